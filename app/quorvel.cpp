@@ -1,0 +1,120 @@
+#include "quorvel.h"
+#include "ui_quorvel.h"
+
+#include "about.h"
+#include "settings.h"
+
+#include <QDebug>
+#include <QRegularExpression>
+#include <QTableWidgetItem>
+
+namespace {
+
+// A name is a run of words that start with two non-digits ("score cp"); a value is an integer
+// or a run of coordinate moves ("e2e4 e7e5").
+const QRegularExpression namePattern(QStringLiteral("((\\s\\D{2}\\w*)+)"));
+const QRegularExpression valuePattern(QStringLiteral("((\\s-?\\d+)|(\\s\\w\\d\\w\\d\\w?)+)"));
+
+QStringList allMatches(const QRegularExpression& pattern, const QString& text) {
+    QStringList found;
+    qsizetype position = 0;
+    while (true) {
+        const QRegularExpressionMatch match = pattern.match(text, position);
+        if (!match.hasMatch())
+            break;
+        found << match.captured(1).trimmed();
+        position = match.capturedEnd(0);
+    }
+    return found;
+}
+
+} // namespace
+
+Quorvel::Quorvel(QWidget* parent)
+    : QMainWindow(parent), board(nullptr), ui(new Ui::Quorvel), settings(new Settings(this)) {
+    ui->setupUi(this);
+    connect(ui->actionSettings, &QAction::triggered, this, &Quorvel::showSettings);
+    connect(ui->actionAbout, &QAction::triggered, this, &Quorvel::showAbout);
+    connect(ui->actionNew_game, &QAction::triggered, this, &Quorvel::againstHuman);
+    connect(ui->actionNew_game_against_computer, &QAction::triggered, this, &Quorvel::startEngine);
+    againstHuman();
+}
+
+Quorvel::~Quorvel() { delete ui; }
+
+void Quorvel::showRightText(const QString& message) {
+    if (ui->right)
+        ui->right->appendPlainText(message);
+    else
+        qDebug() << "Error: QPlaintext 'right' not initialized!";
+}
+
+void Quorvel::showBottomText(const QString& message) {
+    if (!ui->bottom) {
+        qDebug() << "Error: QPlaintext 'bottom' not initialized!";
+        return;
+    }
+    if (columnNames.isEmpty()) {
+        setBottomHeader(message);
+    } else if (columnNames.size() == 1) {
+        // A one-name header is usually a remark; the next line's names replace it.
+        columnNames.clear();
+        setBottomHeader(message);
+    }
+    addBottomRow(message);
+}
+
+void Quorvel::setBottomHeader(const QString& message) {
+    columnNames << allMatches(namePattern, message);
+    QTableWidget* table = ui->bottom;
+    table->setColumnCount(int(columnNames.size()));
+    const int count = table->columnCount();
+    for (int i = 0; i < count; ++i) {
+        table->setHorizontalHeaderItem(i, new QTableWidgetItem(columnNames.at(i)));
+        if (i != count - 1)
+            table->setColumnWidth(i, 60);
+        else
+            table->setColumnWidth(i, table->width() - 60 * int(columnNames.size()));
+    }
+}
+
+void Quorvel::addBottomRow(const QString& message) {
+    QTableWidget* table = ui->bottom;
+    const int row = table->rowCount();
+    table->insertRow(row);
+    const QStringList names = allMatches(namePattern, message);
+    const QStringList values = allMatches(valuePattern, message);
+    for (int column = 0; column < columnNames.size(); ++column) {
+        const qsizetype i = names.indexOf(columnNames.at(column));
+        // Names and values pair by position; a name without a value of its own stays empty.
+        if (i >= 0 && i < values.size())
+            table->setItem(row, column, new QTableWidgetItem(values.at(i)));
+    }
+}
+
+void Quorvel::changeLabel(const bool& label, const QString& text) {
+    if (label)
+        ui->labelBlack->setText(text);
+    else
+        ui->labelWhite->setText(text);
+}
+
+void Quorvel::showSettings() { settings->show(); }
+
+void Quorvel::showAbout() {
+    auto* about = new About(this);
+    about->show();
+}
+
+void Quorvel::startEngine() {}
+
+void Quorvel::againstHuman() {
+    ui->bottom->setRowCount(0);
+    ui->bottom->setColumnCount(0);
+    ui->right->clear();
+    settings->whiteIsHuman = true;
+    settings->blackIsHuman = true;
+    newGame();
+}
+
+void Quorvel::newGame() {}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+class Board2D;
+class Settings;
+
+namespace Ui {
+class Quorvel;
+}
+
+// The main window: menus, side labels, the engine's text pane and information table,
+// and the board of the current game.
+class Quorvel : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit Quorvel(QWidget* parent = nullptr);
+    ~Quorvel() override;
+
+private slots:
+    void showRightText(const QString& message);
+    void showBottomText(const QString& message);
+    void changeLabel(const bool& label, const QString& text);
+    void showSettings();
+    void showAbout();
+    void startEngine();
+    void againstHuman();
+
+private:
+    void newGame();
+    void setBottomHeader(const QString& message);
+    void addBottomRow(const QString& message);
+
+    Board2D* board;
+    Ui::Quorvel* ui;
+    Settings* settings;
+    QStringList columnNames;
+};

@@ -1,0 +1,121 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>About</name>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>Quorvel is written by the Quorvel developers.</source>
+        <translation>Quorvel wird von den Quorvel-Entwicklern geschrieben.</translation>
+    </message>
+    <message>
+        <source>Made on Debian GNU/Linux with Qt and C++.</source>
+        <translation>Entstanden unter Debian GNU/Linux mit Qt und C++.</translation>
+    </message>
+</context>
+<context>
+    <name>Quorvel</name>
+    <message>
+        <source>Quorvel</source>
+        <translation>Quorvel</translation>
+    </message>
+    <message>
+        <source>Player 2</source>
+        <translation>Spieler 2</translation>
+    </message>
+    <message>
+        <source>Player 1</source>
+        <translation>Spieler 1</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>New game against computer</source>
+        <translation>Neues Spiel gegen den Computer</translation>
+    </message>
+    <message>
+        <source>New game against human</source>
+        <translation>Neues Spiel gegen einen Menschen</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <source>Play against computer as White</source>
+        <translation>Gegen den Computer als Weiß spielen</translation>
+    </message>
+    <message>
+        <source>Play against computer as Black</source>
+        <translation>Gegen den Computer als Schwarz spielen</translation>
+    </message>
+    <message>
+        <source>Search depth:</source>
+        <translation>Suchtiefe:</translation>
+    </message>
+    <message>
+        <source>Engine:</source>
+        <translation>Engine:</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Search time(sec):</source>
+        <translation>Suchzeit (s):</translation>
+    </message>
+    <message>
+        <source>Board</source>
+        <translation>Brett</translation>
+    </message>
+    <message>
+        <source>White square:</source>
+        <translation>Helles Feld:</translation>
+    </message>
+    <message>
+        <source>Black square:</source>
+        <translation>Dunkles Feld:</translation>
+    </message>
+    <message>
+        <source>Fonts:</source>
+        <translation>Schrift:</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Pfad</translation>
+    </message>
+    <message>
+        <source>Pieces:</source>
+        <translation>Figuren:</translation>
+    </message>
+</context>
+</TS>

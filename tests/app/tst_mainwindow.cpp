@@ -1,0 +1,330 @@
+#include "about.h"
+#include "quorvel.h"
+#include "settings.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QPushButton>
+#include <QFile>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QtTest>
+
+using Rows = QList<QStringList>;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void form();
+    void menus();
+    void changeLabel();
+    void exitClosesTheWindow();
+    void aboutDialogs();
+    void settingsWindowShown();
+    void germanTranslation();
+    void noTranslationGivesEnglish();
+    void rightPaneLines();
+    void infoTable_data();
+    void infoTable();
+    void columnWidths();
+
+private:
+    QTemporaryDir* dir = nullptr;
+    QString previousDir;
+};
+
+void MainWindowTest::init() {
+    previousDir = QDir::currentPath();
+    dir = new QTemporaryDir;
+    QVERIFY(dir->isValid());
+    QVERIFY(QDir::setCurrent(dir->path()));
+}
+
+void MainWindowTest::cleanup() {
+    QDir::setCurrent(previousDir);
+    delete dir;
+}
+
+void MainWindowTest::form() {
+    Quorvel window;
+    QCOMPARE(window.objectName(), QString("Quorvel"));
+    QCOMPARE(window.windowTitle(), QString("Quorvel"));
+    QCOMPARE(window.size(), QSize(772, 514));
+
+    auto* layout = window.centralWidget()->findChild<QGridLayout*>("gridLayout");
+    QVERIFY(layout);
+    QCOMPARE(layout->spacing(), 6);
+    QCOMPARE(layout->contentsMargins(), QMargins(11, 11, 11, 11));
+
+    struct Cell {
+        const char* name;
+        int row, column, rowSpan, columnSpan;
+    };
+    const Cell cells[] = {{"labelBlack", 0, 7, 1, 1}, {"right", 1, 4, 1, 4}, {"label", 0, 4, 1, 1},
+                          {"bottom", 2, 0, 1, 8},     {"labelWhite", 0, 5, 1, 1}, {"label_2", 0, 6, 1, 1}};
+    for (const Cell& cell : cells) {
+        auto* widget = window.centralWidget()->findChild<QWidget*>(cell.name);
+        QVERIFY2(widget, cell.name);
+        int row, column, rowSpan, columnSpan;
+        QVERIFY2(layout->indexOf(widget) >= 0, cell.name);
+        layout->getItemPosition(layout->indexOf(widget), &row, &column, &rowSpan, &columnSpan);
+        QCOMPARE(QList<int>({row, column, rowSpan, columnSpan}),
+                 QList<int>({cell.row, cell.column, cell.rowSpan, cell.columnSpan}));
+    }
+
+    for (const char* name : {"labelWhite", "labelBlack"}) {
+        auto* label = window.findChild<QLabel*>(name);
+        QVERIFY(label->font().bold());
+        QCOMPARE(label->font().pointSize(), 12);
+        QCOMPARE(label->maximumHeight(), 20);
+        QCOMPARE(label->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
+        QCOMPARE(label->sizePolicy().verticalPolicy(), QSizePolicy::Minimum);
+        QCOMPARE(label->alignment() & (Qt::AlignLeft | Qt::AlignVCenter),
+                 Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    QCOMPARE(window.findChild<QLabel*>("labelWhite")->text(), QString("Player 1"));
+    QCOMPARE(window.findChild<QLabel*>("labelBlack")->text(), QString("Player 2"));
+
+    auto* whitePawn = window.centralWidget()->findChild<QLabel*>("label");
+    auto* blackPawn = window.centralWidget()->findChild<QLabel*>("label_2");
+    QCOMPARE(whitePawn->styleSheet(), QString("image: url(:/wp);"));
+    QCOMPARE(blackPawn->styleSheet(), QString("image: url(:/bp);"));
+    for (QLabel* label : {whitePawn, blackPawn}) {
+        QVERIFY(label->text().isEmpty());
+        QCOMPARE(label->maximumWidth(), 20);
+        QCOMPARE(label->sizePolicy().horizontalPolicy(), QSizePolicy::Minimum);
+        QCOMPARE(label->sizePolicy().verticalPolicy(), QSizePolicy::Preferred);
+    }
+
+    auto* right = window.findChild<QPlainTextEdit*>("right");
+    QVERIFY(right->isReadOnly());
+    QVERIFY(right->toPlainText().isEmpty());
+    auto* bottom = window.findChild<QTableWidget*>("bottom");
+    QCOMPARE(bottom->maximumHeight(), 60);
+    QCOMPARE(bottom->rowCount(), 0);
+    QCOMPARE(bottom->columnCount(), 0);
+
+    // The settings object belongs to the window but is a dialog window of its own.
+    auto* settings = window.findChild<Settings*>();
+    QVERIFY(settings);
+    QVERIFY(settings->isWindow());
+    QVERIFY(settings->isHidden());
+    QVERIFY(settings->whiteIsHuman);
+    QVERIFY(settings->blackIsHuman);
+}
+
+void MainWindowTest::menus() {
+    Quorvel window;
+    QStringList titles;
+    for (QAction* action : window.menuBar()->actions())
+        titles << action->text();
+    QCOMPARE(titles, QStringList({"File", "Options", "About"}));
+
+    auto entries = [&](const char* menuName) {
+        QStringList texts;
+        for (QAction* action : window.findChild<QMenu*>(menuName)->actions())
+            texts << (action->isSeparator() ? QString("--") : action->objectName() + ":" + action->text());
+        return texts;
+    };
+    QCOMPARE(entries("menuFile"),
+             QStringList({"actionNew_game_against_computer:New game against computer",
+                          "actionNew_game:New game against human", "--", "actionExit:Exit"}));
+    QCOMPARE(entries("menuOptions"), QStringList({"actionSettings:Settings"}));
+    QCOMPARE(entries("menuAbout"), QStringList({"actionAbout:About"}));
+    QCOMPARE(window.findChild<QAction*>("actionExit")->parent(), &window);
+}
+
+void MainWindowTest::changeLabel() {
+    Quorvel window;
+    QMetaObject::invokeMethod(&window, "changeLabel", Q_ARG(bool, true), Q_ARG(QString, "Engine A"));
+    QMetaObject::invokeMethod(&window, "changeLabel", Q_ARG(bool, false), Q_ARG(QString, "Engine B"));
+    QCOMPARE(window.findChild<QLabel*>("labelBlack")->text(), QString("Engine A"));
+    QCOMPARE(window.findChild<QLabel*>("labelWhite")->text(), QString("Engine B"));
+}
+
+void MainWindowTest::exitClosesTheWindow() {
+    Quorvel window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.findChild<QAction*>("actionExit")->trigger();
+    QVERIFY(!window.isVisible());
+}
+
+void MainWindowTest::aboutDialogs() {
+    QList<QPointer<About>> dialogs;
+    {
+        Quorvel window;
+        auto* about = window.findChild<QAction*>("actionAbout");
+        for (int i = 0; i < 3; ++i)
+            about->trigger();
+        for (About* dialog : window.findChildren<About*>())
+            dialogs << dialog;
+        QCOMPARE(dialogs.size(), 3);
+        for (About* dialog : dialogs) {
+            QVERIFY(dialog->isVisible());
+            QVERIFY(!dialog->isModal());
+            QCOMPARE(dialog->windowTitle(), QString("About"));
+        }
+        auto* ok = dialogs[0]->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QVERIFY(dialogs[0]->isHidden());
+        QVERIFY(dialogs[0]); // hidden, not deleted
+        QVERIFY(dialogs[1]->isVisible());
+
+        auto* label = dialogs[1]->findChild<QLabel*>("label");
+        QVERIFY(label->wordWrap());
+        QVERIFY(!label->text().isEmpty());
+        QVERIFY(!dialogs[1]->findChild<QLabel*>("label_2")->text().isEmpty());
+    }
+    for (const auto& dialog : dialogs)
+        QVERIFY(dialog.isNull());
+}
+
+void MainWindowTest::settingsWindowShown() {
+    Quorvel window;
+    window.show();
+    auto* settings = window.findChild<Settings*>();
+    window.findChild<QAction*>("actionSettings")->trigger();
+    QVERIFY(settings->isVisible());
+    QCOMPARE(settings->windowModality(), Qt::ApplicationModal);
+    settings->close();
+    QVERIFY(settings->isHidden());
+    QCOMPARE(window.findChild<Settings*>(), settings);
+}
+
+void MainWindowTest::germanTranslation() {
+    QVERIFY(QFile::copy(QUORVEL_BUILD_DIR "/quorvel_de.qm", "quorvel_de.qm"));
+    QTranslator translator;
+    // The program asks for "quorvel_" plus the locale name; the look-up falls back to quorvel_de.
+    QVERIFY(translator.load("quorvel_de_DE"));
+    QCoreApplication::installTranslator(&translator);
+    {
+        Quorvel window;
+        QStringList titles;
+        for (QAction* action : window.menuBar()->actions())
+            titles << action->text();
+        QCOMPARE(titles, QStringList({"Datei", "Optionen", "Über"}));
+        QCOMPARE(window.findChild<QAction*>("actionNew_game_against_computer")->text(),
+                 QString("Neues Spiel gegen den Computer"));
+        QCOMPARE(window.findChild<QLabel*>("labelWhite")->text(), QString("Spieler 1"));
+        auto* settings = window.findChild<Settings*>();
+        QCOMPARE(settings->windowTitle(), QString("Einstellungen"));
+        QCOMPARE(settings->findChild<QTabWidget*>("tabWidget")->tabText(0), QString("Allgemein"));
+        window.findChild<QAction*>("actionAbout")->trigger();
+        QCOMPARE(window.findChild<About*>()->windowTitle(), QString("Über"));
+    }
+    QCoreApplication::removeTranslator(&translator);
+}
+
+void MainWindowTest::noTranslationGivesEnglish() {
+    QTranslator translator;
+    QVERIFY(!translator.load("quorvel_de_DE"));
+    QCoreApplication::installTranslator(&translator);
+    Quorvel window;
+    QCOMPARE(window.findChild<QAction*>("actionExit")->text(), QString("Exit"));
+    QCoreApplication::removeTranslator(&translator);
+}
+
+void MainWindowTest::rightPaneLines() {
+    Quorvel window;
+    for (const char* text : {"Stockfish", "Engine started", "White: e2e4"})
+        QMetaObject::invokeMethod(&window, "showRightText", Q_ARG(QString, text));
+    QCOMPARE(window.findChild<QPlainTextEdit*>("right")->toPlainText(),
+             QString("Stockfish\nEngine started\nWhite: e2e4"));
+}
+
+namespace {
+
+const QString worked =
+    "info depth 12 seldepth 18 score cp 25 nodes 845 nps 470 time 18 pv e2e4 e7e5 g1f3";
+const QStringList workedHeader = {"depth", "seldepth", "score cp", "nodes", "nps", "time", "pv"};
+const QStringList workedRow = {"12", "18", "25", "845", "470", "18", "e2e4 e7e5 g1f3"};
+
+} // namespace
+
+void MainWindowTest::infoTable_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("header");
+    QTest::addColumn<Rows>("rows");
+
+    QTest::newRow("worked example") << QStringList{worked} << workedHeader << Rows{workedRow};
+    QTest::newRow("no column matches")
+        << QStringList{worked, "info currmove e2e4 currmovenumber 1"} << workedHeader
+        << Rows{workedRow, QStringList(7)};
+    QTest::newRow("score mate is another name")
+        << QStringList{worked, "info depth 13 seldepth 20 score mate 3 nodes 960 nps 510 time 29 pv d2d4"}
+        << workedHeader
+        << Rows{workedRow, {"13", "20", "", "960", "510", "29", "d2d4"}};
+    // "upperbound nodes" joins into one name, so the nodes column finds nothing.
+    QTest::newRow("a bound word joins the next name")
+        << QStringList{worked, "info depth 14 seldepth 21 score cp 30 upperbound nodes 990 nps 520 "
+                               "time 42 pv d2d4 d7d5"}
+        << workedHeader << Rows{workedRow, {"14", "21", "30", "", "520", "42", "d2d4 d7d5"}};
+    QTest::newRow("more names than values")
+        << QStringList{"info depth 9 multipv score cp", "info depth 9 multipv score cp"}
+        << QStringList{"depth", "multipv score cp"} << Rows{{"9", ""}, {"9", ""}};
+    QTest::newRow("negative score")
+        << QStringList{"info depth 3 score cp -35"} << QStringList{"depth", "score cp"}
+        << Rows{{"3", "-35"}};
+    QTest::newRow("one-name header is replaced")
+        << QStringList{"info hashfull 12", worked} << workedHeader
+        << Rows{{"12", "", "", "", "", "", ""}, workedRow};
+    QTest::newRow("string remark")
+        << QStringList{"info string some remark", worked} << workedHeader
+        << Rows{QStringList(7), workedRow};
+    QTest::newRow("remark alone has a cell without value")
+        << QStringList{"info string some remark"} << QStringList{"string some remark"}
+        << Rows{{""}};
+    QTest::newRow("no names at all")
+        << QStringList{"info 1 2 3", "info depth 5"} << QStringList{"depth"} << Rows{{}, {"5"}};
+}
+
+void MainWindowTest::infoTable() {
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, header);
+    QFETCH(Rows, rows);
+    Quorvel window;
+    for (const QString& line : lines)
+        QMetaObject::invokeMethod(&window, "showBottomText", Q_ARG(QString, line));
+    auto* table = window.findChild<QTableWidget*>("bottom");
+    QStringList shownHeader;
+    for (int c = 0; c < table->columnCount(); ++c)
+        shownHeader << table->horizontalHeaderItem(c)->text();
+    QCOMPARE(shownHeader, header);
+    QCOMPARE(table->rowCount(), rows.size());
+    for (int r = 0; r < rows.size(); ++r) {
+        QStringList shown;
+        for (int c = 0; c < table->columnCount(); ++c)
+            shown << (table->item(r, c) ? table->item(r, c)->text() : QString());
+        QStringList expected = rows[r];
+        while (expected.size() < shown.size())
+            expected << QString();
+        QCOMPARE(shown, expected);
+    }
+}
+
+void MainWindowTest::columnWidths() {
+    Quorvel window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QMetaObject::invokeMethod(&window, "showBottomText", Q_ARG(QString, worked));
+    auto* table = window.findChild<QTableWidget*>("bottom");
+    for (int c = 0; c < 6; ++c)
+        QCOMPARE(table->columnWidth(c), 60);
+    QCOMPARE(table->columnWidth(6), table->width() - 420);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"
