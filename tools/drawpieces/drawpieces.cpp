@@ -1,0 +1,383 @@
+// quorvel-drawpieces: draws Quorvel's piece and square images.
+//
+// The pieces come from the chess glyphs of DejaVu Sans (free licence, Debian package
+// fonts-dejavu-core). Both colours are built from the filled glyphs U+265A..U+265F: their
+// outer contour is the body and their inner holes are the carved details. A black piece is
+// a near-black body with light details and a faint light rim; a white piece is a white body
+// with a dark outline and dark details. Drawing both sides from one shape keeps the pair
+// matched and gives the white queen a solid crown instead of the outline glyph's hairlines.
+//
+// Usage: quorvel-drawpieces [--font FILE] [--preview PREFIX] <resources-dir> <media-dir>
+//
+// The output is deterministic: no clock, no system font look-up, a fixed-seed noise.
+
+#include <QColor>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QTransform>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const QString DefaultFont = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+
+// Outlines are taken at the font's design size so flattening curves loses nothing.
+constexpr double GlyphPixelSize = 2048.0;
+
+// Layout, as fractions of the cell height. The king is the tallest piece; the others are
+// scaled down from it and all stand on one base line, like a real set.
+constexpr double KingHeight = 0.89;
+constexpr double OutlineWidth = 0.035;
+constexpr double RimWidth = 0.012;
+// The carved details are a little thin for small boards; widen them by this much.
+constexpr double DetailGrowth = 0.010;
+
+constexpr QRgb Ink = 0xff161616;
+constexpr QRgb WhiteBody = 0xffffffff;
+constexpr QRgb BlackDetail = 0xffe8e8e4;
+constexpr QRgb BlackRim = 0x66ffffff;
+
+// The board's default square colours; the square images average to these.
+constexpr QRgb LightSquare = 0xfff0d9b5;
+constexpr QRgb DarkSquare = 0xffb58863;
+
+constexpr int PieceFileSize = 256;
+constexpr int SquareFileSize = 256;
+constexpr QSize ResourceSize(132, 132);
+constexpr QSize ResourceRookSize(131, 132);
+
+struct PieceKind {
+    char letter;
+    char32_t glyph; // the filled (black) glyph
+    double height;  // relative to the king
+};
+
+constexpr std::array<PieceKind, 6> Kinds = {{
+    {'p', 0x265F, 0.80},
+    {'n', 0x265E, 0.93},
+    {'b', 0x265D, 0.94},
+    {'r', 0x265C, 0.87},
+    {'q', 0x265B, 0.98},
+    {'k', 0x265A, 1.00},
+}};
+
+// A glyph split into its silhouette and the holes carved into it, in font units with the
+// base line at y = 0.
+struct Shape {
+    QPainterPath body;
+    QPainterPath details;
+};
+
+// The glyph's closed contours, each as a path of its own, curves kept.
+std::vector<QPainterPath> contours(const QPainterPath& glyph) {
+    std::vector<QPainterPath> result;
+    for (int i = 0; i < glyph.elementCount(); ++i) {
+        const QPainterPath::Element e = glyph.elementAt(i);
+        switch (e.type) {
+        case QPainterPath::MoveToElement:
+            result.emplace_back(QPointF(e.x, e.y));
+            break;
+        case QPainterPath::LineToElement:
+            result.back().lineTo(e.x, e.y);
+            break;
+        case QPainterPath::CurveToElement: {
+            const QPainterPath::Element c2 = glyph.elementAt(i + 1);
+            const QPainterPath::Element end = glyph.elementAt(i + 2);
+            result.back().cubicTo(e.x, e.y, c2.x, c2.y, end.x, end.y);
+            i += 2;
+            break;
+        }
+        case QPainterPath::CurveToDataElement:
+            break;
+        }
+    }
+    for (QPainterPath& c : result) c.closeSubpath();
+    return result;
+}
+
+// Sorting the contours by how deeply they nest, rather than subtracting paths, keeps the
+// edges exact: a contour inside no other is the outside of the piece, one inside an odd
+// number is the rim of a hole, one inside an even number is an island within a hole.
+std::optional<Shape> loadShape(const QRawFont& font, char32_t code) {
+    const QList<quint32> glyphs = font.glyphIndexesForString(QString::fromUcs4(&code, 1));
+    if (glyphs.size() != 1 || glyphs.front() == 0) return std::nullopt;
+    const std::vector<QPainterPath> parts = contours(font.pathForGlyph(glyphs.front()));
+    if (parts.empty()) return std::nullopt;
+
+    Shape shape;
+    shape.body.setFillRule(Qt::WindingFill);
+    shape.details.setFillRule(Qt::OddEvenFill);
+    for (const QPainterPath& part : parts) {
+        const QPointF probe = part.elementAt(0);
+        const auto depth =
+            std::count_if(parts.begin(), parts.end(), [&](const QPainterPath& other) {
+                return &other != &part && other.contains(probe);
+            });
+        (depth == 0 ? shape.body : shape.details).addPath(part);
+    }
+    return shape;
+}
+
+// Font units to image pixels: centred across, standing on the common base line.
+QTransform placement(const Shape& shape, const PieceKind& kind, QSize size) {
+    const double cell = size.height();
+    const double line = cell * OutlineWidth;
+    const double kingHeight = cell * KingHeight;
+    const double baseLine = (cell + kingHeight) / 2.0 - line / 2.0;
+    const QRectF box = shape.body.boundingRect();
+    const double scale = (kingHeight * kind.height - line) / box.height();
+
+    QTransform t;
+    t.translate(size.width() / 2.0, baseLine);
+    t.scale(scale, scale);
+    t.translate(-box.center().x(), -box.bottom());
+    return t;
+}
+
+QImage drawPiece(const Shape& shape, const PieceKind& kind, bool white, QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+
+    const QTransform t = placement(shape, kind, size);
+    const QPainterPath body = t.map(shape.body);
+    const QPainterPath details = t.map(shape.details);
+    const double line = size.height() * OutlineWidth;
+    const double growth = size.height() * DetailGrowth;
+    const auto pen = [](QRgb colour, double width) {
+        return QPen(QColor::fromRgba(colour), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    };
+
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (white) {
+        p.fillPath(body, QColor::fromRgba(WhiteBody));
+        p.strokePath(body, pen(Ink, line));
+        p.fillPath(details, QColor::fromRgba(Ink));
+        p.strokePath(details, pen(Ink, growth));
+    } else {
+        // The rim lifts the dark piece off a dark square without showing on a light one.
+        p.strokePath(body, pen(BlackRim, line + 2.0 * size.height() * RimWidth));
+        p.fillPath(body, QColor::fromRgba(Ink));
+        p.strokePath(body, pen(Ink, line));
+        p.fillPath(details, QColor::fromRgba(BlackDetail));
+        p.strokePath(details, pen(BlackDetail, growth));
+    }
+    p.end();
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// Smooth value noise on an integer lattice, 0..1, from a fixed hash: the same on every run.
+double lattice(int x, int y, quint32 seed) {
+    quint32 h = quint32(x) * 374761393u + quint32(y) * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    h ^= h >> 16;
+    return h / 4294967296.0;
+}
+
+double valueNoise(double x, double y, quint32 seed) {
+    const int ix = int(std::floor(x));
+    const int iy = int(std::floor(y));
+    const double fx = x - ix;
+    const double fy = y - iy;
+    const double sx = fx * fx * (3.0 - 2.0 * fx);
+    const double sy = fy * fy * (3.0 - 2.0 * fy);
+    const double top = std::lerp(lattice(ix, iy, seed), lattice(ix + 1, iy, seed), sx);
+    const double bottom = std::lerp(lattice(ix, iy + 1, seed), lattice(ix + 1, iy + 1, seed), sx);
+    return std::lerp(top, bottom, sy);
+}
+
+double fractalNoise(double x, double y, quint32 seed, int octaves) {
+    double sum = 0.0;
+    double weight = 1.0;
+    double total = 0.0;
+    for (int i = 0; i < octaves; ++i) {
+        sum += weight * valueNoise(x, y, seed + quint32(i));
+        total += weight;
+        weight *= 0.5;
+        x *= 2.0;
+        y *= 2.0;
+    }
+    return sum / total;
+}
+
+// A quiet wood grain: wavy bands across the square plus fine fibres along it. The pattern
+// has zero mean, so the square keeps the plain colour's average, and it has no detail finer
+// than a few pixels, so a board that scales it down without filtering shows no glitter.
+QImage drawSquare(QRgb colour, quint32 seed, double strength, int size) {
+    std::vector<double> grain(std::size_t(size) * std::size_t(size));
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const double u = double(x) / size;
+            const double v = double(y) / size;
+            const double warp = fractalNoise(u * 0.8, v * 1.4, seed, 2);
+            const double rings = v * 5.0 + u * 0.4 + warp * 2.2;
+            const double band = std::pow(0.5 + 0.5 * std::sin(2.0 * std::numbers::pi * rings), 2.0);
+            const double fibre = fractalNoise(u * 2.0, v * 36.0 + warp * 8.0, seed + 17u, 2);
+            grain[std::size_t(y) * std::size_t(size) + std::size_t(x)] = 0.5 * band + 0.5 * fibre;
+        }
+    }
+    double mean = 0.0;
+    for (double g : grain) mean += g;
+    mean /= double(grain.size());
+    double spread = 0.0;
+    for (double g : grain) spread = std::max(spread, std::abs(g - mean));
+
+    QImage image(size, size, QImage::Format_RGB32);
+    const QColor base = QColor::fromRgb(colour);
+    for (int y = 0; y < size; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size; ++x) {
+            const double g = grain[std::size_t(y) * std::size_t(size) + std::size_t(x)];
+            const double factor = 1.0 - strength * (g - mean) / spread;
+            const auto channel = [factor](int c) {
+                return std::clamp(int(std::lround(c * factor)), 0, 255);
+            };
+            row[x] = qRgb(channel(base.red()), channel(base.green()), channel(base.blue()));
+        }
+    }
+    return image;
+}
+
+bool save(const QImage& image, const QString& path) {
+    if (image.save(path, "PNG")) return true;
+    std::fprintf(stderr, "quorvel-drawpieces: cannot write %s\n", qPrintable(path));
+    return false;
+}
+
+// A start position as the board paints it: cells of side s from (s/2, s/2), every image
+// scaled into its cell, black cell outlines. Drawn three ways to judge the images under each:
+// the painter's default (nearest pixel), the painter's smooth hint (bilinear), and images
+// scaled beforehand with an averaging filter.
+enum class Scaling { Nearest, Bilinear, Averaged };
+
+bool writePreviews(const QString& prefix, const QString& mediaDir) {
+    const QImage light(mediaDir + "/wsq.png");
+    const QImage dark(mediaDir + "/bsq.png");
+    const char* const backRank = "rnbqkbnr";
+    const auto pieceAt = [&](int rank, int file) -> QString {
+        if (rank == 1 || rank == 6) return rank == 1 ? "wp" : "bp";
+        if (rank == 0 || rank == 7) return QString(rank == 0 ? "w" : "b") + QChar(backRank[file]);
+        return {};
+    };
+    const std::array<std::pair<Scaling, const char*>, 3> ways = {{
+        {Scaling::Bilinear, ""},
+        {Scaling::Nearest, "-nearest"},
+        {Scaling::Averaged, "-averaged"},
+    }};
+
+    for (int s : {30, 35, 60, 150}) {
+        for (const auto& [scaling, suffix] : ways) {
+            const int m = s / 2;
+            QImage board(9 * s, 9 * s, QImage::Format_RGB32);
+            board.fill(Qt::white);
+            QPainter p(&board);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, scaling == Scaling::Bilinear);
+            p.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+            const auto draw = [&](const QRect& cell, const QImage& image) {
+                if (scaling == Scaling::Averaged)
+                    p.drawImage(cell.topLeft(), image.scaled(cell.size(), Qt::IgnoreAspectRatio,
+                                                             Qt::SmoothTransformation));
+                else
+                    p.drawImage(cell, image);
+            };
+            for (int r = 0; r < 8; ++r) {
+                for (int c = 0; c < 8; ++c) {
+                    const QRect cell(m + c * s, m + r * s, s, s);
+                    draw(cell, (r + c) % 2 == 0 ? light : dark);
+                    const QString piece = pieceAt(7 - r, c);
+                    if (!piece.isEmpty()) draw(cell, QImage(mediaDir + "/" + piece + ".png"));
+                    p.drawRect(cell);
+                }
+            }
+            p.end();
+            if (!save(board, QStringLiteral("%1-%2%3.png").arg(prefix).arg(s).arg(suffix)))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("quorvel-drawpieces"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Draws Quorvel's piece and square images from the DejaVu Sans chess glyphs."));
+    parser.addHelpOption();
+    const QCommandLineOption fontOption(QStringLiteral("font"),
+                                        QStringLiteral("DejaVu Sans font file."),
+                                        QStringLiteral("file"), DefaultFont);
+    const QCommandLineOption previewOption(
+        QStringLiteral("preview"),
+        QStringLiteral(
+            "Also draw start-position boards to <prefix>-<size>[-nearest|-averaged].png."),
+        QStringLiteral("prefix"));
+    parser.addOption(fontOption);
+    parser.addOption(previewOption);
+    parser.addPositionalArgument(QStringLiteral("resources-dir"),
+                                 QStringLiteral("Where the compiled-in piece images go."));
+    parser.addPositionalArgument(QStringLiteral("media-dir"),
+                                 QStringLiteral("Where the square and piece files go."));
+    parser.process(app);
+    const QStringList dirs = parser.positionalArguments();
+    if (dirs.size() != 2) {
+        std::fprintf(stderr, "%s", qPrintable(parser.helpText()));
+        return 2;
+    }
+    const QString resourcesDir = dirs.at(0);
+    const QString mediaDir = dirs.at(1);
+
+    // Read straight from the file: no font matching, so no other font can stand in.
+    const QRawFont font(parser.value(fontOption), GlyphPixelSize, QFont::PreferNoHinting);
+    if (!font.isValid()) {
+        std::fprintf(stderr, "quorvel-drawpieces: cannot load font %s\n",
+                     qPrintable(parser.value(fontOption)));
+        return 1;
+    }
+    if (!QDir().mkpath(resourcesDir) || !QDir().mkpath(mediaDir)) {
+        std::fprintf(stderr, "quorvel-drawpieces: cannot create the output directories\n");
+        return 1;
+    }
+
+    for (const PieceKind& kind : Kinds) {
+        const std::optional<Shape> shape = loadShape(font, kind.glyph);
+        if (!shape) {
+            std::fprintf(stderr, "quorvel-drawpieces: the font has no glyph U+%04X\n",
+                         unsigned(kind.glyph));
+            return 1;
+        }
+        const QSize resourceSize = kind.letter == 'r' ? ResourceRookSize : ResourceSize;
+        for (bool white : {true, false}) {
+            const QString name = QString(white ? "w" : "b") + QChar(kind.letter) + ".png";
+            if (!save(drawPiece(*shape, kind, white, resourceSize), resourcesDir + "/" + name) ||
+                !save(drawPiece(*shape, kind, white, QSize(PieceFileSize, PieceFileSize)),
+                      mediaDir + "/" + name))
+                return 1;
+        }
+    }
+
+    if (!save(drawSquare(LightSquare, 1u, 0.03, SquareFileSize), mediaDir + "/wsq.png") ||
+        !save(drawSquare(DarkSquare, 2u, 0.045, SquareFileSize), mediaDir + "/bsq.png"))
+        return 1;
+
+    if (parser.isSet(previewOption) && !writePreviews(parser.value(previewOption), mediaDir))
+        return 1;
+    return 0;
+}
