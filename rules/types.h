@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 // Squares: a1 = 0, h1 = 7, a8 = 56, h8 = 63; NoSquare stands for "no square" everywhere.
@@ -47,8 +48,43 @@ struct Move {
 constexpr int MaxMoves = 256;
 using MoveList = Move[MaxMoves];
 
-constexpr int fileOf(Square sq) { return sq & 7; }
-constexpr int rankOf(Square sq) { return sq >> 3; }
-constexpr Bitboard bitOf(Square sq) { return Bitboard{1} << sq; }
+// Castling-rights bits.
+constexpr std::uint32_t WhiteKingSide = 1;
+constexpr std::uint32_t WhiteQueenSide = 2;
+constexpr std::uint32_t BlackKingSide = 4;
+constexpr std::uint32_t BlackQueenSide = 8;
 
-constexpr char charFromPiece(PieceCode code) { return "WbPpNnBbRrQqKkx"[code]; }
+constexpr int fileOf(Square sq) {
+    return sq & 7;
+}
+constexpr int rankOf(Square sq) {
+    return sq >> 3;
+}
+constexpr Square makeSquare(int file, int rank) {
+    return rank * 8 + file;
+}
+constexpr Bitboard bitOf(Square sq) {
+    return Bitboard{1} << sq;
+}
+
+// The lowest square of a non-empty set; loops over a set visit squares in this order.
+constexpr Square lowestSquare(Bitboard b) {
+    return std::countr_zero(b);
+}
+
+constexpr Bitboard FileA = 0x0101010101010101;
+constexpr Bitboard FileH = FileA << 7;
+constexpr Bitboard NotFileA = ~FileA;
+constexpr Bitboard NotFileH = ~FileH;
+constexpr Bitboard Rank1 = 0xFF;
+constexpr Bitboard Rank2 = Rank1 << 8;
+constexpr Bitboard Rank3 = Rank1 << 16;
+constexpr Bitboard Rank4 = Rank1 << 24;
+constexpr Bitboard Rank5 = Rank1 << 32;
+constexpr Bitboard Rank6 = Rank1 << 40;
+constexpr Bitboard Rank7 = Rank1 << 48;
+constexpr Bitboard Rank8 = Rank1 << 56;
+
+constexpr char charFromPiece(PieceCode code) {
+    return "WbPpNnBbRrQqKkx"[code];
+}
