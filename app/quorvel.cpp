@@ -2,9 +2,13 @@
 #include "ui_quorvel.h"
 
 #include "about.h"
+#include "board2d.h"
+#include "engine.h"
 #include "settings.h"
 
 #include <QDebug>
+#include <QFile>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTableWidgetItem>
 
@@ -40,7 +44,14 @@ Quorvel::Quorvel(QWidget* parent)
     againstHuman();
 }
 
-Quorvel::~Quorvel() { delete ui; }
+Quorvel::~Quorvel() {
+    // The engine is not a child: tell its process to quit before the window goes.
+    if (engineInstance) {
+        delete engineInstance;
+        engineInstance = nullptr;
+    }
+    delete ui;
+}
 
 void Quorvel::showRightText(const QString& message) {
     if (ui->right)
@@ -106,7 +117,58 @@ void Quorvel::showAbout() {
     about->show();
 }
 
-void Quorvel::startEngine() {}
+namespace {
+
+void tellUser(const QString& text) {
+    QMessageBox box;
+    box.setText(text);
+    box.exec();
+}
+
+} // namespace
+
+void Quorvel::startEngine() {
+    ui->bottom->setRowCount(0);
+    ui->bottom->setColumnCount(0);
+    ui->right->clear();
+    ui->labelWhite->setText(tr("Player 1"));
+    ui->labelBlack->setText(tr("Player 2"));
+    if (settings->whiteIsHuman == settings->blackIsHuman) {
+        settings->whiteIsHuman = true;
+        settings->blackIsHuman = false;
+    }
+    columnNames.clear();
+    newGame();
+    // When the engine has White, the new board has already created it and played its opening.
+    if (!engineInstance)
+        engineInstance = new Engine;
+    connect(engineInstance, &Engine::updateRightText, this, &Quorvel::showRightText);
+    connect(engineInstance, &Engine::updateBottomText, this, &Quorvel::showBottomText);
+
+    if (!QFile::exists(settings->enginePath)) {
+        tellUser(tr("No engine to play against found! Please check path in settings. Starting a two "
+                    "player game."));
+        againstHuman();
+        return;
+    }
+    if (!engineInstance->launch(settings->enginePath)) {
+        tellUser(tr("Engine did not respond to initialization command. Starting a two player game."));
+        againstHuman();
+        return;
+    }
+    // A process that died right after its start-up stays "open" in Qt, so ask for the state too.
+    if (engineInstance->isOpen() && engineInstance->state() != QProcess::NotRunning) {
+        // The first text the engine emitted is its name.
+        const QString name = ui->right->toPlainText().split(QLatin1Char('\n')).first();
+        changeLabel(!settings->blackIsHuman, name);
+        return;
+    }
+    qDebug() << "Engine not running.";
+    settings->whiteIsHuman = true;
+    settings->blackIsHuman = true;
+    delete engineInstance;
+    engineInstance = nullptr;
+}
 
 void Quorvel::againstHuman() {
     ui->bottom->setRowCount(0);
@@ -117,4 +179,23 @@ void Quorvel::againstHuman() {
     newGame();
 }
 
-void Quorvel::newGame() {}
+void Quorvel::newGame() {
+    if (board) {
+        qDebug() << "Deleting widget";
+        ui->gridLayout->removeWidget(board);
+        ui->centralWidget->repaint();
+        delete board;
+        board = nullptr;
+    }
+    // The old engine goes before the new board exists: the new board may create the new one.
+    if (engineInstance) {
+        delete engineInstance;
+        engineInstance = nullptr;
+    }
+    board = new Board2D(settings);
+    if (!settings->whiteIsHuman)
+        board->flipped = true;
+    board->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    ui->gridLayout->addWidget(board, 0, 0, 2, 1);
+    connect(board, &Board2D::sendTextUI, this, &Quorvel::showRightText);
+}

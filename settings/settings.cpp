@@ -31,6 +31,19 @@ QIcon swatch(const QColor& color) {
 
 } // namespace
 
+SettingsDialogs Settings::dialogs = {
+    [](const QColor& initial, QWidget* parent) { return QColorDialog::getColor(initial, parent); },
+    [](QWidget* parent, const QString& caption, const QString& start) {
+        return QFileDialog::getOpenFileName(parent, caption, start);
+    },
+    [](QWidget* parent, const QString& caption, const QString& start) {
+        return QFileDialog::getExistingDirectory(parent, caption, start, QFileDialog::ShowDirsOnly);
+    },
+    [](bool* confirmed, const QFont& initial, QWidget* parent) {
+        return QFontDialog::getFont(confirmed, initial, parent);
+    },
+};
+
 Settings::Settings(QWidget* owner)
     : QWidget(nullptr), ui(new Ui::Settings),
       // Without a file the board shows the default square images rather than black squares.
@@ -150,7 +163,7 @@ void Settings::fillForm() {
 }
 
 void Settings::on_wSqCButton_clicked() {
-    const QColor color = QColorDialog::getColor(pendingWSqColor, this);
+    const QColor color = dialogs.color(pendingWSqColor, this);
     if (!color.isValid())
         return;
     pendingSWSqColor = true;
@@ -159,7 +172,7 @@ void Settings::on_wSqCButton_clicked() {
 }
 
 void Settings::on_bSqCButton_clicked() {
-    const QColor color = QColorDialog::getColor(pendingBSqColor, this);
+    const QColor color = dialogs.color(pendingBSqColor, this);
     if (!color.isValid())
         return;
     pendingSBSqColor = true;
@@ -169,7 +182,7 @@ void Settings::on_bSqCButton_clicked() {
 
 void Settings::on_wSqPathButton_clicked() {
     const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("White Square File"), pendingWSqPath);
+        dialogs.openFile(this, QStringLiteral("White Square File"), pendingWSqPath);
     if (path.isEmpty())
         return;
     pendingSWSqColor = false;
@@ -178,7 +191,7 @@ void Settings::on_wSqPathButton_clicked() {
 
 void Settings::on_bSqPathButton_clicked() {
     const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Black Square File"), pendingBSqPath);
+        dialogs.openFile(this, QStringLiteral("Black Square File"), pendingBSqPath);
     if (path.isEmpty())
         return;
     pendingSBSqColor = false;
@@ -186,16 +199,14 @@ void Settings::on_bSqPathButton_clicked() {
 }
 
 void Settings::on_pieceButton_clicked() {
-    const QString path = QFileDialog::getExistingDirectory(this, QStringLiteral("Pieces path"),
-                                                           pendingPiecePath,
-                                                           QFileDialog::ShowDirsOnly);
+    const QString path = dialogs.directory(this, QStringLiteral("Pieces path"), pendingPiecePath);
     if (!path.isEmpty())
         pendingPiecePath = path;
 }
 
 void Settings::on_fontButton_clicked() {
     bool confirmed = false;
-    const QFont chosen = QFontDialog::getFont(&confirmed, pendingFont, this);
+    const QFont chosen = dialogs.font(&confirmed, pendingFont, this);
     if (!confirmed)
         return;
     pendingFont = chosen;
@@ -204,7 +215,7 @@ void Settings::on_fontButton_clicked() {
 
 void Settings::on_pushButtonEnginePath_clicked() {
     const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Engine"), enginePath);
+        dialogs.openFile(this, QStringLiteral("Engine"), enginePath);
     if (!path.isEmpty())
         enginePath = path;
     qDebug() << enginePath;

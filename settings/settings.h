@@ -5,9 +5,19 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 namespace Ui {
 class Settings;
 }
+
+// The standard dialogs the settings window opens. Tests replace them so that nothing blocks.
+struct SettingsDialogs {
+    std::function<QColor(const QColor& initial, QWidget* parent)> color;
+    std::function<QString(QWidget* parent, const QString& caption, const QString& start)> openFile;
+    std::function<QString(QWidget* parent, const QString& caption, const QString& start)> directory;
+    std::function<QFont(bool* confirmed, const QFont& initial, QWidget* parent)> font;
+};
 
 // Every user setting of the process, and at the same time the settings window.
 // Appearance values come in pairs: the applied value (used by the board, stored in the file)
@@ -20,6 +30,8 @@ public:
     ~Settings() override;
 
     void writeSettings();
+
+    static SettingsDialogs dialogs;
 
     // The side flags indexed by side: 0 White, 1 Black.
     bool& isHuman(unsigned side) { return side == 0 ? whiteIsHuman : blackIsHuman; }

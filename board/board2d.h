@@ -1,0 +1,82 @@
+#pragma once
+
+#include "position.h"
+#include "types.h"
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+
+class Settings;
+
+// The chessboard on the screen and, at the same time, the position of the game shown on it.
+// Every length is derived from the widget's current size when it is used, so the board
+// scales with whatever room the layout gives it.
+class Board2D : public QWidget, public Position {
+    Q_OBJECT
+
+public:
+    explicit Board2D(Settings* settings, QWidget* parent = nullptr);
+    ~Board2D() override;
+
+    // Drawn from Black's side: rank 1 at the top, file h at the left.
+    bool flipped;
+    Settings* settings;
+    QColor wSqColor;
+    QColor bSqColor;
+    QFont font;
+    // 0 light square, 1 dark square, 2..13 the pieces by piece code.
+    QPixmap images[14];
+    QString wSqPath;
+    QString bSqPath;
+    QString piecePath;
+    bool sWSqColor;
+    bool sBSqColor;
+    QList<Square> targets;
+    Square checkSquare;
+    bool checkShown;
+    Square dragFrom;
+    int dragX;
+    int dragY;
+    PieceCode dragPiece;
+    MoveList legalMoves;
+    bool lastMoveIllegal;
+
+    // A chain of engine moves (both sides given to the engine) stops after this many moves,
+    // so that two engines that never finish a game cannot hold the window for ever.
+    static constexpr int MaxEngineMovesInARow = 1000;
+
+    void refreshSquare(Square q, bool immediate);
+    void loadImages();
+    Square squareAt(int x, int y) const;
+    // Plays the first listed move from origin to destination; an engine's reply names its
+    // promotion piece, and then only the promotion to that piece matches.
+    void playMove(Square& origin, Square destination, MoveType promotion = None);
+    void updateCheckMark();
+    void announceMate();
+
+    int squareSize() const;
+    QRect cellRect(Square q) const;
+
+signals:
+    void sendTextUI(const QString& text);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool applyMove(Square& origin, Square destination, MoveType promotion);
+    void playEngineTurns();
+    QRect dragRect() const;
+    QRect indicatorCell(std::uint32_t side) const;
+};
