@@ -32,6 +32,16 @@ QStringList allMatches(const QRegularExpression& pattern, const QString& text) {
     return found;
 }
 
+// "info string" carries free text to the end of the line, so the whole remark is one name. Cut
+// into words it could give several names (a dash or a digit ends a name) and would then hold
+// the header for the rest of the game.
+QStringList columnNamesOf(const QString& message) {
+    static const QString remark = QStringLiteral("info string ");
+    if (message.startsWith(remark))
+        return {message.mid(5).trimmed()};
+    return allMatches(namePattern, message);
+}
+
 } // namespace
 
 Quorvel::Quorvel(QWidget* parent)
@@ -76,7 +86,7 @@ void Quorvel::showBottomText(const QString& message) {
 }
 
 void Quorvel::setBottomHeader(const QString& message) {
-    columnNames << allMatches(namePattern, message);
+    columnNames << columnNamesOf(message);
     QTableWidget* table = ui->bottom;
     table->setColumnCount(int(columnNames.size()));
     const int count = table->columnCount();
@@ -93,7 +103,7 @@ void Quorvel::addBottomRow(const QString& message) {
     QTableWidget* table = ui->bottom;
     const int row = table->rowCount();
     table->insertRow(row);
-    const QStringList names = allMatches(namePattern, message);
+    const QStringList names = columnNamesOf(message);
     const QStringList values = allMatches(valuePattern, message);
     for (int column = 0; column < columnNames.size(); ++column) {
         const qsizetype i = names.indexOf(columnNames.at(column));

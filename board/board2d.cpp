@@ -94,6 +94,20 @@ void Board2D::loadImages() {
     images[0] = QPixmap(wSqPath);
     images[1] = QPixmap(bSqPath);
     for (int i = 0; i < 12; ++i) images[2 + i] = QPixmap(piecePath + QLatin1String(pieceFiles[i]));
+    scaledSide = 0;
+}
+
+// The painter's own scaling skips pixels and leaves small pieces ragged, so each image is
+// shrunk once per square size with a smoothing filter.
+const QPixmap& Board2D::cellImage(int index, int side) {
+    if (side != scaledSide) {
+        for (QPixmap& scaled : scaledImages) scaled = QPixmap();
+        scaledSide = side;
+    }
+    QPixmap& scaled = scaledImages[index];
+    if (scaled.isNull() && !images[index].isNull())
+        scaled = images[index].scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return scaled;
 }
 
 Square Board2D::squareAt(int x, int y) const {
@@ -319,17 +333,17 @@ void Board2D::paintEvent(QPaintEvent* event) {
             if (light ? sWSqColor : sBSqColor)
                 painter.fillRect(cell, light ? wSqColor : bSqColor);
             else if (!images[light ? 0 : 1].isNull())
-                painter.drawPixmap(cell, images[light ? 0 : 1]);
+                painter.drawPixmap(cell, cellImage(light ? 0 : 1, s));
             if (targets.contains(q)) painter.fillRect(cell, palette().brush(QPalette::Highlight));
             if (checkShown && q == checkSquare) painter.fillRect(cell, QColor(255, 0, 0));
             if (q != dragFrom && mailbox[q] != Empty && !images[mailbox[q]].isNull())
-                painter.drawPixmap(cell, images[mailbox[q]]);
+                painter.drawPixmap(cell, cellImage(mailbox[q], s));
             painter.drawRect(cell);
         }
     }
 
     if (dragFrom != NoSquare && dirty.intersects(dragRect()) && !images[dragPiece].isNull())
-        painter.drawPixmap(dragRect(), images[dragPiece]);
+        painter.drawPixmap(dragRect(), cellImage(dragPiece, s));
 }
 
 // Only a palette change matters: the settings window sends one after OK, and the board then

@@ -79,4 +79,9 @@ private:
     void playEngineTurns();
     QRect dragRect() const;
     QRect indicatorCell(std::uint32_t side) const;
+    const QPixmap& cellImage(int index, int side);
+
+    // The images shrunk to the current square size, made when first painted at that size.
+    QPixmap scaledImages[14];
+    int scaledSide = 0;
 };

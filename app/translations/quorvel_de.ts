@@ -17,6 +17,44 @@
     </message>
 </context>
 <context>
+    <name>Board2D</name>
+    <message>
+        <source>Stalemate. The game is drawn.</source>
+        <translation>Patt. Die Partie endet remis.</translation>
+    </message>
+    <message>
+        <source>Mate. White wins!</source>
+        <translation>Matt. Weiß gewinnt!</translation>
+    </message>
+    <message>
+        <source>Mate. Black wins!</source>
+        <translation>Matt. Schwarz gewinnt!</translation>
+    </message>
+</context>
+<context>
+    <name>Engine</name>
+    <message>
+        <source>Loading failed!
+Engine did not respond with &apos;uciok&apos;.
+Check engine path in settings!</source>
+        <translation>Laden fehlgeschlagen!
+Die Engine hat nicht mit &apos;uciok&apos; geantwortet.
+Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
+    </message>
+    <message>
+        <source>Engine started</source>
+        <translation>Engine gestartet</translation>
+    </message>
+    <message>
+        <source>Initialisation failure! Engine probably does not support &apos;ucinewgame&apos; command.</source>
+        <translation>Initialisierungsfehler! Die Engine unterstützt vermutlich den Befehl &apos;ucinewgame&apos; nicht.</translation>
+    </message>
+    <message>
+        <source>No response to command.</source>
+        <translation>Keine Antwort auf den Befehl.</translation>
+    </message>
+</context>
+<context>
     <name>Quorvel</name>
     <message>
         <source>Quorvel</source>
@@ -57,6 +95,14 @@
     <message>
         <source>Settings</source>
         <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>No engine to play against found! Please check path in settings. Starting a two player game.</source>
+        <translation>Keine Engine zum Spielen gefunden! Bitte den Pfad in den Einstellungen prüfen. Es beginnt ein Spiel für zwei Personen.</translation>
+    </message>
+    <message>
+        <source>Engine did not respond to initialization command. Starting a two player game.</source>
+        <translation>Die Engine hat nicht auf den Initialisierungsbefehl geantwortet. Es beginnt ein Spiel für zwei Personen.</translation>
     </message>
 </context>
 <context>

@@ -224,6 +224,16 @@ void MainWindowTest::germanTranslation() {
         QCOMPARE(settings->findChild<QTabWidget*>("tabWidget")->tabText(0), QString("Allgemein"));
         window.findChild<QAction*>("actionAbout")->trigger();
         QCOMPARE(window.findChild<About*>()->windowTitle(), QString("Über"));
+        // Texts that only appear during a game, one of each remaining context.
+        QCOMPARE(QCoreApplication::translate("Board2D", "Mate. White wins!"),
+                 QString("Matt. Weiß gewinnt!"));
+        QCOMPARE(QCoreApplication::translate("Board2D", "Stalemate. The game is drawn."),
+                 QString("Patt. Die Partie endet remis."));
+        QCOMPARE(QCoreApplication::translate("Engine", "Engine started"), QString("Engine gestartet"));
+        QVERIFY(QCoreApplication::translate(
+                    "Quorvel", "Engine did not respond to initialization command. Starting a two "
+                               "player game.")
+                    .startsWith("Die Engine hat nicht"));
     }
     QCoreApplication::removeTranslator(&translator);
 }
@@ -287,6 +297,9 @@ void MainWindowTest::infoTable_data() {
     QTest::newRow("remark alone has a cell without value")
         << QStringList{"info string some remark"} << QStringList{"string some remark"}
         << Rows{{""}};
+    QTest::newRow("an engine's remark with a dash does not hold the header")
+        << QStringList{"info string NNUE evaluation using nn-ad9b42354671.nnue enabled", worked}
+        << workedHeader << Rows{QStringList(7), workedRow};
     QTest::newRow("no names at all")
         << QStringList{"info 1 2 3", "info depth 5"} << QStringList{"depth"} << Rows{{}, {"5"}};
 }

@@ -1,0 +1,138 @@
+#pragma once
+
+// Helpers for the tests that play games in the main window: a scratch working directory with a
+// settings file, message boxes answered by the test, mouse drags by square, debug capture.
+
+#include "board2d.h"
+#include "engine.h"
+#include "quorvel.h"
+#include "settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+
+namespace gametest {
+
+inline QByteArray settingsXml(const QString& enginePath, int depth = 3, int time = 1) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Board2D>\n    <enginePath>" +
+           enginePath.toUtf8() + "</enginePath>\n    <depth>" + QByteArray::number(depth) +
+           "</depth>\n    <time>" + QByteArray::number(time) + "</time>\n</Board2D>\n";
+}
+
+// Collects the toolkit's debug output while alive.
+class DebugCapture {
+public:
+    DebugCapture() {
+        lines().clear();
+        previous = qInstallMessageHandler(&DebugCapture::handler);
+    }
+    ~DebugCapture() { qInstallMessageHandler(previous); }
+    DebugCapture(const DebugCapture&) = delete;
+    DebugCapture& operator=(const DebugCapture&) = delete;
+    static QStringList& lines() {
+        static QStringList captured;
+        return captured;
+    }
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtDebugMsg) lines() << message;
+    }
+    QtMessageHandler previous = nullptr;
+};
+
+// Closes every message box that opens, remembering its text and title.
+class MessageBoxCloser {
+public:
+    MessageBoxCloser() {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                titles << box->windowTitle();
+                parents << box->parentWidget();
+                box->accept();
+            }
+        });
+        timer.start();
+    }
+    QStringList texts;
+    QStringList titles;
+    QList<QWidget*> parents;
+
+private:
+    QTimer timer;
+};
+
+// A main window in its own scratch working directory, with the given settings file.
+class Game {
+public:
+    explicit Game(const QByteArray& settings) {
+        previousDir = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        QDir().mkpath("media");
+        QFile file("media/settings.xml");
+        if (file.open(QIODevice::WriteOnly))
+            file.write(settings);
+        file.close();
+        window = std::make_unique<Quorvel>();
+        window->resize(900, 640);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("window not exposed");
+    }
+    ~Game() {
+        window.reset();
+        QDir::setCurrent(previousDir);
+    }
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    void trigger(const char* action) {
+        window->findChild<QAction*>(action)->trigger();
+        QCoreApplication::processEvents();
+    }
+    Board2D* board() const { return window->findChild<Board2D*>(); }
+    Settings* settings() const { return window->findChild<Settings*>(); }
+    template <typename T> T* widget(const char* name) const {
+        return window->centralWidget()->findChild<T*>(name);
+    }
+    QStringList paneLines() const {
+        return widget<QPlainTextEdit>("right")->toPlainText().split(QLatin1Char('\n'));
+    }
+
+    // Drags a piece from one square to another on the current board.
+    void drag(Square from, Square to) {
+        Board2D* b = board();
+        const QPoint a = b->cellRect(from).center();
+        const QPoint z = b->cellRect(to).center();
+        QTest::mousePress(b, Qt::LeftButton, {}, a);
+        QTest::mouseMove(b, z);
+        QTest::mouseRelease(b, Qt::LeftButton, {}, z);
+        QCoreApplication::processEvents();
+    }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+    QString previousDir;
+    std::unique_ptr<Quorvel> window;
+};
+
+inline bool processGone(qint64 pid) {
+    return pid > 0 && ::kill(pid_t(pid), 0) != 0;
+}
+
+inline Square sq(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
+
+} // namespace gametest

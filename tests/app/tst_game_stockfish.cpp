@@ -1,0 +1,120 @@
+#include "gametest.h"
+#include "notation.h"
+
+#include <QLabel>
+#include <QTableWidget>
+
+#include <random>
+
+using namespace gametest;
+
+namespace {
+
+const QString stockfish = QStringLiteral("/usr/games/stockfish");
+
+// The first listed move of a position with the given squares and, for a promotion, the given type.
+const Move* findMove(const MoveList& list, Square from, Square to, MoveType promotion = None) {
+    for (const Move* m = list; m->type != None; ++m)
+        if (m->from == from && m->to == to && (promotion == None || m->type == promotion))
+            return m;
+    return nullptr;
+}
+
+} // namespace
+
+// A whole game from a fresh main window against the real engine, played with the mouse. Every
+// reply of the engine must be legal in Quorvel's own model of the game and appear on the board.
+class StockfishGameTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void wholeGameWithTheMouse();
+};
+
+void StockfishGameTest::wholeGameWithTheMouse() {
+    if (!QFile::exists(stockfish))
+        QFAIL("Stockfish is not installed at /usr/games/stockfish");
+    Game game(settingsXml(stockfish, 4, 1));
+    MessageBoxCloser boxes;
+    game.trigger("actionNew_game_against_computer");
+    QVERIFY(boxes.texts.isEmpty());
+    QVERIFY(engineInstance);
+    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Stockfish"));
+    QCOMPARE(game.paneLines().mid(0, 2), QStringList({"Stockfish", "Engine started"}));
+
+    auto* table = game.widget<QTableWidget>("bottom");
+    Position shadow; // the game as the test follows it
+    std::mt19937 random(20261215);
+    int rowsBefore = 0;
+    const int whiteMoves = 30;
+    int played = 0;
+    for (; played < whiteMoves; ++played) {
+        Board2D* board = game.board();
+        MoveList list;
+        shadow.generateMoves(list);
+        int count = 0;
+        while (list[count].type != None)
+            ++count;
+        if (count == 0)
+            break;
+        // A random legal move, but always the queen when a pawn promotes (the mouse gives a queen).
+        Move mine = list[std::uniform_int_distribution<int>(0, count - 1)(random)];
+        if (mine.type >= PromoteKnight && mine.type <= PromoteQueen)
+            mine.type = PromoteQueen;
+        game.drag(mine.from, mine.to);
+        shadow.makeMove(mine);
+
+        const QString whiteText = "White: " + QString::fromStdString(squareName(mine.from) +
+                                                                     squareName(mine.to));
+        QStringList lines = game.paneLines();
+        const qsizetype at = lines.lastIndexOf(whiteText);
+        QVERIFY2(at >= 0, qPrintable(whiteText));
+
+        shadow.generateMoves(list);
+        if (list[0].type == None) {
+            QVERIFY(lines.last().startsWith("Mate.") || lines.last().startsWith("Stalemate."));
+            break;
+        }
+        // The engine's reply: one line after ours, legal in our model, and on the board.
+        QVERIFY(lines.size() >= at + 2);
+        const QString reply = lines.at(at + 1);
+        QVERIFY2(reply.startsWith("Black: ") && reply.size() == 11, qPrintable(reply));
+        const std::string text = reply.mid(7).toStdString();
+        const QByteArray recorded = engineInstance->moves.split(' ').last();
+        MoveType promotion = None;
+        if (recorded.size() == 5)
+            promotion = MoveType(QByteArray("nbrq").indexOf(recorded[4]) * 2 + 4);
+        const Move* theirs = findMove(list, squareFromText(text.substr(0, 2)),
+                                      squareFromText(text.substr(2, 2)), promotion);
+        QVERIFY2(theirs, text.c_str());
+        Move copy = *theirs;
+        shadow.makeMove(copy);
+        QCOMPARE(QByteArray::fromStdString(moveText(copy)), recorded);
+        QVERIFY(std::equal(std::begin(shadow.mailbox), std::end(shadow.mailbox),
+                           std::begin(board->mailbox)));
+        QCOMPARE(board->sideToMove, shadow.sideToMove);
+        // Each search's information lines add rows to the table.
+        QVERIFY(table->rowCount() > rowsBefore);
+        rowsBefore = table->rowCount();
+        shadow.generateMoves(list);
+        if (list[0].type == None) {
+            // The engine's reply ended the game; the release announced it.
+            QCOMPARE(lines.size(), at + 3);
+            QVERIFY(lines.last() == "Mate. Black wins!" || lines.last().startsWith("Stalemate."));
+            break;
+        }
+        QCOMPARE(lines.size(), at + 2);
+    }
+    QVERIFY(played > 3);
+    QStringList header;
+    for (int c = 0; c < table->columnCount(); ++c)
+        header << table->horizontalHeaderItem(c)->text();
+    QVERIFY2(header.contains("depth") && header.contains("pv"), qPrintable(header.join(',')));
+    const qint64 pid = engineInstance->processId();
+    game.window.reset();
+    QVERIFY(engineInstance == nullptr);
+    QVERIFY(processGone(pid));
+}
+
+QTEST_MAIN(StockfishGameTest)
+#include "tst_game_stockfish.moc"
