@@ -111,6 +111,8 @@ void Quorvel::addBottomRow(const QString& message) {
         if (i >= 0 && i < values.size())
             table->setItem(row, column, new QTableWidgetItem(values.at(i)));
     }
+    // The table is only a few rows high: keep the newest search information in view.
+    table->scrollToBottom();
 }
 
 void Quorvel::changeLabel(const bool& label, const QString& text) {
