@@ -117,11 +117,11 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     </message>
     <message>
         <source>Play against computer as White</source>
-        <translation>Gegen den Computer als Weiß spielen</translation>
+        <translation>Weiß gegen Computer</translation>
     </message>
     <message>
         <source>Play against computer as Black</source>
-        <translation>Gegen den Computer als Schwarz spielen</translation>
+        <translation>Schwarz gegen Computer</translation>
     </message>
     <message>
         <source>Search depth:</source>
