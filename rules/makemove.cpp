@@ -1,33 +1,9 @@
 #include "position.h"
+#include "rights.h"
 
-namespace {
-
-// Rights a side loses when its own piece leaves a square (king or rook going away), and
-// rights the opponent loses when a capture lands on its rook's square.
-constexpr std::array<std::uint32_t, 64> rightsOnLeaving = [] {
-    std::array<std::uint32_t, 64> table{};
-    table[4] = WhiteKingSide | WhiteQueenSide;
-    table[7] = WhiteKingSide;
-    table[0] = WhiteQueenSide;
-    table[60] = BlackKingSide | BlackQueenSide;
-    table[63] = BlackKingSide;
-    table[56] = BlackQueenSide;
-    return table;
-}();
-
-constexpr std::array<std::uint32_t, 64> rightsOnCapture = [] {
-    std::array<std::uint32_t, 64> table{};
-    table[7] = WhiteKingSide;
-    table[0] = WhiteQueenSide;
-    table[63] = BlackKingSide;
-    table[56] = BlackQueenSide;
-    return table;
-}();
-
-constexpr std::uint32_t rightsOfSide[2] = {WhiteKingSide | WhiteQueenSide,
-                                           BlackKingSide | BlackQueenSide};
-
-} // namespace
+using rights::ofSide;
+using rights::onCapture;
+using rights::onLeaving;
 
 void Position::makeMove(Move& move) {
     const std::uint32_t us = sideToMove;
@@ -55,7 +31,7 @@ void Position::makeMove(Move& move) {
             const Square passed = (from + to) / 2;
             if (pawnAttacks[us][passed] & bitboards[Pawn + them]) enPassantSquare = passed;
         }
-        castlingRights &= ~(rightsOnLeaving[from] & rightsOfSide[us]);
+        castlingRights &= ~(onLeaving[from] & ofSide[us]);
         break;
     }
     case Capture: {
@@ -70,8 +46,8 @@ void Position::makeMove(Move& move) {
         occupied ^= bitOf(from);
         mailbox[from] = Empty;
         mailbox[to] = piece;
-        castlingRights &= ~((rightsOnLeaving[from] & rightsOfSide[us]) |
-                            (rightsOnCapture[to] & rightsOfSide[them]));
+        castlingRights &= ~((onLeaving[from] & ofSide[us]) |
+                            (onCapture[to] & ofSide[them]));
         break;
     }
     case Castle: {
@@ -101,7 +77,7 @@ void Position::makeMove(Move& move) {
         mailbox[rookFrom] = Empty;
         mailbox[to] = King + us;
         mailbox[rookTo] = Rook + us;
-        castlingRights &= ~rightsOfSide[us];
+        castlingRights &= ~ofSide[us];
         move.prevCastling = static_cast<std::int32_t>(castle);
         break;
     }
@@ -120,7 +96,7 @@ void Position::makeMove(Move& move) {
         mailbox[from] = Empty;
         mailbox[to] = promoted;
         if (taken != Empty) {
-            castlingRights &= ~(rightsOnCapture[to] & rightsOfSide[them]);
+            castlingRights &= ~(onCapture[to] & ofSide[them]);
             bitboards[them] &= ~bitOf(to);
             bitboards[taken] &= ~bitOf(to);
             occupied |= bitOf(to);
