@@ -4,7 +4,9 @@
 // settings file, message boxes answered by the test, mouse drags by square, debug capture.
 
 #include "board2d.h"
+#include "debugcapture.h"
 #include "engine.h"
+#include "process.h"
 #include "quorvel.h"
 #include "settings.h"
 
@@ -18,7 +20,6 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <csignal>
 #include <memory>
 
 namespace gametest {
@@ -28,28 +29,6 @@ inline QByteArray settingsXml(const QString& enginePath, int depth = 3, int time
            enginePath.toUtf8() + "</enginePath>\n    <depth>" + QByteArray::number(depth) +
            "</depth>\n    <time>" + QByteArray::number(time) + "</time>\n</Board2D>\n";
 }
-
-// Collects the toolkit's debug output while alive.
-class DebugCapture {
-public:
-    DebugCapture() {
-        lines().clear();
-        previous = qInstallMessageHandler(&DebugCapture::handler);
-    }
-    ~DebugCapture() { qInstallMessageHandler(previous); }
-    DebugCapture(const DebugCapture&) = delete;
-    DebugCapture& operator=(const DebugCapture&) = delete;
-    static QStringList& lines() {
-        static QStringList captured;
-        return captured;
-    }
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtDebugMsg) lines() << message;
-    }
-    QtMessageHandler previous = nullptr;
-};
 
 // Closes every message box that opens, remembering its text and title.
 class MessageBoxCloser {
@@ -128,10 +107,6 @@ public:
     QString previousDir;
     std::unique_ptr<Quorvel> window;
 };
-
-inline bool processGone(qint64 pid) {
-    return pid > 0 && ::kill(pid_t(pid), 0) != 0;
-}
 
 inline Square sq(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
 

@@ -1,3 +1,4 @@
+#include "fakeengine.h"
 #include "gametest.h"
 
 #include <QLabel>
@@ -19,23 +20,10 @@ private slots:
     void engineGoneAfterStartUp();
     void newGameAgainstHumanEndsTheEngine();
     void settingsOkReachesTheBoard();
-
-private:
-    QString writeScript(Game& game, const QByteArray& script);
 };
 
 void GameTest::cleanup() {
-    qunsetenv("QUORVEL_FAKE_ENGINE_SCRIPT");
     QVERIFY(engineInstance == nullptr);
-}
-
-QString GameTest::writeScript(Game& game, const QByteArray& script) {
-    const QString path = game.path("engine.script");
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(script);
-    qputenv("QUORVEL_FAKE_ENGINE_SCRIPT", path.toLocal8Bit());
-    return path;
 }
 
 void GameTest::noEngineAtThePath_data() {
@@ -161,7 +149,7 @@ void GameTest::secondGameEndsTheFirstEngine() {
 
 void GameTest::engineGoneAfterStartUp() {
     Game game(settingsXml(QUORVEL_FAKE_ENGINE));
-    writeScript(game, "on uci\nsay id name Brief 1\\nuciok\nexit\n");
+    FakeEngine fake("on uci\nsay id name Brief 1\\nuciok\nexit\n");
     MessageBoxCloser boxes;
     DebugCapture debug;
     game.trigger("actionNew_game_against_computer");

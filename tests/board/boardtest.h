@@ -4,6 +4,7 @@
 // the settings object, a board on the screen, mouse drags by square and debug-output capture.
 
 #include "board2d.h"
+#include "debugcapture.h"
 #include "engine.h"
 #include "settings.h"
 
@@ -75,29 +76,6 @@ inline QPoint centreOf(Square q, bool flipped = false) {
 inline QPoint cornerOf(Square q, bool flipped = false) {
     return cellOf(q, flipped).topLeft() + QPoint(3, 3);
 }
-
-// Collects the toolkit's debug output while alive.
-class DebugCapture {
-public:
-    DebugCapture() {
-        lines().clear();
-        previous = qInstallMessageHandler(&DebugCapture::handler);
-    }
-    ~DebugCapture() { qInstallMessageHandler(previous); }
-    DebugCapture(const DebugCapture&) = delete;
-    DebugCapture& operator=(const DebugCapture&) = delete;
-
-    static QStringList& lines() {
-        static QStringList captured;
-        return captured;
-    }
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtDebugMsg) lines() << message;
-    }
-    QtMessageHandler previous = nullptr;
-};
 
 // Records the region of every paint event, so tests can see which cells a change repainted.
 class RecordingBoard : public Board2D {

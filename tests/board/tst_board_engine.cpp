@@ -1,6 +1,7 @@
 // The engine's turn on the board, against our scripted fake engine.
 
 #include "boardtest.h"
+#include "fakeengine.h"
 #include "notation.h"
 
 #include <QRegularExpression>
@@ -9,43 +10,18 @@ using namespace boardtest;
 
 namespace {
 
-// One run of the fake engine: its script and its log of the commands it read. The engine
-// finds both through the environment it inherits.
-class FakeEngine {
+// The fake engine with a banner at once, which spares each launch its wait for one.
+class TestEngine : public FakeEngine {
 public:
-    explicit FakeEngine(const QString& script) {
-        const QString scriptPath = dir.filePath(QStringLiteral("script.txt"));
-        logPath = dir.filePath(QStringLiteral("commands.log"));
-        QFile file(scriptPath);
-        // A banner at once spares each launch its wait for one.
-        if (file.open(QIODevice::WriteOnly))
-            file.write("start\nsay Quorvel test engine\n" + script.toUtf8());
-        file.close();
-        qputenv("QUORVEL_FAKE_ENGINE_SCRIPT", scriptPath.toLocal8Bit());
-        qputenv("QUORVEL_FAKE_ENGINE_LOG", logPath.toLocal8Bit());
-    }
-    ~FakeEngine() {
-        qunsetenv("QUORVEL_FAKE_ENGINE_SCRIPT");
-        qunsetenv("QUORVEL_FAKE_ENGINE_LOG");
-    }
-    FakeEngine(const FakeEngine&) = delete;
-    FakeEngine& operator=(const FakeEngine&) = delete;
+    explicit TestEngine(const QString& script)
+        : FakeEngine(QStringLiteral("start\nsay Quorvel test engine\n") + script) {}
 
     // Starts it as the game's engine.
     bool launch() {
         engineInstance = new Engine;
-        return engineInstance->launch(QStringLiteral(QUORVEL_FAKE_ENGINE));
-    }
-
-    QStringList commands() const {
-        QFile file(logPath);
-        if (!file.open(QIODevice::ReadOnly)) return {};
-        return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return engineInstance->launch(path());
     }
     QStringList searches() const { return commands().filter(QRegularExpression("^go ")); }
-
-    QTemporaryDir dir;
-    QString logPath;
 };
 
 // A script whose successive searches answer the given moves.
@@ -82,7 +58,7 @@ private slots:
 
 void BoardEngineTest::answersAPersonAtOnce() {
     Scene scene;
-    FakeEngine fake(QString{});
+    TestEngine fake(QString{});
     QVERIFY(fake.launch());
     scene.settings->blackIsHuman = false;
     scene.settings->depth = 10;
@@ -118,7 +94,7 @@ void BoardEngineTest::answersAPersonAtOnce() {
 // and the person's move in between was legal.
 void BoardEngineTest::checkGivenByTheEngineIsMarked() {
     Scene scene;
-    FakeEngine fake(replies({"e7e6", "d8h4", "f8c5"}));
+    TestEngine fake(replies({"e7e6", "d8h4", "f8c5"}));
     QVERIFY(fake.launch());
     scene.settings->blackIsHuman = false;
     RecordingBoard& board = scene.show();
@@ -148,7 +124,7 @@ void BoardEngineTest::noMove_data() {
 void BoardEngineTest::noMove() {
     QFETCH(bool, launched);
     Scene scene;
-    FakeEngine fake(replies({"(none)"}));
+    TestEngine fake(replies({"(none)"}));
     if (launched) QVERIFY(fake.launch());
     scene.settings->blackIsHuman = false;
     RecordingBoard& board = scene.show();
@@ -171,7 +147,7 @@ void BoardEngineTest::noMove() {
 void BoardEngineTest::personMatesTheEngine() {
     Scene scene;
     // After the mate the fake engine finds no move of its own.
-    FakeEngine fake(replies({"e7e5", "b8c6", "g8f6"}) + "on go\nbestmove\n");
+    TestEngine fake(replies({"e7e5", "b8c6", "g8f6"}) + "on go\nbestmove\n");
     QVERIFY(fake.launch());
     scene.settings->blackIsHuman = false;
     RecordingBoard& board = scene.show();
@@ -196,7 +172,7 @@ void BoardEngineTest::personMatesTheEngine() {
 
 void BoardEngineTest::illegalReplyIsNotPlayed() {
     Scene scene;
-    FakeEngine fake(replies({"e2e4"}));
+    TestEngine fake(replies({"e2e4"}));
     QVERIFY(fake.launch());
     scene.settings->blackIsHuman = false;
     RecordingBoard& board = scene.show();
@@ -234,7 +210,7 @@ void BoardEngineTest::promotionReply() {
     QFETCH(QByteArray, recorded);
 
     Scene scene;
-    FakeEngine fake(replies({reply}));
+    TestEngine fake(replies({reply}));
     QVERIFY(fake.launch());
     scene.settings->blackIsHuman = false;
     RecordingBoard& board = scene.show();
@@ -250,7 +226,7 @@ void BoardEngineTest::promotionReply() {
 // The board plays White's first move itself, without asking the engine.
 void BoardEngineTest::engineOpensWithWhite() {
     Scene scene;
-    FakeEngine fake(QString{});
+    TestEngine fake(QString{});
     QVERIFY(fake.launch());
     scene.settings->whiteIsHuman = false;
     RecordingBoard& board = scene.show(true);
@@ -271,7 +247,7 @@ void BoardEngineTest::engineOpensWithWhite() {
 // With both sides given to the engine, it plays on until it has no move.
 void BoardEngineTest::engineAgainstEngineEnds() {
     Scene scene;
-    FakeEngine fake(replies({"e7e5", "g1f3", "(none)"}));
+    TestEngine fake(replies({"e7e5", "g1f3", "(none)"}));
     QVERIFY(fake.launch());
     scene.settings->whiteIsHuman = false;
     scene.settings->blackIsHuman = false;
@@ -290,7 +266,7 @@ void BoardEngineTest::engineAgainstEngineIsBounded() {
     QStringList moves;
     for (int i = 0; i < Board2D::MaxEngineMovesInARow + 10; ++i) moves << dance[i % 4];
     Scene scene;
-    FakeEngine fake(replies(moves));
+    TestEngine fake(replies(moves));
     QVERIFY(fake.launch());
     scene.settings->whiteIsHuman = false;
     scene.settings->blackIsHuman = false;

@@ -158,7 +158,7 @@ void EngineTest::moveFromReply() {
     QFETCH(QStringList, lines);
     QFETCH(IntList, result);
     QFETCH(QStringList, debug);
-    DebugCapture capture;
+    DebugCapture capture(DebugCapture::AllMessages);
     QCOMPARE(Engine::moveFromReply(lines), result);
     QCOMPARE(capture.take(), debug);
 }
@@ -243,7 +243,7 @@ void EngineTest::launch() {
     QFETCH(QStringList, debug);
 
     FakeEngine fake(script);
-    DebugCapture capture;
+    DebugCapture capture(DebugCapture::AllMessages);
     auto* engine = new Engine;
     QSignalSpy right(engine, &Engine::updateRightText);
     QSignalSpy bottom(engine, &Engine::updateBottomText);
@@ -293,7 +293,7 @@ void EngineTest::launchPathThatDoesNotStart() {
             file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
     }
 
-    DebugCapture capture;
+    DebugCapture capture(DebugCapture::AllMessages);
     Engine engine;
     QSignalSpy right(&engine, &Engine::updateRightText);
     QElapsedTimer timer;
@@ -319,7 +319,7 @@ void EngineTest::launchPathWithBlanks() {
     wrapper.close();
     wrapper.setPermissions(wrapper.permissions() | QFileDevice::ExeOwner);
 
-    DebugCapture capture;
+    DebugCapture capture(DebugCapture::AllMessages);
     Engine engine;
     QSignalSpy right(&engine, &Engine::updateRightText);
     QVERIFY(engine.launch(path));
@@ -333,7 +333,7 @@ void EngineTest::launchPathWithBlanks() {
 // The well-behaved engine answers with a real legal move, which it also names in its info line.
 void EngineTest::searchCommands() {
     FakeEngine fake(QuickStart);
-    DebugCapture capture;
+    DebugCapture capture(DebugCapture::AllMessages);
     Engine engine;
     QSignalSpy bottom(&engine, &Engine::updateBottomText);
     QVERIFY(engine.launch(FakeEngine::path()));
@@ -415,7 +415,7 @@ void EngineTest::search() {
     QFETCH(QStringList, debug);
 
     FakeEngine fake(QuickStart + QStringLiteral("on go\n") + reply);
-    DebugCapture capture;
+    DebugCapture capture(DebugCapture::AllMessages);
     Engine engine;
     QSignalSpy right(&engine, &Engine::updateRightText);
     QSignalSpy bottom(&engine, &Engine::updateBottomText);
@@ -437,7 +437,7 @@ void EngineTest::search() {
 
 // An engine that was built but never started: every call ends at once, silently.
 void EngineTest::neverLaunched() {
-    DebugCapture capture;
+    DebugCapture capture(DebugCapture::AllMessages);
     auto* engine = new Engine;
     QCOMPARE(engine->metaObject()->className(), "Engine");
     QVERIFY(engine->moves.isEmpty());
@@ -486,7 +486,7 @@ void EngineTest::shutDown() {
     QFETCH(QStringList, debug);
 
     FakeEngine fake(script);
-    DebugCapture capture;
+    DebugCapture capture(DebugCapture::AllMessages);
     engineInstance = new Engine;
     QSignalSpy right(engineInstance, &Engine::updateRightText);
     qint64 pid = 0;
@@ -511,7 +511,7 @@ void EngineTest::shutDown() {
 // engine was in; deleting some other engine leaves it alone.
 void EngineTest::engineInstanceClearedOnDelete() {
     FakeEngine fake;
-    DebugCapture capture;
+    DebugCapture capture(DebugCapture::AllMessages);
     const auto deleteThroughCopy = [] {
         Engine* copy = engineInstance;
         delete copy;

@@ -29,7 +29,7 @@ void EngineSlowTest::cleanup() {
 
 void EngineSlowTest::noUciok() {
     FakeEngine fake(QStringLiteral("on uci\nsay id name Mute\n"));
-    DebugCapture capture;
+    DebugCapture capture(DebugCapture::AllMessages);
     engineInstance = new Engine;
     QSignalSpy right(engineInstance, &Engine::updateRightText);
 
@@ -48,7 +48,7 @@ void EngineSlowTest::noUciok() {
 
 void EngineSlowTest::silentAfterIsreadyAndGo() {
     FakeEngine fake(QStringLiteral("on isready\non go\n"));
-    DebugCapture capture;
+    DebugCapture capture(DebugCapture::AllMessages);
     engineInstance = new Engine;
     QSignalSpy right(engineInstance, &Engine::updateRightText);
     QSignalSpy bottom(engineInstance, &Engine::updateBottomText);
@@ -89,7 +89,7 @@ void EngineSlowTest::searchThatNeverEnds() {
     for (int depth = 1; depth <= 600; ++depth)
         script += QStringLiteral("say info depth %1 score cp 0\nsleep 100\n").arg(depth);
     FakeEngine fake(script);
-    DebugCapture capture;
+    DebugCapture capture(DebugCapture::AllMessages);
     engineInstance = new Engine;
     QSignalSpy bottom(engineInstance, &Engine::updateBottomText);
     qint64 pid = 0;

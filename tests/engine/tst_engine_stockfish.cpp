@@ -60,7 +60,7 @@ void StockfishTest::cleanup() {
 }
 
 void StockfishTest::game() {
-    DebugCapture capture;
+    DebugCapture capture(DebugCapture::AllMessages);
     engineInstance = new Engine;
     QSignalSpy right(engineInstance, &Engine::updateRightText);
     QSignalSpy bottom(engineInstance, &Engine::updateBottomText);
@@ -120,7 +120,7 @@ void StockfishTest::transcript() {
     QStringList rightTexts;
     QStringList bottomTexts;
     {
-        DebugCapture capture;
+        DebugCapture capture(DebugCapture::AllMessages);
         engineInstance = new Engine;
         QSignalSpy right(engineInstance, &Engine::updateRightText);
         QSignalSpy bottom(engineInstance, &Engine::updateBottomText);
