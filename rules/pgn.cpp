@@ -324,19 +324,20 @@ struct ReadVisitor {
 
     // The moves start from the FEN tag's position, if there is one.
     bool start() {
-        started = true;
         const std::string variant = read.game.tag("Variant");
         if (!variant.empty() && variant != "Standard" && variant != "standard" &&
             variant != "chess" && variant != "Chess")
             return fail(PgnError::Kind::UnknownVariant, variant, "");
         bool hasFen = false;
         for (const PgnTag& tag : read.game.tags) hasFen |= tag.name == "FEN";
-        if (!hasFen) return true;
-        const std::string fen = read.game.tag("FEN");
-        std::string reason;
-        if (read.game.record.restart(fen, &reason)) return true;
-        started = false;
-        return fail(PgnError::Kind::BadFen, fen, reason);
+        if (hasFen) {
+            const std::string fen = read.game.tag("FEN");
+            std::string reason;
+            if (!read.game.record.restart(fen, &reason))
+                return fail(PgnError::Kind::BadFen, fen, reason);
+        }
+        started = true;
+        return true;
     }
 
     bool move(std::string_view text) {
@@ -459,7 +460,7 @@ std::string PgnError::message() const {
     using enum Kind;
     std::string where = "Game " + std::to_string(game);
     if (moveNumber > 0)
-        where += ", move " + std::to_string(moveNumber) + (blackToMove ? "..." : ".");
+        where += ", move " + std::to_string(moveNumber) + (blackToMove ? "..." : "");
     const std::string quote = "\"" + text + "\"";
     std::string what;
     switch (kind) {
@@ -492,7 +493,7 @@ std::string PgnError::message() const {
         what = "\")\" closes no variation";
         break;
     case TooLong:
-        what = "the game is too long at " + quote;
+        what = "the game is too long";
         break;
     }
     return where + ": " + what + (reason.empty() ? "" : ": " + reason) + ".";

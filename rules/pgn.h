@@ -59,7 +59,7 @@ struct PgnError {
     Kind kind = Kind::None;
     int game = 0;             // the game's number in its file, from 1
     int moveNumber = 0;       // the number of the move where reading stopped; 0 in the tags
-    bool blackToMove = false; // that move was Black's: "12..." rather than "12."
+    bool blackToMove = false; // that move was Black's: "move 12..." rather than "move 12"
     std::string text;         // the offending text, cut to a few dozen bytes
     std::string reason;       // English detail from the rules, may be empty
 
