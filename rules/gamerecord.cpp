@@ -98,6 +98,11 @@ int GameRecord::moveNumber() const {
     return startCounters_.moveNumber + (plyCount() + blackFirst) / 2;
 }
 
+Square GameRecord::kingInCheck() const {
+    const Position& pos = position();
+    return pos.checkers ? lowestSquare(pos.bitboards[King + pos.sideToMove]) : NoSquare;
+}
+
 std::string GameRecord::fen() const {
     return position().fen({halfmoveClock(), moveNumber()});
 }

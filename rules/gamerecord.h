@@ -82,6 +82,8 @@ public:
     int halfmoveClock() const;
     int moveNumber() const;
     std::uint32_t sideToMove() const { return position().sideToMove; }
+    // The square of the king of the side to move when it is in check, else NoSquare.
+    Square kingInCheck() const;
     // The FEN of the current position with its real counters.
     std::string fen() const;
 

@@ -7,8 +7,6 @@ namespace {
 // Longer than any SAN with all its signs and annotations ("exd8=Q#!?", "Qh4xe1+??").
 constexpr std::size_t MaxSanLength = 24;
 
-constexpr std::string_view pieceLetters = "NBRQK";
-
 PieceCode kindOf(PieceCode code) {
     return code & ~1;
 }

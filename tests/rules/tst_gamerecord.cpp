@@ -175,6 +175,7 @@ void TestGameRecord::ends() {
     QCOMPARE(record.result(), result);
     QCOMPARE(record.end(), end);
     QCOMPARE(record.isFinished(), result != GameResult::Ongoing);
+    QCOMPARE(record.kingInCheck() != NoSquare, end == GameEnd::Checkmate);
     if (end == GameEnd::ThreefoldRepetition) QCOMPARE(record.repetitions(), 3);
 }
 
@@ -311,6 +312,7 @@ void TestGameRecord::promotionChoice() {
     QCOMPARE(record.takeBack(), 1);
     QVERIFY(record.playUci("e7e8"));
     QCOMPARE(qstr(record.lastMove()->san), "e8=Q+");
+    QCOMPARE(record.kingInCheck(), 63);
 }
 
 void TestGameRecord::refusedMoves() {

@@ -45,52 +45,108 @@ void TestPgn::importFeatures_data() {
     QTest::addColumn<QString>("tag"); // name=value, or empty
     QTest::newRow("tags in any order")
         << "[Black \"B\"]\n[Result \"1-0\"]\n[White \"A\"]\n\n1. e4 e5 1-0\n"
-        << "e2e4 e7e5" << "1-0" << "White=A";
+        << "e2e4 e7e5"
+        << "1-0"
+        << "White=A";
     QTest::newRow("escapes in a tag") << "[White \"Ann \\\"Rook\\\" \\\\ Jr\"]\n\n1. e4 *"
-                                      << "e2e4" << "*" << "White=Ann \"Rook\" \\ Jr";
+                                      << "e2e4"
+                                      << "*"
+                                      << "White=Ann \"Rook\" \\ Jr";
     QTest::newRow("brace comments") << "1. e4 {best by test} e5 {over\ntwo lines} 2. Nf3 *"
-                                    << "e2e4 e7e5 g1f3" << "*" << "";
+                                    << "e2e4 e7e5 g1f3"
+                                    << "*"
+                                    << "";
     QTest::newRow("semicolon comment") << "1. e4 ; e5 is not read here\ne6 *"
-                                       << "e2e4 e7e6" << "*" << "";
-    QTest::newRow("NAGs") << "1. e4 $1 e5 $14 2. Nf3$2 *" << "e2e4 e7e5 g1f3" << "*" << "";
+                                       << "e2e4 e7e6"
+                                       << "*"
+                                       << "";
+    QTest::newRow("NAGs") << "1. e4 $1 e5 $14 2. Nf3$2 *"
+                          << "e2e4 e7e5 g1f3"
+                          << "*"
+                          << "";
     QTest::newRow("suffix annotations") << "1. e4! e5? 2. Nf3!? Nc6?! 3. Bb5!! a6?? 4. Ba4 ! *"
-                                        << "e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5a4" << "*" << "";
+                                        << "e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5a4"
+                                        << "*"
+                                        << "";
     QTest::newRow("nested variations")
         << "1. e4 (1. d4 d5 (1... Nf6 2. c4 (2. Nf3)) 2. c4) e5 (1... c5 2. Nf3) 2. Nf3 *"
-        << "e2e4 e7e5 g1f3" << "*" << "";
-    QTest::newRow("parenthesis in a comment in a variation")
-        << "1. e4 (1. d4 {a ) here} d5) e5 *" << "e2e4 e7e5" << "*" << "";
-    QTest::newRow("result inside a variation") << "1. e4 (1. d4 1-0) e5 *" << "e2e4 e7e5" << "*"
+        << "e2e4 e7e5 g1f3"
+        << "*"
+        << "";
+    QTest::newRow("parenthesis in a comment in a variation") << "1. e4 (1. d4 {a ) here} d5) e5 *"
+                                                             << "e2e4 e7e5"
+                                                             << "*"
+                                                             << "";
+    QTest::newRow("result inside a variation") << "1. e4 (1. d4 1-0) e5 *"
+                                               << "e2e4 e7e5"
+                                               << "*"
                                                << "";
     QTest::newRow("escape lines") << "% private data\n1. e4 e5\n%1. d4\n2. Nf3 *"
-                                  << "e2e4 e7e5 g1f3" << "*" << "";
+                                  << "e2e4 e7e5 g1f3"
+                                  << "*"
+                                  << "";
     QTest::newRow("move numbers in every form") << "1 e4 1... e5 2.Nf3 2...Nc6 3 . Bb5 ... a6 *"
-                                                << "e2e4 e7e5 g1f3 b8c6 f1b5 a7a6" << "*" << "";
+                                                << "e2e4 e7e5 g1f3 b8c6 f1b5 a7a6"
+                                                << "*"
+                                                << "";
     QTest::newRow("e.p.") << "1. e4 Nf6 2. e5 d5 3. exd6 e.p. e6 4. dxc7e.p. *"
-                          << "e2e4 g8f6 e4e5 d7d5 e5d6 e7e6 d6c7" << "*" << "";
+                          << "e2e4 g8f6 e4e5 d7d5 e5d6 e7e6 d6c7"
+                          << "*"
+                          << "";
     QTest::newRow("castling with zeros")
         << "1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 4. 0-0 Nf6 5. d3 d6 6. Nc3 Bg4 7. Be3 Qd7 8. Qd2 0-0-0 *"
         << "e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 e1g1 g8f6 d2d3 d7d6 b1c3 c8g4 c1e3 d8d7 d1d2 e8c8"
-        << "*" << "";
-    QTest::newRow("white wins") << "1. e4 e5 1-0" << "e2e4 e7e5" << "1-0" << "";
-    QTest::newRow("black wins") << "1. e4 e5 0-1" << "e2e4 e7e5" << "0-1" << "";
-    QTest::newRow("draw") << "1. e4 e5 1/2-1/2" << "e2e4 e7e5" << "1/2-1/2" << "";
-    QTest::newRow("going on") << "1. e4 e5 *" << "e2e4 e7e5" << "*" << "";
-    QTest::newRow("result only in the tag") << "[Result \"0-1\"]\n\n1. e4 e5" << "e2e4 e7e5"
-                                            << "0-1" << "Result=0-1";
-    QTest::newRow("no result at all") << "1. e4 e5" << "e2e4 e7e5" << "*" << "";
-    QTest::newRow("no moves") << "[Event \"E\"]\n[Result \"*\"]\n\n*" << "" << "*" << "Event=E";
+        << "*"
+        << "";
+    QTest::newRow("white wins") << "1. e4 e5 1-0"
+                                << "e2e4 e7e5"
+                                << "1-0"
+                                << "";
+    QTest::newRow("black wins") << "1. e4 e5 0-1"
+                                << "e2e4 e7e5"
+                                << "0-1"
+                                << "";
+    QTest::newRow("draw") << "1. e4 e5 1/2-1/2"
+                          << "e2e4 e7e5"
+                          << "1/2-1/2"
+                          << "";
+    QTest::newRow("going on") << "1. e4 e5 *"
+                              << "e2e4 e7e5"
+                              << "*"
+                              << "";
+    QTest::newRow("result only in the tag") << "[Result \"0-1\"]\n\n1. e4 e5"
+                                            << "e2e4 e7e5"
+                                            << "0-1"
+                                            << "Result=0-1";
+    QTest::newRow("no result at all") << "1. e4 e5"
+                                      << "e2e4 e7e5"
+                                      << "*"
+                                      << "";
+    QTest::newRow("no moves") << "[Event \"E\"]\n[Result \"*\"]\n\n*"
+                              << ""
+                              << "*"
+                              << "Event=E";
     QTest::newRow("FEN with Black to move")
         << "[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 3 40\"]\n\n40... Kd7 41. e4 *"
-        << "e8d7 e2e4" << "*" << "SetUp=1";
+        << "e8d7 e2e4"
+        << "*"
+        << "SetUp=1";
     QTest::newRow("FEN without SetUp") << "[FEN \"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\"]\n\n1. e3 *"
-                                       << "e2e3" << "*" << "";
+                                       << "e2e3"
+                                       << "*"
+                                       << "";
     QTest::newRow("byte order mark and CRLF")
         << "\xEF\xBB\xBF[Event \"E\"]\r\n\r\n1. e4 e5\r\n%x\r\n2. d4 *\r\n"
-        << "e2e4 e7e5 d2d4" << "*" << "Event=E";
-    QTest::newRow("tag and moves on one line") << "[Event \"E\"] 1. e4 *" << "e2e4" << "*"
+        << "e2e4 e7e5 d2d4"
+        << "*"
+        << "Event=E";
+    QTest::newRow("tag and moves on one line") << "[Event \"E\"] 1. e4 *"
+                                               << "e2e4"
+                                               << "*"
                                                << "Event=E";
-    QTest::newRow("only the first game") << "1. e4 *\n[Event \"second\"]\n1. d4 *" << "e2e4" << "*"
+    QTest::newRow("only the first game") << "1. e4 *\n[Event \"second\"]\n1. d4 *"
+                                         << "e2e4"
+                                         << "*"
                                          << "";
 }
 
@@ -124,20 +180,20 @@ void TestPgn::resultAndEnd_data() {
                           << GameEnd::Checkmate;
     QTest::newRow("mate against the tag") << "[Result \"1-0\"]\n1. f3 e5 2. g4 Qh4#" << 4
                                           << GameResult::BlackWins << GameEnd::Checkmate;
-    QTest::newRow("mate with no result") << "1. f3 e5 2. g4 Qh4#" << 4 << GameResult::BlackWins
-                                         << GameEnd::Checkmate;
+    QTest::newRow("mate with no result")
+        << "1. f3 e5 2. g4 Qh4#" << 4 << GameResult::BlackWins << GameEnd::Checkmate;
     QTest::newRow("threefold") << shuffle + "1/2-1/2" << 8 << GameResult::Draw
                                << GameEnd::ThreefoldRepetition;
-    QTest::newRow("threefold unannounced") << shuffle + "*" << 8 << GameResult::Draw
-                                           << GameEnd::ThreefoldRepetition;
-    QTest::newRow("played on past a threefold") << shuffle + "5. e4 e5 1-0" << 10
-                                                << GameResult::WhiteWins << GameEnd::Recorded;
-    QTest::newRow("resigned at a threefold") << shuffle + "0-1" << 8 << GameResult::BlackWins
-                                             << GameEnd::Recorded;
+    QTest::newRow("threefold unannounced")
+        << shuffle + "*" << 8 << GameResult::Draw << GameEnd::ThreefoldRepetition;
+    QTest::newRow("played on past a threefold")
+        << shuffle + "5. e4 e5 1-0" << 10 << GameResult::WhiteWins << GameEnd::Recorded;
+    QTest::newRow("resigned at a threefold")
+        << shuffle + "0-1" << 8 << GameResult::BlackWins << GameEnd::Recorded;
     QTest::newRow("agreed draw") << "1. e4 e5 1/2-1/2" << 2 << GameResult::Draw
                                  << GameEnd::Recorded;
-    QTest::newRow("fifty moves") << "[FEN \"4k3/8/8/8/8/8/8/R3K3 w - - 98 60\"]\n1. Ra2 Kd8 *"
-                                 << 2 << GameResult::Draw << GameEnd::FiftyMoveRule;
+    QTest::newRow("fifty moves") << "[FEN \"4k3/8/8/8/8/8/8/R3K3 w - - 98 60\"]\n1. Ra2 Kd8 *" << 2
+                                 << GameResult::Draw << GameEnd::FiftyMoveRule;
 }
 
 void TestPgn::resultAndEnd() {
@@ -260,8 +316,9 @@ void TestPgn::errors_data() {
     QTest::addColumn<int>("game");
     QTest::addColumn<PgnError::Kind>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("illegal move") << "[Event \"x\"]\n\n1. e4 e5 2. Ke3 *" << 1 << Kind::IllegalMove
-                                  << "Game 1, move 2: illegal move \"Ke3\": no king can move to e3.";
+    QTest::newRow("illegal move")
+        << "[Event \"x\"]\n\n1. e4 e5 2. Ke3 *" << 1 << Kind::IllegalMove
+        << "Game 1, move 2: illegal move \"Ke3\": no king can move to e3.";
     QTest::newRow("illegal move by Black")
         << "1. e4 e4 *" << 4 << Kind::IllegalMove
         << "Game 4, move 1...: illegal move \"e4\": no pawn can move to e4.";
@@ -307,8 +364,8 @@ void TestPgn::errors_data() {
                                   "fields, this one has 0.";
     QTest::newRow("variant") << "[Variant \"chess960\"]\n\n1. e4 *" << 1 << Kind::UnknownVariant
                              << "Game 1: the variant \"chess960\" is not standard chess.";
-    QTest::newRow("no game") << "  ; only a comment\n{and another}\n" << 1 << Kind::NoGame
-                             << "No game found.";
+    QTest::newRow("no game") << "  ; only a comment\n{and another}\n"
+                             << 1 << Kind::NoGame << "No game found.";
     QTest::newRow("empty text") << "" << 1 << Kind::NoGame << "No game found.";
     QString endless;
     for (int i = 0; i < MaxPgnPlies / 4 + 1; ++i) endless += "Nf3 Nf6 Ng1 Ng8 ";
@@ -410,7 +467,8 @@ void TestPgn::anyBytesAreSafe() {
         }
         for (const PgnGameInfo& info : indexPgn(text)) {
             QVERIFY(info.offset + info.length <= text.size());
-            const PgnRead read = readPgnGame(std::string_view(text).substr(info.offset, info.length));
+            const PgnRead read =
+                readPgnGame(std::string_view(text).substr(info.offset, info.length));
             QVERIFY(read || !read.error.message().empty());
         }
     }
