@@ -135,7 +135,9 @@ public:
     bool replay(const Move& move, std::string* reason = nullptr);
     // Ends a replayed game: mate or stalemate as the rules see them; otherwise a decisive
     // recorded result as given (GameEnd::Recorded); otherwise a draw by the rules at the last
-    // position; otherwise a recorded draw as given, or the game goes on.
+    // position; otherwise a recorded draw as given, or the game goes on. settle(Ongoing)
+    // leaves only what the rules decide, so it reopens a game that a file or a resignation
+    // ended, for playing on from its last position.
     void settle(GameResult recorded);
 
 private:

@@ -97,6 +97,10 @@ void TestGameRecord::startFromFen() {
     QVERIFY(!record.startsFromStandardPosition());
     QVERIFY(record.restart("4k3/8/8/8/8/8/8/4K2R w K -"));
     QCOMPARE(qstr(record.fen()), "4k3/8/8/8/8/8/8/4K2R w K - 0 1");
+    QVERIFY(record.restart("4k3/8/8/8/8/8/8/4K2R w K - 12"));
+    QCOMPARE(qstr(record.fen()), "4k3/8/8/8/8/8/8/4K2R w K - 12 1");
+    QVERIFY(record.restart("4k3/8/8/8/8/8/8/4K2R w K - 3 0")); // as some programs write it
+    QCOMPARE(qstr(record.fen()), "4k3/8/8/8/8/8/8/4K2R w K - 3 1");
     record.restart();
     QVERIFY(record.startsFromStandardPosition());
 }
@@ -290,6 +294,8 @@ void TestGameRecord::resignation() {
     QVERIFY(!record.isFinished());
     QVERIFY(record.resign(White));
     QCOMPARE(record.result(), GameResult::BlackWins);
+    record.settle(GameResult::Ongoing);
+    QVERIFY(!record.isFinished());
 }
 
 void TestGameRecord::promotionChoice() {
