@@ -329,6 +329,24 @@ void Settings::revert() {
     fillForm();
 }
 
+bool Settings::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)
+        fitHeightToWidth();
+    return handled;
+}
+
+// The layouts give the window its minimum width. Its minimum height depends on the width, as
+// the engine note wraps, and the toolkit's minimum leaves that out: at the smallest size the
+// wrapped note would squeeze the rows above it.
+void Settings::fitHeightToWidth() {
+    const QLayout* top = layout();
+    if (!top) return;
+    const int height =
+        std::max(top->totalHeightForWidth(width()), top->totalMinimumSize().height());
+    if (height != minimumHeight()) setMinimumHeight(height);
+}
+
 void Settings::showEvent(QShowEvent* event) {
     // A window brought back from the task bar keeps its edits; a window opened anew starts
     // from the applied values and reads the engine's options afresh.

@@ -99,6 +99,7 @@ public:
     QRect windowGeometry;
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private slots:
@@ -118,6 +119,7 @@ private:
     void revert();
     void probeEngine();
     void showStrengthOffer();
+    void fitHeightToWidth();
 
     EngineProbe* probe;
     // False when the file held an element of another name or broken XML.
