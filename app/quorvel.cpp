@@ -8,11 +8,11 @@
 
 #include <QCloseEvent>
 #include <QDebug>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTableWidgetItem>
 
 namespace {

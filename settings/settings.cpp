@@ -304,7 +304,7 @@ void Settings::fillForm() {
     ui->bSqCButton->setIcon(swatch(pendingBSqColor));
     ui->fontButton->setFont(pendingFont);
     ui->fontButton->setText(QStringLiteral("A1"));
-    ui->lineEdit->setText(pendingEnginePath);
+    showEnginePath();
     ui->spinBoxDepth->setValue(depth);
     ui->spinBoxTime->setValue(time);
     (humanPlaysWhite ? ui->radioButtonW : ui->radioButtonB)->setChecked(true);
@@ -314,6 +314,18 @@ void Settings::fillForm() {
     ui->spinBoxSkill->setRange(MinSkillLevel, MaxSkillLevel);
     ui->spinBoxSkill->setValue(strength.skillLevel);
     showStrengthOffer();
+}
+
+// The field is wide enough for a usual path such as /usr/games/stockfish; a longer one shows its
+// end, the program's name, and the whole path in the tooltip.
+void Settings::showEnginePath() {
+    QLineEdit* field = ui->lineEdit;
+    field->setText(pendingEnginePath);
+    field->setToolTip(pendingEnginePath);
+    const QFontMetrics metrics(field->font());
+    const int text = std::min(metrics.horizontalAdvance(pendingEnginePath),
+                              metrics.averageCharWidth() * MaxEnginePathShown);
+    field->setMinimumWidth(text + metrics.averageCharWidth() * 2);
 }
 
 void Settings::revert() {
@@ -466,7 +478,7 @@ void Settings::on_pushButtonEnginePath_clicked() {
         probeEngine();
     }
     qDebug() << pendingEnginePath;
-    ui->lineEdit->setText(pendingEnginePath);
+    showEnginePath();
 }
 
 void Settings::on_buttonBox_accepted() {

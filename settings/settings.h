@@ -43,6 +43,8 @@ public:
     static constexpr int MaxElo = 5000;
     static constexpr int MinSkillLevel = -100;
     static constexpr int MaxSkillLevel = 100;
+    // The engine path field grows with the path up to this many characters.
+    static constexpr int MaxEnginePathShown = 32;
 
     explicit Settings(QWidget* owner);
     ~Settings() override;
@@ -120,6 +122,7 @@ private:
     void probeEngine();
     void showStrengthOffer();
     void fitHeightToWidth();
+    void showEnginePath();
 
     EngineProbe* probe;
     // False when the file held an element of another name or broken XML.
