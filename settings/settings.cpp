@@ -251,6 +251,7 @@ void Settings::on_buttonBox_accepted() {
 
     writeSettings();
     hide();
+    emit applied();
 }
 
 void Settings::on_buttonBox_rejected() { hide(); }

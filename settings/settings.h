@@ -60,6 +60,10 @@ public:
     qint32 time;
     QString language;
 
+signals:
+    // OK has applied the values: the game in progress takes them up.
+    void applied();
+
 private slots:
     void on_bSqPathButton_clicked();
     void on_wSqPathButton_clicked();
