@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QTableWidgetItem>
+#include <QTimer>
 
 namespace {
 
@@ -128,8 +129,15 @@ void Quorvel::addBottomRow(const QString& message) {
     }
     // Only the newest rows are kept, whatever an engine prints in a long game.
     while (table->rowCount() > engineBounds.infoRows) table->removeRow(0);
-    // The table is only a few rows high: keep the newest search information in view.
-    table->scrollToBottom();
+    // The table is only a few rows high: keep the newest search information in view. Scrolling
+    // lays out the whole table, so the rows of one burst of engine output share one scroll.
+    if (!scrollPending) {
+        scrollPending = true;
+        QTimer::singleShot(0, this, [this] {
+            scrollPending = false;
+            ui->bottom->scrollToBottom();
+        });
+    }
 }
 
 void Quorvel::changeLabel(const bool& label, const QString& text) {

@@ -65,4 +65,5 @@ private:
     EngineBounds engineBounds;
     QLabel* engineLabel = nullptr;
     QString engineName;
+    bool scrollPending = false;
 };
