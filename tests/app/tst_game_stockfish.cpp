@@ -32,6 +32,7 @@ private slots:
     void wholeGameWithTheMouse();
     void nothingIsQueuedDuringASearch();
     void moveNowAnswersEarly();
+    void searchWithoutLimitsIsStopped();
 };
 
 void StockfishGameTest::wholeGameWithTheMouse() {
@@ -170,6 +171,32 @@ void StockfishGameTest::moveNowAnswersEarly() {
     QVERIFY2(timer.elapsed() < moveTimeMs / 3, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(game.paneLines().last().startsWith("Black: "));
     QVERIFY(!action->isEnabled());
+}
+
+// Depth and time 0, as a broken settings file gives them, leave Stockfish searching without
+// end: after the grace it is told to stop, its move is played, and the next search is clean.
+void StockfishGameTest::searchWithoutLimitsIsStopped() {
+    if (!QFile::exists(stockfish))
+        QFAIL("Stockfish is not installed at /usr/games/stockfish");
+    Game game(settingsXml(stockfish, 0, 0));
+    EngineBounds bounds;
+    bounds.searchGraceMs = 500;
+    game.window->setEngineBounds(bounds);
+    MessageBoxCloser boxes;
+    QVERIFY(game.startEngineGame());
+    Board2D* board = game.board();
+    DebugCapture debug;
+
+    QElapsedTimer timer;
+    timer.start();
+    game.drag(sq("e2"), sq("e4"));
+    QTRY_COMPARE_WITH_TIMEOUT(board->uciMoves.size(), 2, HangMarginMs);
+    QVERIFY(timer.elapsed() >= bounds.searchGraceMs);
+    QVERIFY(debug.lines().contains("Engine did not end its search in time."));
+    game.drag(sq("d2"), sq("d4"));
+    QTRY_COMPARE_WITH_TIMEOUT(board->uciMoves.size(), 4, HangMarginMs);
+    QVERIFY(!board->isStopped());
+    QVERIFY(game.paneLines().last().startsWith("Black: "));
 }
 
 QTEST_MAIN(StockfishGameTest)
