@@ -31,6 +31,7 @@ private slots:
     void settingsOkDuringASearch();
     void exitDuringASearch_data();
     void exitDuringASearch();
+    void windowDestroyedDuringASearch();
     void tableKeepsTheNewestRows();
 };
 
@@ -395,6 +396,27 @@ void GameTest::exitDuringASearch() {
     if (obeysQuit)
         QCOMPARE(fake.commands().mid(fake.commands().size() - 2), QStringList({"stop", "quit"}));
     game.window.reset();
+}
+
+// The window destroyed without Exit (the event loop ended some other way): the engine, which
+// never reads its input, is killed at once instead of being waited for.
+void GameTest::windowDestroyedDuringASearch() {
+    Game game(settingsXml(QUORVEL_FAKE_ENGINE, 10, 60));
+    FakeEngine fake("on go\ndeaf\n");
+    EngineBounds bounds = testBounds();
+    bounds.exitWaitMs = 10 * HangMarginMs;
+    game.window->setEngineBounds(bounds);
+    MessageBoxCloser boxes;
+    QVERIFY(game.startEngineGame());
+    game.drag(sq("e2"), sq("e4"));
+    QTRY_VERIFY(game.engine()->isSearching());
+    const qint64 pid = game.engine()->processId();
+
+    QElapsedTimer timer;
+    timer.start();
+    game.window.reset();
+    QVERIFY(timer.elapsed() < HangMarginMs);
+    QVERIFY(processGone(pid));
 }
 
 // Each search adds its rows; the table keeps only the newest ones.

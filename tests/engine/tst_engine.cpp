@@ -285,16 +285,15 @@ void EngineTest::searchCommands() {
     QVERIFY(!engine.isReady());
     QVERIFY(best.wait(HangMarginMs));
     QVERIFY(engine.isReady());
+    const QStringList debug = capture.take();
     QCOMPARE(bottom.size(), 1);
     const QString info = bottom.at(0).at(0).toString();
     QVERIFY2(info.startsWith(QLatin1String("info depth 1 ")), qPrintable(info));
     const QString pv = Engine::splitWords(info).last();
+    QCOMPARE(debug, (QStringList{info, R"x(Move string: QList("bestmove", ")x" + pv + "\")"}));
     QCOMPARE(best.at(0).at(0).toString(), pv);
     QCOMPARE(best.at(0).at(1).value<IntList>(),
              Engine::moveFromReply({QStringLiteral("bestmove ") + pv}));
-    const QStringList debug = capture.take();
-    QCOMPARE(debug.size(), 3);
-    QCOMPARE(debug.at(0), info);
     QCOMPARE(texts(searching), (QStringList{"true", "false"}));
 
     engine.search({}, {"e2e4", "e7e5"}, 3, 250);
