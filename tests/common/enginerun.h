@@ -14,9 +14,9 @@ constexpr int HangMarginMs = 10000;
 // the engine's answer: a wait that ends early at the answer costs nothing.
 inline EngineBounds testBounds() {
     EngineBounds bounds;
-    bounds.bannerWaitMs = 50;
+    bounds.bannerWaitMs = 20;
     bounds.startReplyMs = HangMarginMs;
-    bounds.complaintWaitMs = 50;
+    bounds.complaintWaitMs = 20;
     bounds.syncWaitMs = HangMarginMs;
     bounds.searchGraceMs = 300;
     bounds.stopWaitMs = 500;

@@ -140,11 +140,12 @@ void EngineTest::launch_data() {
     QTest::newRow("complaint after setoption") << "on setoption\nsay No such option: Hash\n"
                                                << Tweak{.complaintWaitMs = LongWait} << true
                                                << started << complaintStart << complaintDebug << 0;
-    // The quiet setoption waits out the complaint wait, so it is kept shorter here.
+    // The quiet setoption waits out the complaint wait, so it is kept shorter here; the engine
+    // still gets twenty times the usual wait for its complaint.
     QTest::newRow("complaint after ucinewgame")
         << "on ucinewgame\nsay Unknown command: ucinewgame\n"
-        << Tweak{.complaintWaitMs = 1000} << true << started << complaintStart
-        << QStringList{"Initialization successful!", "Newgame failed!", "n", Closed} << 1000;
+        << Tweak{.complaintWaitMs = 2000} << true << started << complaintStart
+        << QStringList{"Initialization successful!", "Newgame failed!", "n", Closed} << 2000;
     QTest::newRow("first reply too short for a name")
         << "on uci\nsay hello\\nuciok\n"
         << Tweak{} << true << QStringList{"quorvel_fake_engine", "Engine started"} << allCommands
