@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTableWidgetItem>
 #include <QTimer>
 
