@@ -46,8 +46,6 @@ public:
     }
     ~Run() {
         window.reset();
-        delete engineInstance;
-        engineInstance = nullptr;
         QDir::setCurrent(previousDir);
     }
     Run(const Run&) = delete;
