@@ -250,7 +250,7 @@ void EngineTest::strengthAtStartUp_data() {
     QTest::newRow("no strength options")
         << otherOptions << elo1500 << QString() << shortWait << QStringList{} << 1
         << QStringList{"Strength: full (the engine offers no strength setting)"} << QuietStart;
-    // Each complaint is the step's whose wait it arrives in. Left unread, it then makes
+    // A complaint counts for the step in whose wait it arrives. Left unread, it then makes
     // "ucinewgame" look answered and costs one readiness try. The quiet step waits out two
     // seconds, long enough for a complaint on any machine.
     QTest::newRow("complaint about the Hash option only")
