@@ -18,6 +18,8 @@ private slots:
     void fileThatDoesNotSpeakUci();
     void engineAsBlack();
     void engineAsWhite();
+    void strengthFromTheSettings();
+    void longEngineNameKeepsTheWindowSize();
     void secondGameEndsTheFirstEngine();
     void engineGoneAfterStartUp();
     void newGameAgainstHumanEndsTheEngine();
@@ -89,8 +91,8 @@ void GameTest::engineAsBlack() {
     QVERIFY(game.engine()->isRunning());
     QVERIFY(game.settings()->whiteIsHuman);
     QVERIFY(!game.settings()->blackIsHuman);
-    QCOMPARE(game.paneLines().first(), QString("FakeEngine"));
-    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("FakeEngine"));
+    QCOMPARE(game.paneLines().first(), QString("FakeEngine 1.0"));
+    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("FakeEngine 1.0"));
     QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString("Player 1"));
     QVERIFY(!game.board()->flipped);
 
@@ -117,7 +119,7 @@ void GameTest::engineAsWhite() {
     QCOMPARE(board->mailbox[sq("e2")], Empty);
     QCOMPARE(board->sideToMove, Black);
     QCOMPARE(board->uciMoves, QStringList({"e2e4"}));
-    QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString("FakeEngine"));
+    QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString("FakeEngine 1.0"));
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Player 2"));
     // The opening move was sent before the pane was connected.
     QVERIFY(!game.paneLines().contains("White: e2e4"));
@@ -126,6 +128,55 @@ void GameTest::engineAsWhite() {
     QTRY_COMPARE(board->uciMoves.size(), 3);
     QCOMPARE(board->uciMoves.mid(0, 2), QStringList({"e2e4", "e7e5"}));
     QCOMPARE(board->sideToMove, Black);
+}
+
+// The strength stored in the settings file reaches the engine at its start-up, and the pane
+// says what was set.
+void GameTest::strengthFromTheSettings() {
+    QByteArray settings = settingsXml(QUORVEL_FAKE_ENGINE);
+    settings.replace("</Board2D>", "    <limitStrength>1</limitStrength>\n    <elo>1500</elo>\n"
+                                   "</Board2D>");
+    Game game(settings);
+    FakeEngine fake("on uci\nsay id name Toga II 3.0\\n"
+                    "option name UCI_LimitStrength type check default false\\n"
+                    "option name UCI_Elo type spin default 2000 min 1000 max 3000\\nuciok\n");
+    MessageBoxCloser boxes;
+    QVERIFY(game.startEngineGame());
+    QCOMPARE(game.paneLines(),
+             QStringList({"Toga II 3.0", "Engine started", "Strength: Elo 1500"}));
+    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Toga II 3.0"));
+    QCOMPARE(fake.commands().mid(0, 6),
+             QStringList({"uci", "setoption name Hash value 32",
+                          "setoption name UCI_LimitStrength value true",
+                          "setoption name UCI_Elo value 1500", "ucinewgame", "isready"}));
+    game.drag(sq("e2"), sq("e4"));
+    QTRY_COMPARE(game.board()->uciMoves, QStringList({"e2e4", "b8a6"}));
+    QVERIFY(boxes.texts.isEmpty());
+}
+
+// A long name is cut short on the label, whole in its tool tip; the window and the board keep
+// their sizes.
+void GameTest::longEngineNameKeepsTheWindowSize() {
+    Game game(settingsXml(QUORVEL_FAKE_ENGINE));
+    const QString name = "Engine" + QString(" with a name far longer than any window").repeated(8);
+    FakeEngine fake("on uci\nsay id name " + name + "\\nuciok\n");
+    const QSize size = game.window->size();
+    const QSize minimum = game.window->minimumSizeHint();
+    const QSize boardSize = game.board()->size();
+    MessageBoxCloser boxes;
+    QVERIFY(game.startEngineGame());
+    QCoreApplication::sendPostedEvents(); // the layouts take the new text by posted events
+    auto* label = game.widget<QLabel>("labelBlack");
+    QCOMPARE(label->text(), name);
+    QCOMPARE(game.paneLines().first(), name);
+    QCOMPARE(game.window->minimumSizeHint(), minimum);
+    QCOMPARE(game.window->size(), size);
+    // The board gives the label some room, but stays a board.
+    QVERIFY(game.board()->width() > boardSize.width() * 3 / 4);
+    QVERIFY(label->width() < label->sizeHint().width());
+    label->grab();
+    QCOMPARE(label->toolTip(), name);
+    QVERIFY(boxes.texts.isEmpty());
 }
 
 void GameTest::secondGameEndsTheFirstEngine() {
@@ -195,7 +246,7 @@ void GameTest::newGameAgainstHumanEndsTheEngine() {
     QCOMPARE(game.widget<QTableWidget>("bottom")->rowCount(), 0);
     QCOMPARE(game.widget<QTableWidget>("bottom")->columnCount(), 0);
     // The side labels keep the names of the last game.
-    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("FakeEngine"));
+    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("FakeEngine 1.0"));
     QVERIFY(!game.board()->flipped);
     game.drag(sq("e2"), sq("e4"));
     game.drag(sq("e7"), sq("e5"));
@@ -301,7 +352,7 @@ void GameTest::engineFault() {
                                            "The game is stopped. Start a new game from the File "
                                            "menu."}),
                               HangMarginMs);
-    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("FakeEngine (failed)"));
+    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("FakeEngine 1.0 (failed)"));
     QVERIFY(game.board()->isStopped());
     QVERIFY(!game.engine());
     QTRY_VERIFY(processGone(pid));
@@ -313,7 +364,7 @@ void GameTest::engineFault() {
     // A new game at once, with an engine that behaves.
     FakeEngine good;
     QVERIFY(game.startEngineGame());
-    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("FakeEngine"));
+    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("FakeEngine 1.0"));
     game.drag(sq("e2"), sq("e4"));
     QTRY_COMPARE(game.board()->uciMoves.size(), 2);
 }

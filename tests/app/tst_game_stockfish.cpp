@@ -30,6 +30,7 @@ class StockfishGameTest : public QObject {
 
 private slots:
     void wholeGameWithTheMouse();
+    void gameAtElo1350();
     void nothingIsQueuedDuringASearch();
     void moveNowAnswersEarly();
     void searchWithoutLimitsIsStopped();
@@ -43,8 +44,8 @@ void StockfishGameTest::wholeGameWithTheMouse() {
     MessageBoxCloser boxes;
     QVERIFY(game.startEngineGame());
     QVERIFY(boxes.texts.isEmpty());
-    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Stockfish"));
-    QCOMPARE(game.paneLines().mid(0, 2), QStringList({"Stockfish", "Engine started"}));
+    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Stockfish 15.1"));
+    QCOMPARE(game.paneLines().mid(0, 2), QStringList({"Stockfish 15.1", "Engine started"}));
 
     auto* table = game.widget<QTableWidget>("bottom");
     Position shadow; // the game as the test follows it
@@ -119,6 +120,69 @@ void StockfishGameTest::wholeGameWithTheMouse() {
     const qint64 pid = game.engine()->processId();
     game.window.reset();
     QVERIFY(processGone(pid));
+}
+
+// The weakest Elo Stockfish offers, as a newcomer would choose it: the strength commands go out
+// right after the Hash option, and the engine's replies to moves made with the mouse are legal.
+void StockfishGameTest::gameAtElo1350() {
+    if (!QFile::exists(stockfish)) QFAIL("Stockfish is not installed at /usr/games/stockfish");
+    QByteArray settings = settingsXml(stockfish, 4, 1);
+    settings.replace("</Board2D>", "    <limitStrength>1</limitStrength>\n    <elo>1350</elo>\n"
+                                   "</Board2D>");
+    Game game(settings);
+    game.window->setEngineBounds(EngineBounds{});
+    MessageBoxCloser boxes;
+    game.trigger("actionNew_game_against_computer");
+    Engine* engine = game.engine();
+    QVERIFY(engine);
+    // Nothing is written before the event loop runs again, so every command is heard.
+    QSignalSpy sent(engine, &Engine::commandSent);
+    QSignalSpy launched(engine, &Engine::launched);
+    QVERIFY(waitLaunched(launched));
+    QCoreApplication::processEvents();
+    QStringList commands;
+    for (const QList<QVariant>& arguments : sent) commands << arguments.at(0).toString();
+    QCOMPARE(commands, QStringList({"uci\n", "setoption name Hash value 32\n",
+                                    "setoption name UCI_LimitStrength value true\n",
+                                    "setoption name UCI_Elo value 1350\n", "ucinewgame\n",
+                                    "isready\n", "position startpos\n"}));
+    QCOMPARE(game.paneLines(),
+             QStringList({"Stockfish 15.1", "Engine started", "Strength: Elo 1350"}));
+    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Stockfish 15.1"));
+
+    Position shadow; // the game as the test follows it
+    int played = 0;
+    for (const char* planned : {"e2e4", "g1f3", "f1c4", "b1c3", "d2d3"}) {
+        Board2D* board = game.board();
+        MoveList list;
+        shadow.generateMoves(list);
+        if (list[0].type == None) break;
+        // The planned move while the engine's replies leave it legal, else the first legal one.
+        const Move* wanted = findMove(list, sq(planned), sq(planned + 2));
+        Move mine = wanted ? *wanted : list[0];
+        if (mine.type >= PromoteKnight && mine.type <= PromoteQueen) mine.type = PromoteQueen;
+        game.drag(mine.from, mine.to);
+        shadow.makeMove(mine);
+        ++played;
+        QTRY_VERIFY_WITH_TIMEOUT(!board->engineBusy(), HangMarginMs);
+        shadow.generateMoves(list);
+        if (list[0].type == None) break;
+        // The engine's reply is legal in Quorvel's own model and stands on the board.
+        QCOMPARE(board->uciMoves.size(), 2 * played);
+        const QString reply = board->uciMoves.last();
+        MoveType promotion = None;
+        if (reply.size() == 5)
+            promotion = MoveType(QByteArray("nbrq").indexOf(reply[4].toLatin1()) * 2 + 4);
+        const Move* theirs = findMove(list, squareFromText(reply.left(2).toStdString()),
+                                      squareFromText(reply.mid(2, 2).toStdString()), promotion);
+        QVERIFY2(theirs, qPrintable(reply));
+        Move copy = *theirs;
+        shadow.makeMove(copy);
+        QVERIFY(std::equal(std::begin(shadow.mailbox), std::end(shadow.mailbox),
+                           std::begin(board->mailbox)));
+    }
+    QVERIFY(played >= 3);
+    QVERIFY(boxes.texts.isEmpty());
 }
 
 // A 3-second search: moves tried meanwhile are refused, and none is played later.

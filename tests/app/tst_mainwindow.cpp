@@ -237,6 +237,8 @@ void MainWindowTest::germanTranslation() {
         QCOMPARE(QCoreApplication::translate("Board2D", "Stalemate. The game is drawn."),
                  QString("Patt. Die Partie endet remis."));
         QCOMPARE(QCoreApplication::translate("Engine", "Engine started"), QString("Engine gestartet"));
+        QCOMPARE(QCoreApplication::translate("Strength", "Strength: Elo %1").arg(1500),
+                 QString("Spielstärke: Elo 1500"));
         QVERIFY(QCoreApplication::translate(
                     "Quorvel", "Engine did not respond to initialization command. Starting a two "
                                "player game.")
