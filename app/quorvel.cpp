@@ -24,8 +24,7 @@ QStringList allMatches(const QRegularExpression& pattern, const QString& text) {
     qsizetype position = 0;
     while (true) {
         const QRegularExpressionMatch match = pattern.match(text, position);
-        if (!match.hasMatch())
-            break;
+        if (!match.hasMatch()) break;
         found << match.captured(1).trimmed();
         position = match.capturedEnd(0);
     }
@@ -37,8 +36,7 @@ QStringList allMatches(const QRegularExpression& pattern, const QString& text) {
 // the header for the rest of the game.
 QStringList columnNamesOf(const QString& message) {
     static const QString remark = QStringLiteral("info string ");
-    if (message.startsWith(remark))
-        return {message.mid(5).trimmed()};
+    if (message.startsWith(remark)) return {message.mid(5).trimmed()};
     return allMatches(namePattern, message);
 }
 
@@ -51,6 +49,9 @@ Quorvel::Quorvel(QWidget* parent)
     connect(ui->actionAbout, &QAction::triggered, this, &Quorvel::showAbout);
     connect(ui->actionNew_game, &QAction::triggered, this, &Quorvel::againstHuman);
     connect(ui->actionNew_game_against_computer, &QAction::triggered, this, &Quorvel::startEngine);
+    connect(ui->actionTake_back, &QAction::triggered, this, &Quorvel::takeBack);
+    connect(ui->actionResign, &QAction::triggered, this, &Quorvel::resign);
+    connect(ui->actionFlip_board, &QAction::triggered, this, &Quorvel::flipBoard);
     againstHuman();
 }
 
@@ -122,7 +123,9 @@ void Quorvel::changeLabel(const bool& label, const QString& text) {
         ui->labelWhite->setText(text);
 }
 
-void Quorvel::showSettings() { settings->show(); }
+void Quorvel::showSettings() {
+    settings->show();
+}
 
 void Quorvel::showAbout() {
     auto* about = new About(this);
@@ -152,19 +155,20 @@ void Quorvel::startEngine() {
     columnNames.clear();
     newGame();
     // When the engine has White, the new board has already created it and played its opening.
-    if (!engineInstance)
-        engineInstance = new Engine;
+    if (!engineInstance) engineInstance = new Engine;
     connect(engineInstance, &Engine::updateRightText, this, &Quorvel::showRightText);
     connect(engineInstance, &Engine::updateBottomText, this, &Quorvel::showBottomText);
 
     if (!QFile::exists(settings->enginePath)) {
-        tellUser(tr("No engine to play against found! Please check path in settings. Starting a two "
-                    "player game."));
+        tellUser(
+            tr("No engine to play against found! Please check path in settings. Starting a two "
+               "player game."));
         againstHuman();
         return;
     }
     if (!engineInstance->launch(settings->enginePath)) {
-        tellUser(tr("Engine did not respond to initialization command. Starting a two player game."));
+        tellUser(
+            tr("Engine did not respond to initialization command. Starting a two player game."));
         againstHuman();
         return;
     }
@@ -173,6 +177,7 @@ void Quorvel::startEngine() {
         // The first text the engine emitted is its name.
         const QString name = ui->right->toPlainText().split(QLatin1Char('\n')).first();
         changeLabel(!settings->blackIsHuman, name);
+        updateGameActions();
         return;
     }
     qDebug() << "Engine not running.";
@@ -180,6 +185,7 @@ void Quorvel::startEngine() {
     settings->blackIsHuman = true;
     delete engineInstance;
     engineInstance = nullptr;
+    updateGameActions();
 }
 
 void Quorvel::againstHuman() {
@@ -205,9 +211,27 @@ void Quorvel::newGame() {
         engineInstance = nullptr;
     }
     board = new Board2D(settings);
-    if (!settings->whiteIsHuman)
-        board->flipped = true;
+    if (!settings->whiteIsHuman) board->flipped = true;
     board->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     ui->gridLayout->addWidget(board, 0, 0, 2, 1);
     connect(board, &Board2D::sendTextUI, this, &Quorvel::showRightText);
+    connect(board, &Board2D::gameChanged, this, &Quorvel::updateGameActions);
+    updateGameActions();
+}
+
+void Quorvel::takeBack() {
+    if (board && board->takeBackCount() > 0) board->takeBack(board->takeBackCount());
+}
+
+void Quorvel::resign() {
+    if (board) board->resign(board->resigningSide());
+}
+
+void Quorvel::flipBoard() {
+    if (board) board->setFlipped(!board->flipped);
+}
+
+void Quorvel::updateGameActions() {
+    ui->actionTake_back->setEnabled(board && board->takeBackCount() > 0);
+    ui->actionResign->setEnabled(board && !board->record().isFinished());
 }

@@ -28,6 +28,10 @@ private slots:
     void showAbout();
     void startEngine();
     void againstHuman();
+    void takeBack();
+    void resign();
+    void flipBoard();
+    void updateGameActions();
 
 private:
     void newGame();

@@ -59,6 +59,8 @@ public:
     qint32 depth;
     qint32 time;
     QString language;
+    // A pawn reaching the last rank becomes a queen without asking which piece.
+    bool alwaysQueen = true;
 
 private slots:
     void on_bSqPathButton_clicked();

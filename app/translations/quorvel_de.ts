@@ -30,6 +30,38 @@
         <source>Mate. Black wins!</source>
         <translation>Matt. Schwarz gewinnt!</translation>
     </message>
+    <message>
+        <source>Draw by threefold repetition.</source>
+        <translation>Remis durch dreifache Stellungswiederholung.</translation>
+    </message>
+    <message>
+        <source>Draw by the fifty-move rule.</source>
+        <translation>Remis nach der Fünfzig-Züge-Regel.</translation>
+    </message>
+    <message>
+        <source>Draw by insufficient material.</source>
+        <translation>Remis wegen ungenügenden Materials.</translation>
+    </message>
+    <message>
+        <source>Black resigns. White wins.</source>
+        <translation>Schwarz gibt auf. Weiß gewinnt.</translation>
+    </message>
+    <message>
+        <source>White resigns. Black wins.</source>
+        <translation>Weiß gibt auf. Schwarz gewinnt.</translation>
+    </message>
+    <message>
+        <source>White wins.</source>
+        <translation>Weiß gewinnt.</translation>
+    </message>
+    <message>
+        <source>Black wins.</source>
+        <translation>Schwarz gewinnt.</translation>
+    </message>
+    <message>
+        <source>The game is drawn.</source>
+        <translation>Die Partie endet remis.</translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>
@@ -52,6 +84,25 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>No response to command.</source>
         <translation>Keine Antwort auf den Befehl.</translation>
+    </message>
+</context>
+<context>
+    <name>PromotionChooser</name>
+    <message>
+        <source>Queen</source>
+        <translation>Dame</translation>
+    </message>
+    <message>
+        <source>Knight</source>
+        <translation>Springer</translation>
+    </message>
+    <message>
+        <source>Rook</source>
+        <translation>Turm</translation>
+    </message>
+    <message>
+        <source>Bishop</source>
+        <translation>Läufer</translation>
     </message>
 </context>
 <context>
@@ -103,6 +154,22 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>Engine did not respond to initialization command. Starting a two player game.</source>
         <translation>Die Engine hat nicht auf den Initialisierungsbefehl geantwortet. Es beginnt ein Spiel für zwei Personen.</translation>
+    </message>
+    <message>
+        <source>Game</source>
+        <translation>Partie</translation>
+    </message>
+    <message>
+        <source>Take back move</source>
+        <translation>Zug zurücknehmen</translation>
+    </message>
+    <message>
+        <source>Resign</source>
+        <translation>Aufgeben</translation>
+    </message>
+    <message>
+        <source>Flip board</source>
+        <translation>Brett drehen</translation>
     </message>
 </context>
 <context>

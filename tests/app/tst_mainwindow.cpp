@@ -130,7 +130,7 @@ void MainWindowTest::menus() {
     QStringList titles;
     for (QAction* action : window.menuBar()->actions())
         titles << action->text();
-    QCOMPARE(titles, QStringList({"File", "Options", "About"}));
+    QCOMPARE(titles, QStringList({"File", "Game", "Options", "About"}));
 
     auto entries = [&](const char* menuName) {
         QStringList texts;
@@ -141,6 +141,11 @@ void MainWindowTest::menus() {
     QCOMPARE(entries("menuFile"),
              QStringList({"actionNew_game_against_computer:New game against computer",
                           "actionNew_game:New game against human", "--", "actionExit:Exit"}));
+    QCOMPARE(entries("menuGame"),
+             QStringList({"actionTake_back:Take back move", "actionResign:Resign", "--",
+                          "actionFlip_board:Flip board"}));
+    QCOMPARE(window.findChild<QAction*>("actionTake_back")->shortcut(), QKeySequence("Ctrl+Z"));
+    QCOMPARE(window.findChild<QAction*>("actionFlip_board")->shortcut(), QKeySequence("Ctrl+F"));
     QCOMPARE(entries("menuOptions"), QStringList({"actionSettings:Settings"}));
     QCOMPARE(entries("menuAbout"), QStringList({"actionAbout:About"}));
     QCOMPARE(window.findChild<QAction*>("actionExit")->parent(), &window);
@@ -215,7 +220,9 @@ void MainWindowTest::germanTranslation() {
         QStringList titles;
         for (QAction* action : window.menuBar()->actions())
             titles << action->text();
-        QCOMPARE(titles, QStringList({"Datei", "Optionen", "Über"}));
+        QCOMPARE(titles, QStringList({"Datei", "Partie", "Optionen", "Über"}));
+        QCOMPARE(window.findChild<QAction*>("actionTake_back")->text(),
+                 QString("Zug zurücknehmen"));
         QCOMPARE(window.findChild<QAction*>("actionNew_game_against_computer")->text(),
                  QString("Neues Spiel gegen den Computer"));
         QCOMPARE(window.findChild<QLabel*>("labelWhite")->text(), QString("Spieler 1"));
@@ -229,6 +236,9 @@ void MainWindowTest::germanTranslation() {
                  QString("Matt. Weiß gewinnt!"));
         QCOMPARE(QCoreApplication::translate("Board2D", "Stalemate. The game is drawn."),
                  QString("Patt. Die Partie endet remis."));
+        QCOMPARE(QCoreApplication::translate("Board2D", "Draw by threefold repetition."),
+                 QString("Remis durch dreifache Stellungswiederholung."));
+        QCOMPARE(QCoreApplication::translate("PromotionChooser", "Knight"), QString("Springer"));
         QCOMPARE(QCoreApplication::translate("Engine", "Engine started"), QString("Engine gestartet"));
         QVERIFY(QCoreApplication::translate(
                     "Quorvel", "Engine did not respond to initialization command. Starting a two "

@@ -42,6 +42,16 @@ inline QColor pieceColour(PieceCode code) {
     return QColor(18 * code, 250 - 15 * code, 60 + 12 * code);
 }
 
+// A square's colour under the last move's tint, blended as the board's painter blends it.
+inline QString tinted(const QColor& square) {
+    QImage image(1, 1, QImage::Format_RGB32);
+    image.fill(square);
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), Board2D::lastMoveTint());
+    painter.end();
+    return QColor(image.pixel(0, 0)).name();
+}
+
 inline const char* const pieceFiles[12] = {"wp", "bp", "wn", "bn", "wb", "bb",
                                            "wr", "br", "wq", "bq", "wk", "bk"};
 
@@ -144,9 +154,7 @@ public:
     // Sets a position on the board as if the game had reached it.
     void setPosition(const char* fen) {
         std::string reason;
-        if (!board->setFen(fen, &reason)) qWarning("bad FEN %s: %s", fen, reason.c_str());
-        board->generateMoves(board->legalMoves);
-        board->update();
+        if (!board->startFrom(fen, &reason)) qWarning("bad FEN %s: %s", fen, reason.c_str());
         QCoreApplication::processEvents();
     }
 

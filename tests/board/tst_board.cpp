@@ -358,8 +358,11 @@ void BoardTest::drops() {
 
     const QImage image = scene.rendered();
     QCOMPARE(scene.onScreen(), image);
+    // The move's two squares are tinted.
     QCOMPARE(colourAt(image, centreOf(sq("e2"))),
-             legal ? lightImageColour.name() : pieceColour(Pawn + White).name());
+             legal ? tinted(lightImageColour) : pieceColour(Pawn + White).name());
+    QCOMPARE(colourAt(image, cornerOf(sq("e4"))),
+             legal ? tinted(lightImageColour) : lightImageColour.name());
     // The indicators follow the side to move.
     QCOMPARE(colourAt(image, {350, 26 + 5}), legal ? darkImageColour.name() : background(board));
     QCOMPARE(colourAt(image, {350, 7 * S + 26 + 5}),
@@ -396,15 +399,15 @@ void BoardTest::foolsMate() {
     const QImage image = scene.rendered();
     QCOMPARE(colourAt(image, cornerOf(sq("e1"))), QStringLiteral("#ff0000"));
     QCOMPARE(colourAt(image, centreOf(sq("e1"))), pieceColour(King + White).name());
-    QCOMPARE(colourAt(image, cornerOf(sq("h4"))), darkImageColour.name());
+    QCOMPARE(colourAt(image, cornerOf(sq("h4"))), tinted(darkImageColour));
     QCOMPARE(scene.onScreen(), image);
 
-    // The game is over: nothing can be picked up, and every release repeats the result.
+    // The game is over: nothing can be picked up, and the result is not said again.
     scene.press(sq("e1"));
     QCOMPARE(board.dragFrom, NoSquare);
     QTest::mouseRelease(&board, Qt::LeftButton, {}, centreOf(sq("e2")));
-    QCOMPARE(scene.sent().size(), 6);
-    QCOMPARE(scene.sent().last(), QStringLiteral("Mate. Black wins!"));
+    QCOMPARE(scene.sent().size(), 5);
+    QCOMPARE(board.record().end(), GameEnd::Checkmate);
 }
 
 void BoardTest::castles_data() {
@@ -487,7 +490,7 @@ void BoardTest::promotionByMouseGivesAQueen() {
     QCOMPARE(board.targets.count(sq("e8")), 4);
     QTest::mouseRelease(&board, Qt::LeftButton, {}, centreOf(sq("e8")));
 
-    QCOMPARE(scene.sent(), QStringList{QStringLiteral("White: e7e8")});
+    QCOMPARE(scene.sent(), QStringList{QStringLiteral("White: e7e8q")});
     QCOMPARE(board.mailbox[sq("e8")], Queen + White);
     QCOMPARE(engineInstance->moves, QByteArray(" e7e8q"));
     // The new queen gives check along the eighth rank.
@@ -528,11 +531,10 @@ void BoardTest::endOfGame() {
     QCOMPARE(board.checkShown, check);
     QCOMPARE(board.legalMoves[0].type, None);
 
-    // Every later release says it again.
+    // Said once: a later press and release add nothing.
     QTest::mousePress(&board, Qt::LeftButton, {}, centreOf(sq("a8")));
     QTest::mouseRelease(&board, Qt::LeftButton, {}, centreOf(sq("d4")));
-    QCOMPARE(scene.sent().size(), 3);
-    QCOMPARE(scene.sent().last(), result);
+    QCOMPARE(scene.sent().size(), 2);
 }
 
 void BoardTest::checkMarkFollowsThePosition() {
@@ -564,7 +566,7 @@ void BoardTest::checkMarkFollowsThePosition() {
     QVERIFY(!board.checkShown);
     QCOMPARE(board.checkSquare, NoSquare);
     image = scene.rendered();
-    QCOMPARE(colourAt(image, cornerOf(sq("e8"))), lightImageColour.name());
+    QCOMPARE(colourAt(image, cornerOf(sq("e8"))), tinted(lightImageColour));
     QCOMPARE(scene.onScreen(), image);
 }
 

@@ -136,7 +136,7 @@ void BoardEngineTest::noMove() {
     QCOMPARE(board.sideToMove, Black);
     QVERIFY(engineInstance != nullptr);
     QCOMPARE(engineInstance->state() == QProcess::Running, launched);
-    QCOMPARE(engineInstance->moves, launched ? QByteArray(" e2e4") : QByteArray());
+    QCOMPARE(engineInstance->moves, QByteArray(" e2e4"));
 
     scene.drag(sq("e7"), sq("e5"));
     QCOMPARE(scene.sent().last(), QStringLiteral("Black: e7e5"));
@@ -159,14 +159,13 @@ void BoardEngineTest::personMatesTheEngine() {
     DebugCapture debug;
     scene.drag(sq("h5"), sq("f7"));
 
+    // The mate is announced right after the move, and the engine is not asked again.
     const QStringList& lines = DebugCapture::lines();
     const qsizetype played = lines.indexOf(QStringLiteral("text: White: h5f7"));
-    const qsizetype noMove = lines.indexOf(QStringLiteral("Error: No move"));
-    const qsizetype mate = lines.indexOf(QStringLiteral("text: Mate. White wins!"));
     QVERIFY(played >= 0);
-    QVERIFY(noMove > played);
-    QVERIFY(mate > noMove);
-    QCOMPARE(fake.searches().size(), 4);
+    QCOMPARE(lines.value(played + 1), QStringLiteral("text: Mate. White wins!"));
+    QVERIFY(!lines.contains(QStringLiteral("Error: No move")));
+    QCOMPARE(fake.searches().size(), 3);
     QCOMPARE(board.checkSquare, sq("e8"));
 }
 
@@ -214,10 +213,11 @@ void BoardEngineTest::promotionReply() {
     QVERIFY(fake.launch());
     scene.settings->blackIsHuman = false;
     RecordingBoard& board = scene.show();
-    scene.setPosition("k7/8/8/8/8/8/4p3/K7 w - - 0 1");
+    // White's pawn keeps a knight or bishop from ending the game by insufficient material.
+    scene.setPosition("k7/8/8/8/8/7P/4p3/K7 w - - 0 1");
 
     scene.drag(sq("a1"), sq("a2"));
-    QCOMPARE(scene.sent().last(), QStringLiteral("Black: e2e1"));
+    QCOMPARE(scene.sent().last(), "Black: " + QString::fromLatin1(recorded.mid(6)));
     QCOMPARE(board.mailbox[sq("e1")], piece);
     QCOMPARE(engineInstance->moves, recorded);
     QCOMPARE(QColor(scene.onScreen().pixel(centreOf(sq("e1")))).name(), pieceColour(piece).name());
@@ -260,7 +260,8 @@ void BoardEngineTest::engineAgainstEngineEnds() {
     QVERIFY(DebugCapture::lines().contains(QStringLiteral("Error: No move")));
 }
 
-// Two engines that shuffle their knights for ever do not hold the window for ever.
+// Two engines that shuffle their knights end the game by repetition: the third time the start
+// position stands the engine is not asked again.
 void BoardEngineTest::engineAgainstEngineIsBounded() {
     const QStringList dance = {"g8f6", "g1f3", "f6g8", "f3g1"};
     QStringList moves;
@@ -273,8 +274,9 @@ void BoardEngineTest::engineAgainstEngineIsBounded() {
     scene.settings->time = 1;
     scene.show();
 
-    QCOMPARE(fake.searches().size(), Board2D::MaxEngineMovesInARow);
-    QCOMPARE(engineInstance->moves.count(' '), 1 + Board2D::MaxEngineMovesInARow);
+    QCOMPARE(fake.searches().size(), 8);
+    QCOMPARE(engineInstance->moves.count(' '), 9);
+    QCOMPARE(scene.board->record().end(), GameEnd::ThreefoldRepetition);
 }
 
 QTEST_MAIN(BoardEngineTest)
