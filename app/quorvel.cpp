@@ -6,10 +6,13 @@
 #include "engine.h"
 #include "settings.h"
 
+#include <QCloseEvent>
 #include <QDebug>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTableWidgetItem>
 
 namespace {
@@ -45,6 +48,11 @@ QStringList columnNamesOf(const QString& message) {
 Quorvel::Quorvel(QWidget* parent)
     : QMainWindow(parent), board(nullptr), ui(new Ui::Quorvel), settings(new Settings(this)) {
     ui->setupUi(this);
+    setMinimumSize(MinimumWidth, MinimumHeight);
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
+    if (Settings::geometryOnScreen(settings->windowGeometry, screens))
+        setGeometry(settings->windowGeometry);
     connect(ui->actionSettings, &QAction::triggered, this, &Quorvel::showSettings);
     connect(ui->actionAbout, &QAction::triggered, this, &Quorvel::showAbout);
     connect(ui->actionNew_game, &QAction::triggered, this, &Quorvel::againstHuman);
@@ -62,6 +70,11 @@ Quorvel::~Quorvel() {
         engineInstance = nullptr;
     }
     delete ui;
+}
+
+void Quorvel::closeEvent(QCloseEvent* event) {
+    settings->rememberWindowGeometry(normalGeometry());
+    QMainWindow::closeEvent(event);
 }
 
 void Quorvel::showRightText(const QString& message) {
@@ -148,9 +161,10 @@ void Quorvel::startEngine() {
     ui->right->clear();
     ui->labelWhite->setText(tr("Player 1"));
     ui->labelBlack->setText(tr("Player 2"));
+    // After a game between two people the person takes the side chosen in the settings.
     if (settings->whiteIsHuman == settings->blackIsHuman) {
-        settings->whiteIsHuman = true;
-        settings->blackIsHuman = false;
+        settings->whiteIsHuman = settings->humanPlaysWhite;
+        settings->blackIsHuman = !settings->humanPlaysWhite;
     }
     columnNames.clear();
     newGame();

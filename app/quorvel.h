@@ -20,6 +20,13 @@ public:
     explicit Quorvel(QWidget* parent = nullptr);
     ~Quorvel() override;
 
+    // The smallest window in which the board's coordinates still sit beside its squares.
+    static constexpr int MinimumWidth = 640;
+    static constexpr int MinimumHeight = 480;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private slots:
     void showRightText(const QString& message);
     void showBottomText(const QString& message);

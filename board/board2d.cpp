@@ -510,17 +510,21 @@ void Board2D::paintEvent(QPaintEvent* event) {
         painter.drawPixmap(dragRect(), cellImage(dragPiece, s));
 }
 
-// Only a palette change matters: the settings window sends one after OK, and the board then
-// takes over the new look. The defaults of construction are not applied again.
+// The settings window sends a palette change after OK: the board takes over the new look with
+// the same fallbacks as at construction, and paints all of it at once, so old and new colours
+// never mix.
 void Board2D::changeEvent(QEvent* event) {
-    if (event->type() != QEvent::PaletteChange) return;
-    wSqColor = settings->wSqColor;
-    bSqColor = settings->bSqColor;
-    font = settings->font;
-    piecePath = settings->piecePath;
-    wSqPath = settings->wSqPath;
-    bSqPath = settings->bSqPath;
-    sWSqColor = settings->sWSqColor;
-    sBSqColor = settings->sBSqColor;
-    loadImages();
+    if (event->type() == QEvent::PaletteChange) {
+        wSqColor = settings->wSqColor;
+        bSqColor = settings->bSqColor;
+        font = settings->font;
+        piecePath = existingOr(settings->piecePath, QStringLiteral("media"));
+        wSqPath = existingOr(settings->wSqPath, QStringLiteral("media/wsq.png"));
+        bSqPath = existingOr(settings->bSqPath, QStringLiteral("media/bsq.png"));
+        sWSqColor = settings->sWSqColor;
+        sBSqColor = settings->sBSqColor;
+        loadImages();
+        update();
+    }
+    QWidget::changeEvent(event);
 }

@@ -1,20 +1,39 @@
 #include "settings.h"
 #include "ui_settings.h"
 
+#include "engineprobe.h"
+
 #include <QColorDialog>
 #include <QDebug>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QShowEvent>
+#include <QStandardPaths>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 namespace {
 
 const QString settingsFile = QStringLiteral("media/settings.xml");
+
+// The colours of the default settings file, for a file without valid ones.
+const QColor defaultLightColour(0xf0, 0xd9, 0xb5);
+const QColor defaultDarkColour(0xb5, 0x88, 0x63);
+constexpr int defaultDepth = 20;
+constexpr int defaultTime = 2;
+
+// A window geometry counts as on a screen when at least this much of it is there.
+constexpr int minVisiblePart = 64;
 
 // The two messages go to standard output without a line break; flushed at once so they
 // are not lost in a buffer when the process is ended.
@@ -27,6 +46,75 @@ QIcon swatch(const QColor& color) {
     QPixmap pixmap(100, 100);
     pixmap.fill(color);
     return QIcon(pixmap);
+}
+
+// Text that is a whole number gives the nearest value in range, however large; any other
+// text gives the fallback.
+int boundedNumber(const QString& text, int min, int max, int fallback) {
+    static const QRegularExpression wholeNumber(QStringLiteral("^\\s*([+-]?)\\d+\\s*$"));
+    const QRegularExpressionMatch match = wholeNumber.match(text);
+    if (!match.hasMatch()) return fallback;
+    bool ok = false;
+    const qlonglong value = text.trimmed().toLongLong(&ok);
+    if (!ok) return match.captured(1) == u"-" ? min : max;
+    return int(std::clamp<qlonglong>(value, min, max));
+}
+
+QColor colourOr(const QString& text, const QColor& fallback) {
+    return QColor::isValidColorName(text) ? QColor(text) : fallback;
+}
+
+QRect geometryFrom(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4) return {};
+    int numbers[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        numbers[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok) return {};
+    }
+    const QRect rect(numbers[0], numbers[1], numbers[2], numbers[3]);
+    return rect.width() > 0 && rect.height() > 0 ? rect : QRect();
+}
+
+QString geometryText(const QRect& rect) {
+    if (!rect.isValid()) return {};
+    return QStringLiteral("%1,%2,%3,%4")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height());
+}
+
+// A reader turns a carriage return in text into a line feed, so it is written as a character
+// reference, which is read back as it was.
+void writeText(QXmlStreamWriter& xml, const QString& name, const QString& value) {
+    if (!value.contains(QLatin1Char('\r'))) {
+        xml.writeTextElement(name, value);
+        return;
+    }
+    xml.writeStartElement(name);
+    const QStringList parts = value.split(QLatin1Char('\r'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0) xml.writeEntityReference(QStringLiteral("#13"));
+        if (!parts[i].isEmpty()) xml.writeCharacters(parts[i]);
+    }
+    xml.writeEndElement();
+}
+
+QString flag(bool value) {
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// The font dialog finds its initial style by name. A font without one is named after its
+// weight ("Normal"), which many families call "Book" or "Regular"; unmatched, the dialog starts
+// on the family's first style, often an oblique one, and OK would then return that.
+QFont withStyleName(QFont font) {
+    if (font.styleName().isEmpty()) {
+        const QString style = QFontInfo(font).styleName();
+        if (QFontDatabase::styles(font.family()).contains(style)) font.setStyleName(style);
+    }
+    return font;
 }
 
 } // namespace
@@ -45,19 +133,48 @@ SettingsDialogs Settings::dialogs = {
 };
 
 Settings::Settings(QWidget* owner)
-    : QWidget(nullptr), ui(new Ui::Settings),
-      // Without a file the board shows the default square images rather than black squares.
+    : QWidget(nullptr), ui(new Ui::Settings), wSqColor(defaultLightColour),
+      pendingWSqColor(defaultLightColour), bSqColor(defaultDarkColour),
+      pendingBSqColor(defaultDarkColour), enginePath(installedStockfish()),
+      // Without a file the board shows the default square images rather than plain colours.
       sWSqColor(false), pendingSWSqColor(false), sBSqColor(false), pendingSBSqColor(false),
-      whiteIsHuman(true), blackIsHuman(true), depth(20), time(2) {
-    setFixedSize(314, 288);
+      whiteIsHuman(true), blackIsHuman(true), depth(defaultDepth), time(defaultTime),
+      humanPlaysWhite(true), probe(new EngineProbe(this)) {
+    // The layouts give the window its minimum size, so every text fits in any language.
+    resize(314, 288);
     setWindowModality(Qt::ApplicationModal);
     setParent(owner, Qt::Dialog);
     readSettings();
+    pendingEnginePath = enginePath;
     ui->setupUi(this);
+    connect(probe, &EngineProbe::finished, this, &Settings::showStrengthOffer);
     fillForm();
 }
 
-Settings::~Settings() { delete ui; }
+Settings::~Settings() {
+    delete ui;
+}
+
+QString Settings::installedStockfish(const QString& usualPath) {
+    const QFileInfo usual(usualPath);
+    if (usual.isFile() && usual.isExecutable()) return usualPath;
+    return QStandardPaths::findExecutable(QStringLiteral("stockfish"));
+}
+
+bool Settings::geometryOnScreen(const QRect& geometry, const QList<QRect>& screens) {
+    if (!geometry.isValid()) return false;
+    return std::any_of(screens.begin(), screens.end(), [&](const QRect& screen) {
+        const QRect seen = geometry & screen;
+        return seen.width() >= std::min(minVisiblePart, geometry.width()) &&
+               seen.height() >= std::min(minVisiblePart, geometry.height());
+    });
+}
+
+void Settings::rememberWindowGeometry(const QRect& geometry) {
+    if (!geometry.isValid() || geometry == windowGeometry) return;
+    windowGeometry = geometry;
+    if (fileFullyRead) writeSettings();
+}
 
 void Settings::readSettings() {
     QFile file(settingsFile);
@@ -68,22 +185,24 @@ void Settings::readSettings() {
     QXmlStreamReader xml(&file);
     while (!xml.atEnd()) {
         xml.readNextStartElement();
-        if (!xml.isStartElement() || xml.name() != u"Board2D")
+        if (!xml.isStartElement()) continue;
+        if (xml.name() != u"Board2D") {
+            fileFullyRead = false;
             continue;
+        }
         // An element of another name is entered, not skipped: it ends the group at its end
         // tag, and its children are read as members of the group.
         while (xml.readNextStartElement()) {
             const auto name = xml.name();
             if (name == u"wSqColor") {
-                wSqColor = QColor(xml.readElementText());
+                wSqColor = colourOr(xml.readElementText(), defaultLightColour);
                 pendingWSqColor = wSqColor;
             } else if (name == u"bSqColor") {
-                bSqColor = QColor(xml.readElementText());
+                bSqColor = colourOr(xml.readElementText(), defaultDarkColour);
                 pendingBSqColor = bSqColor;
             } else if (name == u"font") {
                 QFont parsed = font;
-                if (parsed.fromString(xml.readElementText()))
-                    font = parsed;
+                if (parsed.fromString(xml.readElementText())) font = parsed;
                 pendingFont = font;
             } else if (name == u"piecePath") {
                 piecePath = xml.readElementText();
@@ -103,14 +222,32 @@ void Settings::readSettings() {
             } else if (name == u"enginePath") {
                 enginePath = xml.readElementText();
             } else if (name == u"depth") {
-                depth = xml.readElementText().toInt();
+                depth = boundedNumber(xml.readElementText(), MinDepth, MaxDepth, defaultDepth);
             } else if (name == u"time") {
-                time = xml.readElementText().toInt();
+                time = boundedNumber(xml.readElementText(), MinTime, MaxTime, defaultTime);
             } else if (name == u"language") {
                 language = xml.readElementText();
+            } else if (name == u"playerSide") {
+                humanPlaysWhite = xml.readElementText() != u"black";
+            } else if (name == u"limitStrength") {
+                strength.limited = xml.readElementText() == u"1";
+            } else if (name == u"elo") {
+                strength.elo =
+                    boundedNumber(xml.readElementText(), MinElo, MaxElo, EngineStrength().elo);
+            } else if (name == u"skillLevel") {
+                strength.skillLevel = boundedNumber(xml.readElementText(), MinSkillLevel,
+                                                    MaxSkillLevel, EngineStrength().skillLevel);
+            } else if (name == u"windowGeometry") {
+                windowGeometry = geometryFrom(xml.readElementText());
+            } else {
+                fileFullyRead = false;
             }
         }
     }
+    // The reader reports the end of the file after the group as a premature end; a file cut
+    // short holds no more than was read either.
+    if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+        fileFullyRead = false;
     file.close();
 }
 
@@ -128,18 +265,25 @@ void Settings::writeSettings() {
     xml.setAutoFormattingIndent(4);
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("Board2D"));
-    xml.writeTextElement(QStringLiteral("wSqColor"), wSqColor.name());
-    xml.writeTextElement(QStringLiteral("bSqColor"), bSqColor.name());
-    xml.writeTextElement(QStringLiteral("font"), font.toString());
-    xml.writeTextElement(QStringLiteral("piecePath"), piecePath);
-    xml.writeTextElement(QStringLiteral("wSqPath"), wSqPath);
-    xml.writeTextElement(QStringLiteral("bSqPath"), bSqPath);
-    xml.writeTextElement(QStringLiteral("sWSqColor"), sWSqColor ? QStringLiteral("1") : QStringLiteral("0"));
-    xml.writeTextElement(QStringLiteral("sBSqColor"), sBSqColor ? QStringLiteral("1") : QStringLiteral("0"));
-    xml.writeTextElement(QStringLiteral("enginePath"), enginePath);
-    xml.writeTextElement(QStringLiteral("depth"), QString::number(depth));
-    xml.writeTextElement(QStringLiteral("time"), QString::number(time));
-    xml.writeTextElement(QStringLiteral("language"), language);
+    writeText(xml, QStringLiteral("wSqColor"), wSqColor.name());
+    writeText(xml, QStringLiteral("bSqColor"), bSqColor.name());
+    writeText(xml, QStringLiteral("font"), font.toString());
+    writeText(xml, QStringLiteral("piecePath"), piecePath);
+    writeText(xml, QStringLiteral("wSqPath"), wSqPath);
+    writeText(xml, QStringLiteral("bSqPath"), bSqPath);
+    writeText(xml, QStringLiteral("sWSqColor"), flag(sWSqColor));
+    writeText(xml, QStringLiteral("sBSqColor"), flag(sBSqColor));
+    writeText(xml, QStringLiteral("enginePath"), enginePath);
+    writeText(xml, QStringLiteral("depth"), QString::number(depth));
+    writeText(xml, QStringLiteral("time"), QString::number(time));
+    writeText(xml, QStringLiteral("language"), language);
+    // Later additions follow the original twelve, which older readers stop after.
+    writeText(xml, QStringLiteral("playerSide"),
+              humanPlaysWhite ? QStringLiteral("white") : QStringLiteral("black"));
+    writeText(xml, QStringLiteral("limitStrength"), flag(strength.limited));
+    writeText(xml, QStringLiteral("elo"), QString::number(strength.elo));
+    writeText(xml, QStringLiteral("skillLevel"), QString::number(strength.skillLevel));
+    writeText(xml, QStringLiteral("windowGeometry"), geometryText(windowGeometry));
     xml.writeEndElement();
     xml.writeEndDocument();
     if (xml.hasError()) {
@@ -148,24 +292,143 @@ void Settings::writeSettings() {
         report("Opening settings file for save failed.");
         return;
     }
-    if (!file.commit())
+    if (!file.commit()) {
         report("Opening settings file for save failed.");
+        return;
+    }
+    fileFullyRead = true;
 }
 
 void Settings::fillForm() {
-    ui->wSqCButton->setIcon(swatch(wSqColor));
-    ui->bSqCButton->setIcon(swatch(bSqColor));
-    ui->fontButton->setFont(font);
+    ui->wSqCButton->setIcon(swatch(pendingWSqColor));
+    ui->bSqCButton->setIcon(swatch(pendingBSqColor));
+    ui->fontButton->setFont(pendingFont);
     ui->fontButton->setText(QStringLiteral("A1"));
-    ui->lineEdit->setText(enginePath);
+    showEnginePath();
     ui->spinBoxDepth->setValue(depth);
     ui->spinBoxTime->setValue(time);
+    (humanPlaysWhite ? ui->radioButtonW : ui->radioButtonB)->setChecked(true);
+    (strength.limited ? ui->radioButtonLimited : ui->radioButtonFull)->setChecked(true);
+    ui->spinBoxElo->setRange(MinElo, MaxElo);
+    ui->spinBoxElo->setValue(strength.elo);
+    ui->spinBoxSkill->setRange(MinSkillLevel, MaxSkillLevel);
+    ui->spinBoxSkill->setValue(strength.skillLevel);
+    showStrengthOffer();
+}
+
+// The field is wide enough for a usual path such as /usr/games/stockfish; a longer one shows its
+// end, the program's name, and the whole path in the tooltip.
+void Settings::showEnginePath() {
+    QLineEdit* field = ui->lineEdit;
+    field->setText(pendingEnginePath);
+    field->setToolTip(pendingEnginePath);
+    const QFontMetrics metrics(field->font());
+    const int text = std::min(metrics.horizontalAdvance(pendingEnginePath),
+                              metrics.averageCharWidth() * MaxEnginePathShown);
+    field->setMinimumWidth(text + metrics.averageCharWidth() * 2);
+}
+
+void Settings::revert() {
+    pendingWSqColor = wSqColor;
+    pendingBSqColor = bSqColor;
+    pendingFont = font;
+    pendingPiecePath = piecePath;
+    pendingWSqPath = wSqPath;
+    pendingBSqPath = bSqPath;
+    pendingSWSqColor = sWSqColor;
+    pendingSBSqColor = sBSqColor;
+    pendingEnginePath = enginePath;
+    fillForm();
+}
+
+bool Settings::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)
+        fitHeightToWidth();
+    return handled;
+}
+
+// The layouts give the window its minimum width. Its minimum height depends on the width, as
+// the engine note wraps, and the toolkit's minimum leaves that out: at the smallest size the
+// wrapped note would squeeze the rows above it.
+void Settings::fitHeightToWidth() {
+    const QLayout* top = layout();
+    if (!top) return;
+    const int height =
+        std::max(top->totalHeightForWidth(width()), top->totalMinimumSize().height());
+    if (height != minimumHeight()) setMinimumHeight(height);
+}
+
+void Settings::showEvent(QShowEvent* event) {
+    // A window brought back from the task bar keeps its edits; a window opened anew starts
+    // from the applied values and reads the engine's options afresh.
+    if (!event->spontaneous()) {
+        revert();
+        probeEngine();
+    }
+    QWidget::showEvent(event);
+}
+
+void Settings::probeEngine() {
+    const QFileInfo engine(pendingEnginePath);
+    if (pendingEnginePath.isEmpty() || !engine.isFile())
+        probe->cancel();
+    else
+        probe->start(pendingEnginePath);
+    showStrengthOffer();
+}
+
+// Shows what the chosen engine offers: the means of limiting it with its own range, or why
+// the strength cannot be set.
+void Settings::showStrengthOffer() {
+    StrengthOffer offer;
+    QString note;
+    const bool probed = probe->path() == pendingEnginePath;
+    if (pendingEnginePath.isEmpty()) {
+        note = tr("Choose an engine to set its strength.");
+    } else if (!QFileInfo(pendingEnginePath).isFile()) {
+        note = tr("No engine was found at this path.");
+    } else if (!probed || probe->state() == EngineProbe::State::Idle) {
+        note = tr("The engine's options are read when this window is shown.");
+    } else if (probe->state() == EngineProbe::State::Running) {
+        note = tr("Reading the engine's options…");
+    } else if (probe->state() == EngineProbe::State::Failed) {
+        note = tr("The engine's options could not be read: %1.").arg(probe->failure());
+    } else {
+        offer = strengthOffer(probe->reply().options);
+        QString name = probe->reply().name;
+        if (name.isEmpty()) name = tr("The engine");
+        if (offer.kind == StrengthOffer::Elo)
+            note = tr("%1 can be limited to Elo %2 to %3.").arg(name).arg(offer.min).arg(offer.max);
+        else if (offer.kind == StrengthOffer::SkillLevel)
+            note = tr("%1 offers skill levels %2 to %3.").arg(name).arg(offer.min).arg(offer.max);
+        else
+            note =
+                tr("%1 offers no strength setting (no UCI_Elo or Skill Level option).").arg(name);
+    }
+
+    const auto toInt = [](qint64 value) {
+        return int(std::clamp<qint64>(value, INT_MIN, INT_MAX));
+    };
+    const bool skill = offer.kind == StrengthOffer::SkillLevel;
+    ui->radioButtonLimited->setText(skill ? tr("Limited to skill level") : tr("Limited to Elo"));
+    ui->spinBoxElo->setVisible(!skill);
+    ui->spinBoxSkill->setVisible(skill);
+    if (offer.kind == StrengthOffer::Elo)
+        ui->spinBoxElo->setRange(toInt(offer.min), toInt(offer.max));
+    else if (skill)
+        ui->spinBoxSkill->setRange(toInt(offer.min), toInt(offer.max));
+    const bool offered = offer.kind != StrengthOffer::None;
+    for (QWidget* control :
+         {static_cast<QWidget*>(ui->radioButtonFull), static_cast<QWidget*>(ui->radioButtonLimited),
+          static_cast<QWidget*>(ui->spinBoxElo), static_cast<QWidget*>(ui->spinBoxSkill)})
+        control->setEnabled(offered);
+    ui->labelStrength->setText(note);
 }
 
 void Settings::on_wSqCButton_clicked() {
     const QColor color = dialogs.color(pendingWSqColor, this);
-    if (!color.isValid())
-        return;
+    if (!color.isValid()) return;
     pendingSWSqColor = true;
     pendingWSqColor = color;
     ui->wSqCButton->setIcon(swatch(color));
@@ -173,8 +436,7 @@ void Settings::on_wSqCButton_clicked() {
 
 void Settings::on_bSqCButton_clicked() {
     const QColor color = dialogs.color(pendingBSqColor, this);
-    if (!color.isValid())
-        return;
+    if (!color.isValid()) return;
     pendingSBSqColor = true;
     pendingBSqColor = color;
     ui->bSqCButton->setIcon(swatch(color));
@@ -183,8 +445,7 @@ void Settings::on_bSqCButton_clicked() {
 void Settings::on_wSqPathButton_clicked() {
     const QString path =
         dialogs.openFile(this, QStringLiteral("White Square File"), pendingWSqPath);
-    if (path.isEmpty())
-        return;
+    if (path.isEmpty()) return;
     pendingSWSqColor = false;
     pendingWSqPath = path;
 }
@@ -192,34 +453,32 @@ void Settings::on_wSqPathButton_clicked() {
 void Settings::on_bSqPathButton_clicked() {
     const QString path =
         dialogs.openFile(this, QStringLiteral("Black Square File"), pendingBSqPath);
-    if (path.isEmpty())
-        return;
+    if (path.isEmpty()) return;
     pendingSBSqColor = false;
     pendingBSqPath = path;
 }
 
 void Settings::on_pieceButton_clicked() {
     const QString path = dialogs.directory(this, QStringLiteral("Pieces path"), pendingPiecePath);
-    if (!path.isEmpty())
-        pendingPiecePath = path;
+    if (!path.isEmpty()) pendingPiecePath = path;
 }
 
 void Settings::on_fontButton_clicked() {
     bool confirmed = false;
-    const QFont chosen = dialogs.font(&confirmed, pendingFont, this);
-    if (!confirmed)
-        return;
+    const QFont chosen = dialogs.font(&confirmed, withStyleName(pendingFont), this);
+    if (!confirmed) return;
     pendingFont = chosen;
     ui->fontButton->setFont(chosen);
 }
 
 void Settings::on_pushButtonEnginePath_clicked() {
-    const QString path =
-        dialogs.openFile(this, QStringLiteral("Engine"), enginePath);
-    if (!path.isEmpty())
-        enginePath = path;
-    qDebug() << enginePath;
-    ui->lineEdit->setText(enginePath);
+    const QString path = dialogs.openFile(this, QStringLiteral("Engine"), pendingEnginePath);
+    if (!path.isEmpty() && path != pendingEnginePath) {
+        pendingEnginePath = path;
+        probeEngine();
+    }
+    qDebug() << pendingEnginePath;
+    showEnginePath();
 }
 
 void Settings::on_buttonBox_accepted() {
@@ -231,26 +490,42 @@ void Settings::on_buttonBox_accepted() {
     bSqPath = pendingBSqPath;
     sWSqColor = pendingSWSqColor;
     sBSqColor = pendingSBSqColor;
+    enginePath = pendingEnginePath;
 
-    whiteIsHuman = ui->radioButtonW->isChecked();
-    blackIsHuman = ui->radioButtonB->isChecked();
+    humanPlaysWhite = ui->radioButtonW->isChecked();
+    // A game against the computer hands the engine the other side from its next move on; a
+    // game between two people stays one (it has no engine to take a side).
+    if (whiteIsHuman != blackIsHuman) {
+        whiteIsHuman = humanPlaysWhite;
+        blackIsHuman = !humanPlaysWhite;
+    }
 
     depth = ui->spinBoxDepth->value();
     time = ui->spinBoxTime->value();
+    strength.limited = ui->radioButtonLimited->isChecked();
+    strength.elo = ui->spinBoxElo->value();
+    strength.skillLevel = ui->spinBoxSkill->value();
+
+    QWidget* owner = parentWidget();
+    if (owner && owner->isVisible()) windowGeometry = owner->normalGeometry();
 
     // Boards copy the look and reload their images on a palette change.
-    if (QWidget* owner = parentWidget()) {
+    if (owner) {
         const auto children = owner->findChildren<QWidget*>(QStringLiteral("Board2D"));
         for (QWidget* board : children) {
-            if (!board->inherits("Board2D"))
-                continue;
+            if (!board->inherits("Board2D")) continue;
             QEvent event(QEvent::PaletteChange);
             QCoreApplication::sendEvent(board, &event);
         }
     }
 
     writeSettings();
+    probe->cancel();
     hide();
 }
 
-void Settings::on_buttonBox_rejected() { hide(); }
+void Settings::on_buttonBox_rejected() {
+    probe->cancel();
+    revert();
+    hide();
+}

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "strength.h"
+
 #include <QColor>
 #include <QFont>
+#include <QList>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+
+class EngineProbe;
 
 namespace Ui {
 class Settings;
@@ -21,11 +27,25 @@ struct SettingsDialogs {
 
 // Every user setting of the process, and at the same time the settings window.
 // Appearance values come in pairs: the applied value (used by the board, stored in the file)
-// and its pending twin that the window's buttons edit until OK applies it.
+// and its pending twin that the window's buttons edit until OK applies it. Cancel, or showing
+// the window again, puts every pending value and widget back to the applied value.
 class Settings : public QWidget {
     Q_OBJECT
 
 public:
+    // The ranges the window offers; a file value outside them becomes the nearest valid one.
+    static constexpr int MinDepth = 1;
+    static constexpr int MaxDepth = 20;
+    static constexpr int MinTime = 1;
+    static constexpr int MaxTime = 99;
+    // Before an engine tells its own range, Elo and skill level are only kept plausible.
+    static constexpr int MinElo = 0;
+    static constexpr int MaxElo = 5000;
+    static constexpr int MinSkillLevel = -100;
+    static constexpr int MaxSkillLevel = 100;
+    // The engine path field grows with the path up to this many characters.
+    static constexpr int MaxEnginePathShown = 32;
+
     explicit Settings(QWidget* owner);
     ~Settings() override;
 
@@ -35,6 +55,19 @@ public:
 
     // The side flags indexed by side: 0 White, 1 Black.
     bool& isHuman(unsigned side) { return side == 0 ? whiteIsHuman : blackIsHuman; }
+
+    // The Stockfish Debian installs at this path, else the one found on PATH; empty if none.
+    static QString
+    installedStockfish(const QString& usualPath = QStringLiteral("/usr/games/stockfish"));
+    // A stored window geometry is used only when enough of it lies on one of the screens
+    // (available areas) to be seen and moved.
+    static bool geometryOnScreen(const QRect& geometry, const QList<QRect>& screens);
+    // Keeps the main window's geometry, and writes the file when it changed, unless the file
+    // held something this version could not read (which a rewrite would lose).
+    void rememberWindowGeometry(const QRect& geometry);
+
+    // Reads the chosen engine's options for the strength setting while the window is shown.
+    EngineProbe& engineProbe() { return *probe; }
 
     Ui::Settings* ui;
     QColor wSqColor;
@@ -59,8 +92,19 @@ public:
     qint32 depth;
     qint32 time;
     QString language;
+    QString pendingEnginePath;
+    // The side the person takes in a game against the computer, kept apart from the live side
+    // flags, which a game between two people sets both.
+    bool humanPlaysWhite;
+    EngineStrength strength;
+    // The main window's normal geometry; invalid when none is known.
+    QRect windowGeometry;
     // A pawn reaching the last rank becomes a queen without asking which piece.
     bool alwaysQueen = true;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private slots:
     void on_bSqPathButton_clicked();
@@ -76,4 +120,13 @@ private slots:
 private:
     void readSettings();
     void fillForm();
+    void revert();
+    void probeEngine();
+    void showStrengthOffer();
+    void fitHeightToWidth();
+    void showEnginePath();
+
+    EngineProbe* probe;
+    // False when the file held an element of another name or broken XML.
+    bool fileFullyRead = true;
 };

@@ -201,23 +201,21 @@ void GameTest::settingsOkReachesTheBoard() {
     Board2D* board = game.board();
     QCOMPARE(board->wSqColor, QColor("#ffffff"));
     Settings* settings = game.settings();
-    settings->pendingWSqColor = QColor("#00ff00");
     game.trigger("actionSettings");
     QVERIFY(settings->isVisible());
+    settings->pendingWSqColor = QColor("#00ff00");
     QMetaObject::invokeMethod(settings, "on_buttonBox_accepted");
     QVERIFY(settings->isHidden());
     QCOMPARE(board->wSqColor, QColor("#00ff00"));
     const QRect a8 = board->cellRect(sq("a8"));
     QCOMPARE(board->grab().toImage().pixelColor(a8.topLeft() + QPoint(2, 2)), QColor("#00ff00"));
-    // OK during a game between two people gives Black to the engine at the next move; with no
-    // engine instance that move finds no engine and the game waits for the mouse.
-    QVERIFY(!settings->blackIsHuman);
+    // A game between two people stays one: OK hands no side to an engine that was never started.
+    QVERIFY(settings->whiteIsHuman);
+    QVERIFY(settings->blackIsHuman);
     DebugCapture debug;
     game.drag(sq("e2"), sq("e4"));
-    QVERIFY(debug.lines().contains("Error: No move"));
-    QVERIFY(engineInstance);
-    delete engineInstance;
-    engineInstance = nullptr;
+    QVERIFY(!debug.lines().contains("Error: No move"));
+    QVERIFY(engineInstance == nullptr);
 }
 
 QTEST_MAIN(GameTest)

@@ -588,14 +588,16 @@ void BoardTest::paletteChangeReloadsImages() {
     QEvent change(QEvent::PaletteChange);
     QCoreApplication::sendEvent(&board, &change);
     QCOMPARE(board.wSqPath, green);
-    // No fallback after construction: a missing file stays named and draws nothing.
-    QCOMPARE(board.bSqPath, QStringLiteral("nowhere.png"));
-    QCOMPARE(board.piecePath, QString());
+    // The fallbacks of construction: a missing file or an empty path gives the default images.
+    QCOMPARE(board.bSqPath, QStringLiteral("media/bsq.png"));
+    QCOMPARE(board.piecePath, QStringLiteral("media"));
     const QImage image = scene.rendered();
     QCOMPARE(colourAt(image, cornerOf(sq("e4"))), QStringLiteral("#00c800"));
-    QCOMPARE(colourAt(image, cornerOf(sq("d4"))), background(board));
-    // The pieces are now looked for at the root of the file system, and not found there.
-    QCOMPARE(colourAt(image, centreOf(sq("e2"))), QStringLiteral("#00c800"));
+    QCOMPARE(colourAt(image, cornerOf(sq("d4"))), darkImageColour.name());
+    QCOMPARE(colourAt(image, centreOf(sq("e2"))), pieceColour(Pawn + White).name());
+    // The whole board is repainted at once, not only where a later move paints.
+    QCoreApplication::processEvents();
+    QCOMPARE(scene.onScreen(), image);
 }
 
 // The measurement: every paint event of a whole move, counted in cells.

@@ -47,12 +47,13 @@ void BoardStockfishTest::shortGame() {
         QCOMPARE(board.mailbox[to] & 1, PieceCode(Black));
         QCOMPARE(engineInstance->moves.count(' '), 2 * turn);
 
-        // The reply is on the screen: its piece on the destination, nothing on the origin.
+        // The reply is on the screen: its piece on the destination, nothing on the origin, and
+        // its two squares tinted.
         const QImage screen = scene.onScreen();
         QCOMPARE(QColor(screen.pixel(centreOf(to))).name(), pieceColour(board.mailbox[to]).name());
         const bool light = ((from & 7) + (from >> 3)) % 2 == 1;
         QCOMPARE(QColor(screen.pixel(centreOf(from))).name(),
-                 (light ? lightImageColour : darkImageColour).name());
+                 tinted(light ? lightImageColour : darkImageColour));
     }
     qInfo().noquote() << "game:" << engineInstance->moves;
 }
