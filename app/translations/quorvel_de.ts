@@ -305,6 +305,10 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <source>Limited to skill level</source>
         <translation>Begrenzt auf Spielstufe</translation>
     </message>
+    <message>
+        <source>Always promote to a queen</source>
+        <translation>Immer in eine Dame umwandeln</translation>
+    </message>
 </context>
 <context>
     <name>Strength</name>
