@@ -290,15 +290,15 @@ std::uint32_t Board2D::resigningSide() const {
 bool Board2D::resign(std::uint32_t side) {
     closeChooser();
     if (!game.resign(side)) return false;
-    for (Square q : std::as_const(targets)) refreshSquare(q, false);
-    targets.clear();
-    std::fill(std::begin(legalMoves), std::end(legalMoves),
-              Move{None, NoSquare, NoSquare, NoSquare, 0, Empty});
+    // A piece held when the game ends goes back to its square.
     if (dragFrom != NoSquare) {
-        update(dragRect());
+        for (Square q : std::as_const(targets)) refreshSquare(q, false);
+        targets.clear();
         refreshSquare(dragFrom, false);
         dragFrom = NoSquare;
     }
+    const Position before = *this;
+    showRecord(before, tintFrom, tintTo);
     announceEnd();
     emit gameChanged();
     return true;
