@@ -249,8 +249,19 @@ QColor Board2D::lastMoveTint() {
     return QColor(170, 200, 0, 110);
 }
 
-bool Board2D::startFrom(std::string_view fen, std::string* reason) {
+// A piece held when the game changes under it goes back to its square.
+void Board2D::dropHeldPiece() {
     closeChooser();
+    if (dragFrom == NoSquare) return;
+    for (Square q : std::as_const(targets)) refreshSquare(q, false);
+    targets.clear();
+    update(dragRect());
+    refreshSquare(dragFrom, false);
+    dragFrom = NoSquare;
+}
+
+bool Board2D::startFrom(std::string_view fen, std::string* reason) {
+    dropHeldPiece();
     const Position before = *this;
     const Square beforeFrom = tintFrom, beforeTo = tintTo;
     if (!game.restart(fen, reason)) return false;
@@ -262,7 +273,7 @@ bool Board2D::startFrom(std::string_view fen, std::string* reason) {
 }
 
 int Board2D::takeBack(int n) {
-    closeChooser();
+    dropHeldPiece();
     const Position before = *this;
     const Square beforeFrom = tintFrom, beforeTo = tintTo;
     const int taken = game.takeBack(n);
@@ -288,15 +299,9 @@ std::uint32_t Board2D::resigningSide() const {
 }
 
 bool Board2D::resign(std::uint32_t side) {
-    closeChooser();
+    if (game.isFinished()) return false;
+    dropHeldPiece();
     if (!game.resign(side)) return false;
-    // A piece held when the game ends goes back to its square.
-    if (dragFrom != NoSquare) {
-        for (Square q : std::as_const(targets)) refreshSquare(q, false);
-        targets.clear();
-        refreshSquare(dragFrom, false);
-        dragFrom = NoSquare;
-    }
     const Position before = *this;
     showRecord(before, tintFrom, tintTo);
     announceEnd();
@@ -306,12 +311,8 @@ bool Board2D::resign(std::uint32_t side) {
 
 void Board2D::setFlipped(bool on) {
     if (on == flipped) return;
-    closeChooser();
     // A piece held while the board turns would be dropped on a square it was never over.
-    if (dragFrom != NoSquare) {
-        dragFrom = NoSquare;
-        targets.clear();
-    }
+    dropHeldPiece();
     flipped = on;
     update();
 }

@@ -112,6 +112,7 @@ private:
     bool applyMove(Square& origin, Square destination, MoveType promotion);
     void showRecord(const Position& before, Square beforeFrom, Square beforeTo);
     void announceEnd();
+    void dropHeldPiece();
     void tellEngine();
     void askPromotion(Square from, Square to);
     void placeChooser();

@@ -150,10 +150,16 @@ void BoardGameTest::takeBackRestoresTheBoard() {
     QCOMPARE(colourAt(image, cornerOf(sq("f5"))), tinted(squareColour(sq("f5"))));
     QTRY_COMPARE(scene.onScreen(), scene.rendered());
 
-    // Another move from there; then everything back to the start, where nothing is tinted.
+    // Another move from there; a piece held during a take-back goes back to its square; then
+    // everything back to the start, where nothing is tinted.
     play(scene, "g1f3");
+    scene.press(sq("e7"));
+    QCOMPARE(board.dragFrom, sq("e7"));
     QCOMPARE(scene.sent().last(), QStringLiteral("White: g1f3"));
     QCOMPARE(board.takeBack(10), 3);
+    QCOMPARE(board.dragFrom, NoSquare);
+    QVERIFY(board.targets.isEmpty());
+    QTest::mouseRelease(&board, Qt::LeftButton, {}, centreOf(sq("e5")));
     QCOMPARE(board.record().plyCount(), 0);
     QCOMPARE(board.takeBack(1), 0);
     QVERIFY(std::to_array(board.mailbox) == std::to_array(Position().mailbox));
