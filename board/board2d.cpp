@@ -4,6 +4,7 @@
 #include "notation.h"
 #include "promotionchooser.h"
 #include "settings.h"
+#include "uciline.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -45,15 +46,9 @@ Board2D::Board2D(Settings* settings, QWidget* parent)
     sBSqColor = settings->sBSqColor;
     loadImages();
 
+    // When the engine has White, it is asked for the first move once it is ready (setEngine).
     const Position start = *this;
     showRecord(start, NoSquare, NoSquare);
-    // The engine is launched only after the board exists, so it is never asked for White's
-    // first move: the board opens with e2-e4 itself.
-    if (!settings->whiteIsHuman) {
-        if (!engineInstance) engineInstance = new Engine;
-        Square from = 12;
-        playMove(from, 28);
-    }
 }
 
 Board2D::~Board2D() = default;
@@ -127,7 +122,9 @@ Square Board2D::squareAt(int x, int y) const {
 }
 
 void Board2D::playMove(Square& origin, Square destination, MoveType promotion) {
-    if (applyMove(origin, destination, promotion)) playEngineTurns();
+    if (!applyMove(origin, destination, promotion)) return;
+    engineMovesInARow = 0;
+    engineTurn();
 }
 
 // Everything a move does to the board except handing the turn on.
@@ -135,8 +132,10 @@ bool Board2D::applyMove(Square& origin, Square destination, MoveType promotion) 
     if (origin == NoSquare) return false;
     const Square from = origin;
     origin = NoSquare;
-    const std::optional<Move> move =
+    std::optional<Move> move =
         game.findMove(from, destination, promotion == None ? Queen : PieceCode(promotion));
+    // A promotion piece named for a move that makes none ("e7e5q" from an engine) is no move.
+    if (move && promotion != None && move->type != MoveType(promotion)) move.reset();
     const Position before = *this;
     const Square beforeFrom = tintFrom, beforeTo = tintTo;
     if (!move || !game.play(*move)) {
@@ -196,15 +195,6 @@ void Board2D::showRecord(const Position& before, Square beforeFrom, Square befor
     update(QRect(indicatorCell(White).topLeft(), QSize(s, s)));
     update(QRect(indicatorCell(Black).topLeft(), QSize(s, s)));
     updateCheckMark();
-    tellEngine();
-}
-
-// The engine's move list is the record's.
-void Board2D::tellEngine() {
-    if (!engineInstance) return;
-    engineInstance->moves.clear();
-    for (const PlayedMove& move : game.moves())
-        engineInstance->moves += ' ' + QByteArray::fromStdString(move.uci);
 }
 
 void Board2D::announceEnd() {
@@ -273,6 +263,8 @@ bool Board2D::startFrom(std::string_view fen, std::string* reason) {
 }
 
 int Board2D::takeBack(int n) {
+    if (stopped || n <= 0 || game.plyCount() == 0) return 0;
+    cancelSearch();
     dropHeldPiece();
     const Position before = *this;
     const Square beforeFrom = tintFrom, beforeTo = tintTo;
@@ -287,6 +279,7 @@ int Board2D::takeBack(int n) {
 }
 
 int Board2D::takeBackCount() const {
+    if (stopped) return 0;
     const bool againstEngine = settings->whiteIsHuman != settings->blackIsHuman;
     const int n = againstEngine && settings->isHuman(game.sideToMove()) ? 2 : 1;
     return game.plyCount() >= n ? n : 0;
@@ -299,7 +292,8 @@ std::uint32_t Board2D::resigningSide() const {
 }
 
 bool Board2D::resign(std::uint32_t side) {
-    if (game.isFinished()) return false;
+    if (stopped || game.isFinished()) return false;
+    cancelSearch();
     dropHeldPiece();
     if (!game.resign(side)) return false;
     const Position before = *this;
@@ -317,30 +311,109 @@ void Board2D::setFlipped(bool on) {
     update();
 }
 
-// The engine's moves are played in a loop rather than by nesting, so that a long chain of them
-// (both sides given to the engine) cannot exhaust the stack.
-void Board2D::playEngineTurns() {
-    for (int played = 0; !game.isFinished() && !settings->isHuman(sideToMove); ++played) {
-        if (played == MaxEngineMovesInARow) {
-            qDebug() << "Engine moves stopped after" << played << "in a row.";
-            return;
-        }
-        if (!engineInstance) engineInstance = new Engine;
-        tellEngine();
-        // A time read from a hand-edited file must not overflow into a negative one.
-        const qint64 moveTimeMs =
-            std::clamp<qint64>(qint64(settings->time) * 1000, INT_MIN, INT_MAX);
-        const QList<int> reply = engineInstance->search(settings->depth, int(moveTimeMs));
-        if (reply.size() < 2 || reply[0] == NoSquare) {
-            qDebug("Error: No move");
-            return;
-        }
-        Square from = reply[0];
-        const MoveType promotion = reply.size() > 2 ? MoveType(reply[2]) : None;
-        const bool legal = applyMove(from, reply[1], promotion);
-        refreshSquare(reply[0], false);
-        if (!legal) return;
+void Board2D::setEngine(Engine* newEngine) {
+    if (engine) engine->disconnect(this);
+    engine = newEngine;
+    waitingForEngine = false;
+    if (newEngine) {
+        connect(newEngine, &Engine::launched, this, [this](bool ok) {
+            showBusy();
+            if (ok) engineTurn();
+        });
+        connect(newEngine, &Engine::bestMove, this, &Board2D::engineAnswered);
+        connect(newEngine, &Engine::searchCancelled, this, [this] {
+            waitingForEngine = false;
+            showBusy();
+            engineTurn();
+        });
+        connect(newEngine, &Engine::failed, this, &Board2D::engineFailed);
     }
+    showBusy();
+    if (newEngine) engineTurn();
+}
+
+bool Board2D::engineBusy() const {
+    return !stopped && engine && (waitingForEngine || engine->isStarting());
+}
+
+void Board2D::showBusy() {
+    if (engineBusy())
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+}
+
+void Board2D::settingsApplied() {
+    cancelSearch();
+}
+
+// The answer to the search given up is discarded; the turn is then taken again, from the game
+// as it stands by then.
+void Board2D::cancelSearch() {
+    if (waitingForEngine && engine) engine->cancelSearch();
+}
+
+void Board2D::stopGame() {
+    stopped = true;
+    waitingForEngine = false;
+    showBusy();
+}
+
+// The engine is asked when the side to move is its own and the game goes on; it answers later,
+// through engineAnswered(). Without an engine the game waits for the mouse.
+void Board2D::engineTurn() {
+    if (stopped || waitingForEngine || game.isFinished() || settings->isHuman(sideToMove)) return;
+    if (engine && engine->isStarting()) return; // asked again once it is ready
+    if (!engine || !engine->isReady()) {
+        qDebug("Error: No move");
+        return;
+    }
+    if (engineMovesInARow == MaxEngineMovesInARow) {
+        qDebug() << "Engine moves stopped after" << engineMovesInARow << "in a row.";
+        return;
+    }
+    // A time read from a hand-edited file must not overflow into a negative one.
+    const qint64 moveTimeMs = std::clamp<qint64>(qint64(settings->time) * 1000, INT_MIN, INT_MAX);
+    waitingForEngine = true;
+    showBusy();
+    // The engine is told the record's game: its start and every move since, in UCI text.
+    const QString start = game.startsFromStandardPosition()
+                              ? QString()
+                              : QString::fromStdString(game.startFen());
+    QStringList moves;
+    for (const PlayedMove& played : game.moves()) moves << QString::fromStdString(played.uci);
+    engine->search(start, moves, settings->depth, int(moveTimeMs));
+}
+
+void Board2D::engineAnswered(const QString& text, const QList<int>& move) {
+    if (!waitingForEngine) return;
+    waitingForEngine = false;
+    // A game that ended while the engine thought (a resignation) takes no more moves.
+    if (game.isFinished()) {
+        showBusy();
+        return;
+    }
+    showBusy();
+    Square from = move.value(0, NoSquare);
+    const MoveType promotion = move.size() > 2 ? MoveType(move[2]) : None;
+    if (from == NoSquare) qDebug("Error: No move");
+    if (from == NoSquare && uci::isNoMove(text)) {
+        engineFailed(tr("The engine gave no move although it has legal moves."));
+        return;
+    }
+    if (from == NoSquare || !applyMove(from, move.value(1, NoSquare), promotion)) {
+        engineFailed(tr("The engine played an illegal move: %1.").arg(text));
+        return;
+    }
+    refreshSquare(move[0], false);
+    ++engineMovesInARow;
+    engineTurn();
+}
+
+void Board2D::engineFailed(const QString& reason) {
+    if (stopped) return;
+    stopGame();
+    emit engineFault(reason);
 }
 
 // Follows the record's position rather than toggling, so a check given by the very move that
@@ -402,7 +475,11 @@ void Board2D::resizeEvent(QResizeEvent* event) {
 
 void Board2D::mousePressEvent(QMouseEvent* event) {
     // A second press while a piece is held (a lost release) would stack a second highlight.
-    if (event->button() != Qt::LeftButton || dragFrom != NoSquare || chooser) return;
+    // While the engine thinks, after it has failed the game, and while the person chooses a
+    // promotion piece, the mouse moves nothing.
+    if (event->button() != Qt::LeftButton || dragFrom != NoSquare || stopped || engineBusy() ||
+        chooser)
+        return;
     const QPoint at = event->position().toPoint();
     const Square q = squareAt(at.x(), at.y());
     int i = 0;

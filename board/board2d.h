@@ -8,8 +8,10 @@
 #include <QFont>
 #include <QList>
 #include <QPixmap>
+#include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include <string_view>
 
 class PromotionChooser;
+class Engine;
 class Settings;
 
 // The chessboard on the screen, showing and playing the game of one GameRecord. Every move,
@@ -56,7 +59,7 @@ public:
     bool lastMoveIllegal;
 
     // A chain of engine moves (both sides given to the engine) stops after this many moves,
-    // so that two engines that never finish a game cannot hold the window for ever.
+    // so that two engines that never finish a game do not play on for ever.
     static constexpr int MaxEngineMovesInARow = 1000;
 
     // The game shown. Its history is the board's: callers read it, and change it only through
@@ -83,6 +86,17 @@ public:
     // The chooser of a promotion piece while one is open, else null.
     PromotionChooser* promotionChooser() const { return chooser; }
 
+    // The engine that moves the sides the settings do not give to a person; not owned. Its
+    // answers arrive by signal; until then the board takes no move from the mouse.
+    void setEngine(Engine* engine);
+    // The settings have changed: a search under way is given up and asked again under them.
+    void settingsApplied();
+    // After a fault of the engine: no move is taken any more, from the mouse or the engine.
+    void stopGame();
+    bool isStopped() const { return stopped; }
+    // True while a move of the engine's is awaited (its start-up or its search).
+    bool engineBusy() const;
+
     void refreshSquare(Square q, bool immediate);
     void loadImages();
     Square squareAt(int x, int y) const;
@@ -100,6 +114,10 @@ signals:
     // The record has changed: a move, a take-back, a resignation or a new start.
     void gameChanged();
 
+    // The engine has failed the game (it played an illegal move, gave none, or stopped working);
+    // the game is stopped.
+    void engineFault(const QString& reason);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -113,11 +131,14 @@ private:
     void showRecord(const Position& before, Square beforeFrom, Square beforeTo);
     void announceEnd();
     void dropHeldPiece();
-    void tellEngine();
     void askPromotion(Square from, Square to);
     void placeChooser();
     void closeChooser();
-    void playEngineTurns();
+    void engineTurn();
+    void cancelSearch();
+    void engineAnswered(const QString& text, const QList<int>& move);
+    void engineFailed(const QString& reason);
+    void showBusy();
     QRect dragRect() const;
     QRect indicatorCell(std::uint32_t side) const;
     const QPixmap& cellImage(int index, int side);
@@ -136,4 +157,9 @@ private:
     PromotionChooser* chooser = nullptr;
     Square promotionFrom = NoSquare;
     Square promotionTo = NoSquare;
+
+    QPointer<Engine> engine;
+    bool waitingForEngine = false;
+    bool stopped = false;
+    int engineMovesInARow = 0;
 };

@@ -528,6 +528,7 @@ void Settings::on_buttonBox_accepted() {
     writeSettings();
     probe->cancel();
     hide();
+    emit applied();
 }
 
 void Settings::on_buttonBox_rejected() {

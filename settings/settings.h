@@ -106,6 +106,10 @@ protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
+signals:
+    // OK has applied the values: the game in progress takes them up.
+    void applied();
+
 private slots:
     void on_bSqPathButton_clicked();
     void on_wSqPathButton_clicked();

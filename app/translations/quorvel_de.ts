@@ -31,6 +31,14 @@
         <translation>Matt. Schwarz gewinnt!</translation>
     </message>
     <message>
+        <source>The engine gave no move although it has legal moves.</source>
+        <translation>Die Engine hat keinen Zug gespielt, obwohl sie legale Züge hat.</translation>
+    </message>
+    <message>
+        <source>The engine played an illegal move: %1.</source>
+        <translation>Die Engine hat einen regelwidrigen Zug gespielt: %1.</translation>
+    </message>
+    <message>
         <source>Draw by threefold repetition.</source>
         <translation>Remis durch dreifache Stellungswiederholung.</translation>
     </message>
@@ -84,6 +92,22 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>No response to command.</source>
         <translation>Keine Antwort auf den Befehl.</translation>
+    </message>
+    <message>
+        <source>The engine stopped responding.</source>
+        <translation>Die Engine reagiert nicht mehr.</translation>
+    </message>
+    <message>
+        <source>The engine printed more output than a search can produce.</source>
+        <translation>Die Engine hat mehr ausgegeben, als eine Suche hervorbringen kann.</translation>
+    </message>
+    <message>
+        <source>The engine printed a line longer than %1 KiB.</source>
+        <translation>Die Engine hat eine Zeile mit mehr als %1 KiB ausgegeben.</translation>
+    </message>
+    <message>
+        <source>The engine quit unexpectedly.</source>
+        <translation>Die Engine wurde unerwartet beendet.</translation>
     </message>
 </context>
 <context>
@@ -181,6 +205,18 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>Game</source>
         <translation>Partie</translation>
+    </message>
+    <message>
+        <source>Move now</source>
+        <translation>Sofort ziehen</translation>
+    </message>
+    <message>
+        <source>The game is stopped. Start a new game from the File menu.</source>
+        <translation>Die Partie ist angehalten. Eine neue Partie lässt sich im Menü „Datei“ beginnen.</translation>
+    </message>
+    <message>
+        <source>%1 (failed)</source>
+        <translation>%1 (ausgefallen)</translation>
     </message>
     <message>
         <source>Take back move</source>

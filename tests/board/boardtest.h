@@ -6,6 +6,7 @@
 #include "board2d.h"
 #include "debugcapture.h"
 #include "engine.h"
+#include "enginerun.h"
 #include "settings.h"
 
 #include <QDir>
@@ -73,6 +74,14 @@ inline bool writePieces(const QString& dir) {
     return true;
 }
 
+// The game's moves in UCI text, as the engine is told them.
+inline QStringList uciMoves(const Board2D& board) {
+    QStringList moves;
+    for (const PlayedMove& played : board.record().moves())
+        moves << QString::fromStdString(played.uci);
+    return moves;
+}
+
 // Where a square's cell is on a Width x Height board, worked out here rather than asked of it.
 inline QRect cellOf(Square q, bool flipped = false) {
     const int column = flipped ? 7 - (q & 7) : (q & 7);
@@ -130,8 +139,7 @@ public:
     ~Scene() {
         texts.reset();
         board.reset();
-        delete engineInstance;
-        engineInstance = nullptr;
+        engine.reset();
         QDir::setCurrent(previousDir);
     }
     Scene(const Scene&) = delete;
@@ -151,7 +159,13 @@ public:
         return *board;
     }
 
-    // Sets a position on the board as if the game had reached it.
+    // Starts an engine (the script comes from the caller's FakeEngine) for the boards to use.
+    bool startEngine(const QString& path, const EngineBounds& bounds = testBounds()) {
+        engine = std::make_unique<Engine>(bounds);
+        return launchAndWait(*engine, path);
+    }
+
+    // Sets a position on the board as if the game had started from it.
     void setPosition(const char* fen) {
         std::string reason;
         if (!board->startFrom(fen, &reason)) qWarning("bad FEN %s: %s", fen, reason.c_str());
@@ -185,6 +199,7 @@ public:
     QString previousDir;
     QMainWindow window;
     Settings* settings = nullptr;
+    std::unique_ptr<Engine> engine;
     std::unique_ptr<RecordingBoard> board;
     std::unique_ptr<QSignalSpy> texts;
 };

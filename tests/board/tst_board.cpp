@@ -92,7 +92,8 @@ void BoardTest::construction() {
     int count = 0;
     while (board.legalMoves[count].type != None) ++count;
     QCOMPARE(count, 20);
-    QVERIFY(engineInstance == nullptr);
+    QCOMPARE(board.record().plyCount(), 0);
+    QVERIFY(board.record().startsFromStandardPosition());
 }
 
 void BoardTest::geometryOfAWideWidget() {
@@ -484,7 +485,6 @@ void BoardTest::promotionByMouseGivesAQueen() {
     Scene scene;
     RecordingBoard& board = scene.show();
     scene.setPosition("7k/4P3/8/8/8/8/8/K7 w - - 0 1");
-    engineInstance = new Engine;
 
     scene.press(sq("e7"));
     QCOMPARE(board.targets.count(sq("e8")), 4);
@@ -492,7 +492,7 @@ void BoardTest::promotionByMouseGivesAQueen() {
 
     QCOMPARE(scene.sent(), QStringList{QStringLiteral("White: e7e8q")});
     QCOMPARE(board.mailbox[sq("e8")], Queen + White);
-    QCOMPARE(engineInstance->moves, QByteArray(" e7e8q"));
+    QCOMPARE(uciMoves(board), QStringList{"e7e8q"});
     // The new queen gives check along the eighth rank.
     QVERIFY(board.checkShown);
     QCOMPARE(board.checkSquare, sq("h8"));
