@@ -1,6 +1,7 @@
-// The Game menu of the main window in a game between two people: take-back, resignation and
-// flipping, with what the pane says.
+// The Game menu of the main window: take-back, resignation and flipping, with what the pane
+// says, in a game between two people and against our scripted fake engine.
 
+#include "fakeengine.h"
 #include "gametest.h"
 
 using namespace gametest;
@@ -12,6 +13,8 @@ private slots:
     void takeBackBetweenPeople();
     void resignThenTakeBack();
     void flipBoard();
+    void againstTheEngine_data();
+    void againstTheEngine();
 };
 
 namespace {
@@ -84,6 +87,54 @@ void GameMenuTest::flipBoard() {
     QCOMPARE(game.paneLines().last(), QString("White: g1f3"));
     action(game, "actionFlip_board")->trigger();
     QVERIFY(!board->flipped);
+}
+
+void GameMenuTest::againstTheEngine_data() {
+    QTest::addColumn<bool>("personWhite");
+    QTest::newRow("person plays White") << true;
+    QTest::newRow("person plays Black") << false;
+}
+
+// Take-back goes back to the person's turn, two half-moves at a time, and is offered only when
+// there are two; the person resigns, whoever is to move.
+void GameMenuTest::againstTheEngine() {
+    QFETCH(bool, personWhite);
+    Game game(settingsXml(QUORVEL_FAKE_ENGINE));
+    FakeEngine fake;
+    game.settings()->whiteIsHuman = personWhite;
+    game.settings()->blackIsHuman = !personWhite;
+    MessageBoxCloser boxes;
+    QVERIFY(game.startEngineGame());
+    QAction* takeBack = action(game, "actionTake_back");
+    QAction* resign = action(game, "actionResign");
+    Board2D* board = game.board();
+    const int opening = personWhite ? 0 : 1; // the engine's first move when it has White
+    QTRY_COMPARE(board->record().plyCount(), opening);
+    QVERIFY(!takeBack->isEnabled());
+
+    // The fake engine plays the first legal move of its position.
+    game.drag(personWhite ? sq("e2") : sq("e7"), personWhite ? sq("e4") : sq("e5"));
+    QTRY_COMPARE(board->record().plyCount(), opening + 2);
+    QTRY_VERIFY(!board->engineBusy());
+    QVERIFY(takeBack->isEnabled());
+    const QStringList before = game.paneLines();
+    QTest::keyClick(game.window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(board->record().plyCount(), opening);
+    QCOMPARE(board->sideToMove, personWhite ? White : Black);
+    QCOMPARE(board->mailbox[personWhite ? sq("e2") : sq("e7")], Pawn + (personWhite ? 0 : 1));
+    QVERIFY(!takeBack->isEnabled());
+    QCOMPARE(game.paneLines(), before);
+
+    // The engine is not asked again: it is the person's turn.
+    QTest::qWait(100);
+    QCOMPARE(fake.commands().filter("go ").size(), opening + 1);
+
+    resign->trigger();
+    QCOMPARE(game.paneLines().last(), personWhite ? QString("White resigns. Black wins.")
+                                                  : QString("Black resigns. White wins."));
+    QVERIFY(!resign->isEnabled());
+    QVERIFY(!takeBack->isEnabled());
+    QVERIFY(boxes.texts.isEmpty());
 }
 
 QTEST_MAIN(GameMenuTest)

@@ -23,6 +23,12 @@ public:
     QStringList searches() const { return commands().filter(QRegularExpression("^go ")); }
 };
 
+// The last "position" command the engine was given.
+QString lastPosition(const FakeEngine& fake) {
+    const QStringList positions = fake.commands().filter(QRegularExpression("^position "));
+    return positions.isEmpty() ? QString() : positions.last();
+}
+
 // A script whose successive searches answer the given moves.
 QString replies(const QStringList& moves) {
     QString script;
@@ -55,6 +61,9 @@ private slots:
     void engineAgainstEngineEnds();
     void engineAgainstEngineRepeats();
     void settingsAppliedDuringASearch();
+    void takeBackAgainstTheEngine();
+    void searchGivenUp_data();
+    void searchGivenUp();
 };
 
 void BoardEngineTest::answersAPerson() {
@@ -377,6 +386,95 @@ void BoardEngineTest::settingsAppliedDuringASearch() {
     QCOMPARE(fake.searches(),
              (QStringList{"go depth 10 movetime 60000", "go depth 3 movetime 1000"}));
     QVERIFY(fake.commands().contains(QStringLiteral("stop")));
+}
+
+// The engine mates; the take-back removes its move and the person's before it, and with them
+// the end, the check mark and the tint; the next search is told the shortened game.
+void BoardEngineTest::takeBackAgainstTheEngine() {
+    Scene scene;
+    TestEngine fake(replies({"e7e5", "d8h4", "b8c6"}));
+    QVERIFY(fake.start(scene));
+    scene.settings->blackIsHuman = false;
+    RecordingBoard& board = scene.show();
+    board.setEngine(scene.engine.get());
+
+    QCOMPARE(board.takeBackCount(), 0);
+    scene.drag(sq("f2"), sq("f3"));
+    QTRY_COMPARE(scene.sent().size(), 2);
+    QCOMPARE(board.takeBackCount(), 2);
+    scene.drag(sq("g2"), sq("g4"));
+    QTRY_COMPARE(scene.sent().last(), QStringLiteral("Mate. Black wins!"));
+    QCOMPARE(board.checkSquare, sq("e1"));
+    QCOMPARE(lastPosition(fake), QStringLiteral("position startpos moves f2f3 e7e5 g2g4"));
+
+    QCOMPARE(board.takeBackCount(), 2);
+    QCOMPARE(board.takeBack(board.takeBackCount()), 2);
+    QVERIFY(!board.record().isFinished());
+    QCOMPARE(uciMoves(board), (QStringList{"f2f3", "e7e5"}));
+    QCOMPARE(board.sideToMove, White);
+    QCOMPARE(board.mailbox[sq("g2")], Pawn + White);
+    QCOMPARE(board.mailbox[sq("d8")], Queen + Black);
+    QCOMPARE(board.mailbox[sq("h4")], Empty);
+    QVERIFY(!board.checkShown);
+    QVERIFY(!board.engineBusy());
+    const QImage image = scene.rendered();
+    const auto squareColour = [](Square q) {
+        return ((q & 7) + (q >> 3)) % 2 == 1 ? lightImageColour : darkImageColour;
+    };
+    QCOMPARE(QColor(image.pixel(cornerOf(sq("e1")))).name(), squareColour(sq("e1")).name());
+    QCOMPARE(QColor(image.pixel(cornerOf(sq("h4")))).name(), squareColour(sq("h4")).name());
+    QCOMPARE(QColor(image.pixel(cornerOf(sq("e5")))).name(), tinted(squareColour(sq("e5"))));
+    QCOMPARE(QColor(image.pixel(cornerOf(sq("e7")))).name(), tinted(squareColour(sq("e7"))));
+    QTRY_COMPARE(scene.onScreen(), scene.rendered());
+
+    scene.drag(sq("g1"), sq("h3"));
+    QTRY_COMPARE(scene.sent().last(), QStringLiteral("Black: b8c6"));
+    QCOMPARE(lastPosition(fake), QStringLiteral("position startpos moves f2f3 e7e5 g1h3"));
+    QCOMPARE(fake.searches().size(), 3);
+}
+
+void BoardEngineTest::searchGivenUp_data() {
+    QTest::addColumn<bool>("resign");
+    QTest::newRow("take-back") << false;
+    QTest::newRow("resignation") << true;
+}
+
+// A take-back or a resignation while the engine thinks: the search is given up first, and its
+// answer never played.
+void BoardEngineTest::searchGivenUp() {
+    QFETCH(bool, resign);
+    Scene scene;
+    TestEngine fake(QStringLiteral("on go\nsay info depth 1 score cp 0 pv e7e5\non stop\n"
+                                   "say bestmove e7e5\non go\nsay bestmove d7d5\n"));
+    QVERIFY(fake.start(scene));
+    scene.settings->blackIsHuman = false;
+    scene.settings->time = 60;
+    RecordingBoard& board = scene.show();
+    board.setEngine(scene.engine.get());
+    QSignalSpy searching(scene.engine.get(), &Engine::searchingChanged);
+
+    scene.drag(sq("e2"), sq("e4"));
+    QVERIFY(searching.wait(HangMarginMs));
+    QCOMPARE(board.takeBackCount(), 1);
+    if (resign) {
+        QCOMPARE(board.resigningSide(), White);
+        QVERIFY(board.resign(White));
+    } else {
+        QCOMPARE(board.takeBack(1), 1);
+    }
+    QTRY_VERIFY(!board.engineBusy());
+    QVERIFY(fake.commands().contains(QStringLiteral("stop")));
+    const QStringList said = resign ? QStringList{"White: e2e4", "White resigns. Black wins."}
+                                    : QStringList{"White: e2e4"};
+    QCOMPARE(scene.sent(), said);
+    QCOMPARE(uciMoves(board), resign ? QStringList{"e2e4"} : QStringList());
+    QCOMPARE(fake.searches().size(), 1);
+    if (resign) return;
+
+    // The person's turn again, and the engine answers the game as it now stands.
+    scene.drag(sq("d2"), sq("d4"));
+    QTRY_COMPARE(scene.sent().last(), QStringLiteral("Black: d7d5"));
+    QCOMPARE(lastPosition(fake), QStringLiteral("position startpos moves d2d4"));
 }
 
 QTEST_MAIN(BoardEngineTest)
