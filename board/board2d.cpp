@@ -70,13 +70,14 @@ QRect Board2D::dragRect() const {
     return QRect(dragX, dragY, s, s);
 }
 
-// The indicators sit right of the board by colour, Black's above White's, whichever side of
-// the board faces the player.
+// The indicators sit right of the board, each beside its own side: Black's above White's, and
+// the other way round on a turned board.
 QRect Board2D::indicatorCell(std::uint32_t side) const {
     const int s = squareSize();
     const int k = (2 * s) / 3;
     const int m = s / 2;
-    return QRect(8 * s + k, side == Black ? k : 7 * s + k, m, m);
+    const bool upper = (side == Black) != flipped;
+    return QRect(8 * s + k, upper ? k : 7 * s + k, m, m);
 }
 
 void Board2D::refreshSquare(Square q, bool immediate) {
@@ -557,8 +558,8 @@ void Board2D::paintEvent(QPaintEvent* event) {
         if (dirty.intersects(rankCell))
             painter.drawText(rankCell, Qt::AlignCenter,
                              QString(QChar(flipped ? '1' + r : '8' - r)));
-        if (r == 0) paintIndicator(Black);
-        if (r == 7) paintIndicator(White);
+        if (r == 0) paintIndicator(flipped ? White : Black);
+        if (r == 7) paintIndicator(flipped ? Black : White);
         const QRect fileCell(m + r * s, m + 8 * s, s, m);
         if (dirty.intersects(fileCell))
             painter.drawText(fileCell, Qt::AlignCenter,

@@ -242,9 +242,9 @@ void BoardTest::flippedBoard() {
     QVERIFY(unflipped.copy(firstRank) != unflipped.copy(lastRank));
     QVERIFY(unflipped.copy(firstFile) != unflipped.copy(lastFile));
 
-    // The lower indicator still shows White's turn.
-    QCOMPARE(colourAt(flipped, {350, 7 * S + 26 + 5}), lightImageColour.name());
-    QCOMPARE(colourAt(flipped, {350, 26 + 5}), background(board));
+    // The indicators follow their sides: White's turn shows in the upper one, beside White.
+    QCOMPARE(colourAt(flipped, {350, 26 + 5}), lightImageColour.name());
+    QCOMPARE(colourAt(flipped, {350, 7 * S + 26 + 5}), background(board));
 
     // Moves are entered on the flipped cells.
     scene.drag(sq("g1"), sq("f3"));

@@ -382,6 +382,9 @@ void BoardGameTest::flip() {
     QCOMPARE(board.squareAt(M + 1, M + 1), sq("h1"));
     QImage image = scene.rendered();
     QCOMPARE(colourAt(image, centreOf(sq("h1"), true)), pieceColour(Rook + White).name());
+    // White to move: its indicator has moved to the top, beside White's pieces.
+    QCOMPARE(colourAt(image, {350, 26 + 5}), lightImageColour.name());
+    QCOMPARE(colourAt(image, {350, 7 * S + 26 + 5}), board.palette().color(QPalette::Window).name());
     QCOMPARE(colourAt(image, cornerOf(sq("f5"), true)), tinted(squareColour(sq("f5"))));
 
     scene.drag(sq("d1"), sq("h5")); // the helpers use the flipped cells now
