@@ -378,9 +378,8 @@ void Board2D::engineTurn() {
     waitingForEngine = true;
     showBusy();
     // The engine is told the record's game: its start and every move since, in UCI text.
-    const QString start = game.startsFromStandardPosition()
-                              ? QString()
-                              : QString::fromStdString(game.startFen());
+    const QString start =
+        game.startsFromStandardPosition() ? QString() : QString::fromStdString(game.startFen());
     QStringList moves;
     for (const PlayedMove& played : game.moves()) moves << QString::fromStdString(played.uci);
     engine->search(start, moves, settings->depth, int(moveTimeMs));

@@ -36,7 +36,8 @@ void play(Scene& scene, const QString& moves) {
 bool anythingMovable(Scene& scene) {
     Board2D& board = *scene.board;
     for (Square q = 0; q < 64; ++q) {
-        if (board.mailbox[q] == Empty || PieceCode(board.mailbox[q] & 1) != PieceCode(board.sideToMove))
+        if (board.mailbox[q] == Empty ||
+            PieceCode(board.mailbox[q] & 1) != PieceCode(board.sideToMove))
             continue;
         scene.press(q);
         const bool held = board.dragFrom != NoSquare;
@@ -242,18 +243,23 @@ void BoardGameTest::promotionChooser_data() {
     const QString white = QStringLiteral("7k/4P3/8/8/8/8/P7/K7 w - - 0 1");
     const QString black = QStringLiteral("7k/8/8/8/8/8/3p3P/K1N5 b - - 0 1");
     QTest::newRow("queen") << white << sq("e7") << sq("e8") << false << PieceCode(Queen)
-                           << "White: e7e8q" << "e8=Q+";
+                           << "White: e7e8q"
+                           << "e8=Q+";
     QTest::newRow("knight") << white << sq("e7") << sq("e8") << false << PieceCode(Knight)
-                            << "White: e7e8n" << "e8=N";
+                            << "White: e7e8n"
+                            << "e8=N";
     QTest::newRow("rook") << white << sq("e7") << sq("e8") << false << PieceCode(Rook)
-                          << "White: e7e8r" << "e8=R+";
+                          << "White: e7e8r"
+                          << "e8=R+";
     QTest::newRow("bishop") << white << sq("e7") << sq("e8") << false << PieceCode(Bishop)
-                            << "White: e7e8b" << "e8=B";
+                            << "White: e7e8b"
+                            << "e8=B";
     QTest::newRow("black takes and makes a knight")
         << black << sq("d2") << sq("c1") << false << PieceCode(Knight) << "Black: d2c1n"
         << "dxc1=N";
     QTest::newRow("black on a flipped board")
-        << black << sq("d2") << sq("d1") << true << PieceCode(Rook) << "Black: d2d1r" << "d1=R";
+        << black << sq("d2") << sq("d1") << true << PieceCode(Rook) << "Black: d2d1r"
+        << "d1=R";
 }
 
 // The chooser shows the four pieces of the mover in the board's piece images, in a column from
@@ -384,7 +390,8 @@ void BoardGameTest::flip() {
     QCOMPARE(colourAt(image, centreOf(sq("h1"), true)), pieceColour(Rook + White).name());
     // White to move: its indicator has moved to the top, beside White's pieces.
     QCOMPARE(colourAt(image, {350, 26 + 5}), lightImageColour.name());
-    QCOMPARE(colourAt(image, {350, 7 * S + 26 + 5}), board.palette().color(QPalette::Window).name());
+    QCOMPARE(colourAt(image, {350, 7 * S + 26 + 5}),
+             board.palette().color(QPalette::Window).name());
     QCOMPARE(colourAt(image, cornerOf(sq("f5"), true)), tinted(squareColour(sq("f5"))));
 
     scene.drag(sq("d1"), sq("h5")); // the helpers use the flipped cells now

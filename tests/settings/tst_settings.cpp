@@ -407,12 +407,11 @@ void SettingsTest::writtenFileLayout() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray xml = file.readAll();
     QVERIFY(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Board2D>\n"));
-    QCOMPARE(
-        elementNames(xml),
-        QStringList({"Board2D", "wSqColor", "bSqColor", "font", "piecePath", "wSqPath", "bSqPath",
-                     "sWSqColor", "sBSqColor", "enginePath", "depth", "time", "language",
-                     "playerSide", "limitStrength", "elo", "skillLevel", "windowGeometry",
-                     "alwaysQueen"}));
+    QCOMPARE(elementNames(xml),
+             QStringList({"Board2D", "wSqColor", "bSqColor", "font", "piecePath", "wSqPath",
+                          "bSqPath", "sWSqColor", "sBSqColor", "enginePath", "depth", "time",
+                          "language", "playerSide", "limitStrength", "elo", "skillLevel",
+                          "windowGeometry", "alwaysQueen"}));
     QVERIFY(xml.contains("\n    <wSqColor>#eeeed2</wSqColor>\n"));
     QVERIFY(xml.contains("\n    <bSqColor>#010203</bSqColor>\n"));
     QVERIFY(xml.contains("\n    <sWSqColor>1</sWSqColor>\n"));
