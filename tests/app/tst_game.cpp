@@ -306,6 +306,9 @@ void GameTest::engineFault() {
                               HangMarginMs);
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("FakeEngine (failed)"));
     QVERIFY(game.board()->isStopped());
+    // A stopped game offers no take-back and no resignation.
+    QVERIFY(!game.window->findChild<QAction*>("actionTake_back")->isEnabled());
+    QVERIFY(!game.window->findChild<QAction*>("actionResign")->isEnabled());
     QVERIFY(!game.engine());
     QTRY_VERIFY(processGone(pid));
     QTRY_VERIFY(game.engines().isEmpty());
