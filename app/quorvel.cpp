@@ -99,8 +99,13 @@ Quorvel::Quorvel(QWidget* parent)
     connect(ui->actionNew_game_against_computer, &QAction::triggered, this, &Quorvel::startEngine);
     connect(ui->actionMove_now, &QAction::triggered, this, &Quorvel::moveNow);
     ui->actionMove_now->setEnabled(false);
+    connect(ui->actionTake_back, &QAction::triggered, this, &Quorvel::takeBack);
+    connect(ui->actionResign, &QAction::triggered, this, &Quorvel::resign);
+    connect(ui->actionFlip_board, &QAction::triggered, this, &Quorvel::flipBoard);
     connect(settings, &Settings::applied, this, [this] {
         if (board) board->settingsApplied();
+        // The sides may have changed, and with them what a take-back takes.
+        updateGameActions();
     });
     againstHuman();
 }
@@ -284,6 +289,7 @@ void Quorvel::moveNow() {
 void Quorvel::retireEngine() {
     engineLabel = nullptr;
     ui->actionMove_now->setEnabled(false);
+    updateGameActions();
     if (!engine) return;
     Engine* old = engine;
     engine = nullptr;
@@ -320,4 +326,24 @@ void Quorvel::newGame() {
     ui->gridLayout->addWidget(board, 0, 0, 2, 1);
     connect(board, &Board2D::sendTextUI, this, &Quorvel::showRightText);
     connect(board, &Board2D::engineFault, this, &Quorvel::engineFailed);
+    connect(board, &Board2D::gameChanged, this, &Quorvel::updateGameActions);
+    updateGameActions();
+}
+
+// Against the engine a search under way is given up first (the board does that).
+void Quorvel::takeBack() {
+    if (board && board->takeBackCount() > 0) board->takeBack(board->takeBackCount());
+}
+
+void Quorvel::resign() {
+    if (board) board->resign(board->resigningSide());
+}
+
+void Quorvel::flipBoard() {
+    if (board) board->setFlipped(!board->flipped);
+}
+
+void Quorvel::updateGameActions() {
+    ui->actionTake_back->setEnabled(board && board->takeBackCount() > 0);
+    ui->actionResign->setEnabled(board && !board->isStopped() && !board->record().isFinished());
 }

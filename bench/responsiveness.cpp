@@ -173,7 +173,7 @@ int main(int argc, char* argv[]) {
     QTest::mouseMove(board, to);
     QTest::mouseRelease(board, Qt::LeftButton, {}, to);
     const bool answered =
-        waitFor([&] { return board->uciMoves.size() == 2; }, seconds * 1000 + 30000);
+        waitFor([&] { return board->record().plyCount() == 2; }, seconds * 1000 + 30000);
     ticker.stop();
     if (!answered) {
         std::fprintf(stderr, "quorvel-bench-responsiveness: no answer from %s\n",
@@ -183,6 +183,6 @@ int main(int argc, char* argv[]) {
     ticker.print("search");
     if (qEnvironmentVariableIsSet("QUORVEL_BENCH_DETAIL")) ticker.printWorst(8);
     std::printf("search took %.2f s, reply %s\n", double(search.elapsed()) / 1000.0,
-                qPrintable(board->uciMoves.last()));
+                board->record().lastMove()->uci.c_str());
     return 0;
 }

@@ -100,13 +100,15 @@ void GameTest::engineAsBlack() {
     // The fake engine plays the first legal move of its position: b8a6.
     QTRY_COMPARE(game.paneLines().mid(game.paneLines().size() - 2),
                  QStringList({"White: e2e4", "Black: b8a6"}));
-    QCOMPARE(game.board()->uciMoves, QStringList({"e2e4", "b8a6"}));
+    QCOMPARE(uciMoves(game.board()), QStringList({"e2e4", "b8a6"}));
     QCOMPARE(game.board()->sideToMove, White);
     auto* table = game.widget<QTableWidget>("bottom");
     QCOMPARE(table->rowCount(), 1);
     QCOMPARE(table->horizontalHeaderItem(0)->text(), QString("depth"));
 }
 
+// The engine is asked for White's first move once it is ready; the move reaches the board,
+// the record and the pane like every other.
 void GameTest::engineAsWhite() {
     Game game(settingsXml(QUORVEL_FAKE_ENGINE));
     game.settings()->whiteIsHuman = false;
@@ -115,18 +117,18 @@ void GameTest::engineAsWhite() {
     QVERIFY(game.startEngineGame());
     Board2D* board = game.board();
     QVERIFY(board->flipped);
-    QCOMPARE(board->mailbox[sq("e4")], Pawn + int(White));
-    QCOMPARE(board->mailbox[sq("e2")], Empty);
+    // The fake engine plays the first legal move of its position: b1a3.
+    QTRY_COMPARE(uciMoves(board), QStringList({"b1a3"}));
+    QCOMPARE(board->mailbox[sq("a3")], Knight + int(White));
     QCOMPARE(board->sideToMove, Black);
-    QCOMPARE(board->uciMoves, QStringList({"e2e4"}));
     QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString("FakeEngine 1.0"));
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Player 2"));
-    // The opening move was sent before the pane was connected.
-    QVERIFY(!game.paneLines().contains("White: e2e4"));
+    QCOMPARE(game.paneLines().last(), QString("White: b1a3"));
+    QCOMPARE(game.paneLines().count("White: b1a3"), 1);
 
     game.drag(sq("e7"), sq("e5"));
-    QTRY_COMPARE(board->uciMoves.size(), 3);
-    QCOMPARE(board->uciMoves.mid(0, 2), QStringList({"e2e4", "e7e5"}));
+    QTRY_COMPARE(uciMoves(board).size(), 3);
+    QCOMPARE(uciMoves(board).mid(0, 2), QStringList({"b1a3", "e7e5"}));
     QCOMPARE(board->sideToMove, Black);
 }
 
@@ -150,7 +152,7 @@ void GameTest::strengthFromTheSettings() {
                           "setoption name UCI_LimitStrength value true",
                           "setoption name UCI_Elo value 1500", "ucinewgame", "isready"}));
     game.drag(sq("e2"), sq("e4"));
-    QTRY_COMPARE(game.board()->uciMoves, QStringList({"e2e4", "b8a6"}));
+    QTRY_COMPARE(uciMoves(game.board()), QStringList({"e2e4", "b8a6"}));
     QVERIFY(boxes.texts.isEmpty());
 }
 
@@ -188,18 +190,19 @@ void GameTest::secondGameEndsTheFirstEngine() {
     QTRY_COMPARE(table->rowCount(), 1);
     const qint64 firstPid = game.engine()->processId();
 
-    // The engine takes White this time: the new game starts afresh with the board's opening.
+    // The engine takes White this time: the new game starts afresh with the engine's opening.
     game.settings()->whiteIsHuman = false;
     game.settings()->blackIsHuman = true;
     QVERIFY(game.startEngineGame());
     QTRY_VERIFY(processGone(firstPid));
     QCOMPARE(game.engines().size(), 1);
     QVERIFY(game.engine()->processId() != firstPid);
-    QCOMPARE(game.board()->uciMoves, QStringList({"e2e4"}));
-    QCOMPARE(table->rowCount(), 0);
-    QCOMPARE(table->columnCount(), 0);
+    QTRY_COMPARE(uciMoves(game.board()), QStringList({"b1a3"}));
+    // The opening search's information starts the new table.
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->horizontalHeaderItem(0)->text(), QString("depth"));
     game.drag(sq("c7"), sq("c5"));
-    QTRY_COMPARE(table->rowCount(), 1);
+    QTRY_COMPARE(table->rowCount(), 2);
     QCOMPARE(table->horizontalHeaderItem(0)->text(), QString("depth"));
     QVERIFY(boxes.texts.isEmpty());
 }
@@ -229,7 +232,7 @@ void GameTest::newGameAgainstHumanEndsTheEngine() {
     MessageBoxCloser boxes;
     QVERIFY(game.startEngineGame());
     game.drag(sq("e2"), sq("e4"));
-    QTRY_COMPARE(game.board()->uciMoves.size(), 2);
+    QTRY_COMPARE(uciMoves(game.board()).size(), 2);
     const qint64 pid = game.engine()->processId();
     QPointer<Board2D> watch(game.board());
 
@@ -354,19 +357,22 @@ void GameTest::engineFault() {
                               HangMarginMs);
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("FakeEngine 1.0 (failed)"));
     QVERIFY(game.board()->isStopped());
+    // A stopped game offers no take-back and no resignation.
+    QVERIFY(!game.window->findChild<QAction*>("actionTake_back")->isEnabled());
+    QVERIFY(!game.window->findChild<QAction*>("actionResign")->isEnabled());
     QVERIFY(!game.engine());
     QTRY_VERIFY(processGone(pid));
     QTRY_VERIFY(game.engines().isEmpty());
     QVERIFY(boxes.texts.isEmpty());
     game.drag(sq("e7"), sq("e5"));
-    QCOMPARE(game.board()->uciMoves, QStringList({"e2e4"}));
+    QCOMPARE(uciMoves(game.board()), QStringList({"e2e4"}));
 
     // A new game at once, with an engine that behaves.
     FakeEngine good;
     QVERIFY(game.startEngineGame());
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("FakeEngine 1.0"));
     game.drag(sq("e2"), sq("e4"));
-    QTRY_COMPARE(game.board()->uciMoves.size(), 2);
+    QTRY_COMPARE(uciMoves(game.board()).size(), 2);
 }
 
 // The old game's search is stopped and its answer never played; the new game starts at once.
@@ -384,13 +390,13 @@ void GameTest::newGameDuringASearch() {
     QVERIFY(game.startEngineGame());
     QTRY_VERIFY(processGone(pid));
     QTRY_COMPARE(game.engines().size(), 1);
-    QCOMPARE(game.board()->uciMoves, QStringList());
+    QCOMPARE(uciMoves(game.board()), QStringList());
     QVERIFY(!game.paneLines().contains("Black: e7e5"));
     QFile first(log);
     QVERIFY(first.open(QIODevice::ReadOnly));
     QVERIFY(first.readAll().endsWith("go depth 10 movetime 60000\nstop\nquit\n"));
     game.drag(sq("d2"), sq("d4"));
-    QTRY_COMPARE(game.board()->uciMoves.size(), 2);
+    QTRY_COMPARE(uciMoves(game.board()).size(), 2);
 }
 
 // OK in the settings window during a search: the engine is asked again with the new values.
