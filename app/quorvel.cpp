@@ -3,15 +3,21 @@
 
 #include "about.h"
 #include "board2d.h"
+#include "gamelistdialog.h"
 #include "settings.h"
 #include "uciline.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDate>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QScreen>
 #include <QPointer>
 #include <QTableWidgetItem>
@@ -59,6 +65,11 @@ Quorvel::Quorvel(QWidget* parent)
     connect(ui->actionNew_game, &QAction::triggered, this, &Quorvel::againstHuman);
     connect(ui->actionNew_game_against_computer, &QAction::triggered, this, &Quorvel::startEngine);
     connect(ui->actionMove_now, &QAction::triggered, this, &Quorvel::moveNow);
+    connect(ui->actionOpen_game, &QAction::triggered, this, &Quorvel::openGame);
+    connect(ui->actionSave_game, &QAction::triggered, this, &Quorvel::saveGame);
+    connect(ui->actionCopy_position, &QAction::triggered, this, &Quorvel::copyPosition);
+    connect(ui->actionCopy_game, &QAction::triggered, this, &Quorvel::copyGame);
+    connect(ui->actionPaste, &QAction::triggered, this, &Quorvel::pasteGame);
     ui->actionMove_now->setEnabled(false);
     connect(settings, &Settings::applied, this, [this] {
         if (board) board->settingsApplied();
@@ -257,6 +268,10 @@ void Quorvel::retireEngine() {
 }
 
 void Quorvel::againstHuman() {
+    // The labels name the players, and a saved game takes its names from them.
+    loaded.reset();
+    ui->labelWhite->setText(tr("Player 1"));
+    ui->labelBlack->setText(tr("Player 2"));
     ui->bottom->setRowCount(0);
     ui->bottom->setColumnCount(0);
     ui->right->clear();
@@ -282,4 +297,148 @@ void Quorvel::newGame() {
     ui->gridLayout->addWidget(board, 0, 0, 2, 1);
     connect(board, &Board2D::sendTextUI, this, &Quorvel::showRightText);
     connect(board, &Board2D::engineFault, this, &Quorvel::engineFailed);
+}
+
+void Quorvel::openGame() {
+    const QString path =
+        GameFiles::dialogs.openFile(this, tr("Open game"), gameFolder, GameFiles::fileFilter());
+    if (path.isEmpty()) return;
+    const QString name = QFileInfo(path).fileName();
+    const QString headline = tr("Cannot open %1.").arg(name);
+    const GameFiles::FileText file = GameFiles::readFile(path, maxGameFileBytes);
+    if (!file.error.isEmpty()) {
+        refuse(headline, file.error);
+        return;
+    }
+    gameFolder = QFileInfo(path).absolutePath();
+    loadText(std::string_view(file.bytes.constData(), std::size_t(file.bytes.size())), name,
+             headline);
+}
+
+void Quorvel::pasteGame() {
+    const QString headline = tr("Cannot paste.");
+    const QString text = QGuiApplication::clipboard()->text();
+    const QByteArray bytes = text.toUtf8();
+    if (bytes.size() > maxGameFileBytes) {
+        refuse(headline, tr("The clipboard holds more than %1 MB of text.")
+                             .arg(double(maxGameFileBytes) / (1 << 20), 0, 'g', 3));
+        return;
+    }
+    loadText(std::string_view(bytes.constData(), std::size_t(bytes.size())), tr("The clipboard"),
+             headline);
+}
+
+bool Quorvel::loadText(std::string_view text, const QString& source, const QString& headline) {
+    GameFiles::Content content = GameFiles::classify(text);
+    switch (content.kind) {
+    case GameFiles::Content::Kind::Neither:
+        refuse(headline, tr("%1 holds neither a game (PGN) nor a position (FEN).").arg(source));
+        return false;
+    case GameFiles::Content::Kind::Fen: {
+        PgnGame game;
+        std::string reason;
+        if (!game.record.restart(content.fen, &reason)) {
+            refuse(headline,
+                   tr("The position (FEN) is refused: %1.").arg(GameFiles::reasonText(reason)));
+            return false;
+        }
+        showLoadedGame(game, source);
+        return true;
+    }
+    case GameFiles::Content::Kind::Pgn:
+        break;
+    }
+    int chosen = 0;
+    PgnGameInfo info = content.games.front();
+    if (content.games.size() > 1) {
+        GameListDialog list(source, std::move(content.games), this);
+        if (list.exec() != QDialog::Accepted || list.chosenGame() < 0) return false;
+        chosen = list.chosenGame();
+        info = list.games()[std::size_t(chosen)];
+    }
+    const PgnRead read = readPgnGame(text.substr(info.offset, info.length), chosen + 1);
+    if (!read) {
+        refuse(headline, GameFiles::pgnErrorText(read.error));
+        return false;
+    }
+    showLoadedGame(read.game, source);
+    return true;
+}
+
+void Quorvel::refuse(const QString& headline, const QString& detail) {
+    QMessageBox box(QMessageBox::Warning, windowTitle(), headline + QLatin1Char('\n') + detail,
+                    QMessageBox::Ok, this);
+    box.exec();
+}
+
+// The game goes on between two people from its last position; the file's result and event
+// stay with it until it changes.
+void Quorvel::showLoadedGame(const PgnGame& game, const QString& source) {
+    LoadedGame kept{game.record.uciPosition(), game.record.result(), {}};
+    for (const char* name : {"Event", "Site", "Round"})
+        if (const std::string value = game.tag(name); !value.empty() && value != "?")
+            kept.extraTags.push_back({name, value});
+    GameRecord record = game.record;
+    record.settle(GameResult::Ongoing);
+
+    againstHuman();
+    loaded = std::move(kept);
+    // TODO: the board takes the record
+    (void)record;
+    const auto name = [](const std::string& tag, const QString& fallback) {
+        const QString text = GameFiles::decode(tag).trimmed();
+        return text.isEmpty() || text == QLatin1String("?") ? fallback : text;
+    };
+    ui->labelWhite->setText(name(game.tag("White"), tr("Player 1")));
+    ui->labelBlack->setText(name(game.tag("Black"), tr("Player 2")));
+    showRightText(tr("Loaded from %1.").arg(source));
+}
+
+GameRecord Quorvel::currentRecord() const {
+    GameRecord record;
+    if (!board) return record;
+    if (!board->startFen.isEmpty()) record.restart(board->startFen.toStdString());
+    for (const QString& move : board->uciMoves) record.playUci(move.toStdString());
+    return record;
+}
+
+std::string Quorvel::currentPgn() const {
+    const GameRecord record = currentRecord();
+    GameFiles::SaveInfo info;
+    info.white = ui->labelWhite->text();
+    info.black = ui->labelBlack->text();
+    info.date = QDate::currentDate();
+    if (loaded) {
+        if (loaded->uciPosition == record.uciPosition()) info.storedResult = loaded->storedResult;
+        info.extraTags = loaded->extraTags;
+    }
+    return GameFiles::pgnText(record, info);
+}
+
+void Quorvel::saveGame() {
+    const QString start = QDir(gameFolder.isEmpty() ? QDir::homePath() : gameFolder)
+                              .filePath(QStringLiteral("game.pgn"));
+    QString path =
+        GameFiles::dialogs.saveFile(this, tr("Save game"), start, GameFiles::fileFilter());
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += QLatin1String(".pgn");
+    const QString name = QFileInfo(path).fileName();
+    const std::string text = currentPgn();
+    // Written whole or not at all: a failed save leaves an older file as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) < 0 ||
+        !file.commit()) {
+        refuse(tr("Cannot save %1.").arg(name), file.errorString());
+        return;
+    }
+    gameFolder = QFileInfo(path).absolutePath();
+    showRightText(tr("Game saved to %1.").arg(name));
+}
+
+void Quorvel::copyPosition() {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(currentRecord().fen()));
+}
+
+void Quorvel::copyGame() {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(currentPgn()));
 }

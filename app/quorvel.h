@@ -1,10 +1,17 @@
 #pragma once
 
 #include "engine.h"
+#include "gamefiles.h"
+#include "gamerecord.h"
+#include "pgn.h"
 
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
+#include <string_view>
+#include <vector>
 
 class Board2D;
 class QLabel;
@@ -31,6 +38,8 @@ public:
     void setEngineBounds(const EngineBounds& bounds) { engineBounds = bounds; }
     // The engine of the game in progress, if any.
     Engine* currentEngine() const { return engine; }
+    // A game file larger than this is not read (tests make it small).
+    void setMaxGameFileBytes(qint64 bytes) { maxGameFileBytes = bytes; }
 
 signals:
     // The window has closed for good: after Exit, and after any engine it ran has gone.
@@ -49,6 +58,11 @@ private slots:
     void startEngine();
     void againstHuman();
     void moveNow();
+    void openGame();
+    void saveGame();
+    void copyPosition();
+    void copyGame();
+    void pasteGame();
 
 private:
     void newGame();
@@ -57,6 +71,16 @@ private:
     void engineLaunched(bool ok);
     void engineFailed(const QString& reason);
     void retireEngine();
+
+    // Loads the game or position a text holds, after the person has picked one of several
+    // games; on any fault says why (headline first) and keeps the current game.
+    bool loadText(std::string_view text, const QString& source, const QString& headline);
+    void showLoadedGame(const PgnGame& game, const QString& source);
+    void refuse(const QString& headline, const QString& detail);
+    // The game being played, as the board holds it.
+    GameRecord currentRecord() const;
+    // The current game in PGN, as "Save game" and "Copy game" write it.
+    std::string currentPgn() const;
 
     Board2D* board;
     Ui::Quorvel* ui;
@@ -69,4 +93,16 @@ private:
     QLabel* engineLabel = nullptr;
     QString engineName;
     bool scrollPending = false;
+
+    // A game opened or pasted: what the file said of it, kept while the game in play grows
+    // out of it, so that saving it again loses neither its event nor its result.
+    struct LoadedGame {
+        std::string uciPosition;       // the record as loaded
+        GameResult storedResult;       // the file's result, for as long as nothing changed
+        std::vector<PgnTag> extraTags; // Event, Site, Round
+    };
+    std::optional<LoadedGame> loaded;
+    // The folder of the last game opened or saved.
+    QString gameFolder;
+    qint64 maxGameFileBytes = GameFiles::MaxFileBytes;
 };
