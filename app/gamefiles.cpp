@@ -26,6 +26,8 @@ GameFiles::FileText GameFiles::readFile(const QString& path, qint64 maxBytes) {
     const QFileInfo info(path);
     if (!info.exists()) return {{}, tr("The file %1 does not exist.").arg(name)};
     if (info.isDir()) return {{}, tr("%1 is a folder, not a file.").arg(name)};
+    // A pipe or a device could keep the reader waiting for ever or never end.
+    if (!info.isFile()) return {{}, tr("%1 is not a regular file.").arg(name)};
     if (info.size() > maxBytes)
         return {{},
                 tr("The file %1 is larger than %2 MB and is not read.")

@@ -40,7 +40,7 @@ public:
     static QString fileFilter();
 
     // The bytes of a file, or a message saying why they cannot be had (missing, unreadable, a
-    // folder, larger than maxBytes).
+    // folder, a pipe or device, larger than maxBytes).
     struct FileText {
         QByteArray bytes;
         QString error;

@@ -391,6 +391,10 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <source> and </source>
         <translation> und </translation>
     </message>
+    <message>
+        <source>%1 is not a regular file.</source>
+        <translation>%1 ist keine gewöhnliche Datei.</translation>
+    </message>
 </context>
 <context>
     <name>GameListDialog</name>

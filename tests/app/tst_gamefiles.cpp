@@ -13,6 +13,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 using namespace gametest;
 
 Q_DECLARE_METATYPE(GameFiles::Content::Kind)
@@ -268,6 +270,8 @@ void GameFilesTest::refusedInput_data() {
                                      "exist.";
     QTest::newRow("a folder") << "open" << QByteArray() << "folder.pgn"
                               << "Cannot open folder.pgn.\nfolder.pgn is a folder, not a file.";
+    QTest::newRow("a named pipe") << "open" << QByteArray() << "pipe.pgn"
+                                  << "Cannot open pipe.pgn.\npipe.pgn is not a regular file.";
     QTest::newRow("too large") << "open" << QByteArray(2000, ' ') << "large.pgn"
                                << "Cannot open large.pgn.\nThe file large.pgn is larger than "
                                   "0.000954 MB and is not read.";
@@ -302,6 +306,8 @@ void GameFilesTest::refusedInput() {
         const QString path = game.path(file);
         if (file == "folder.pgn")
             QVERIFY(QDir().mkpath(path));
+        else if (file == "pipe.pgn")
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         else if (!content.isNull())
             writeFile(path, content);
         openPath(path);
