@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -83,11 +84,31 @@ GameListDialog::GameListDialog(const QString& source, std::vector<PgnGameInfo> g
     table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     QHeaderView* header = table->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
-    const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    const int widths[GameListModel::ColumnCount] = {12, 12, 14, 7, 5, 4};
-    for (int column = 0; column < GameListModel::ColumnCount; ++column)
-        table->setColumnWidth(column, widths[column] * em);
+    // Names get room for about twenty characters; the short columns for their longest value.
+    const QFontMetrics metrics = table->fontMetrics();
+    const QFontMetrics headerMetrics = header->fontMetrics();
+    const auto fit = [&](int column, const QString& widest) {
+        const QString title = model->headerData(column, Qt::Horizontal).toString();
+        return qMax(metrics.horizontalAdvance(widest), headerMetrics.horizontalAdvance(title)) +
+               3 * metrics.averageCharWidth();
+    };
+    const int name = 20 * metrics.averageCharWidth();
+    const int widths[GameListModel::ColumnCount] = {
+        name,
+        name,
+        name,
+        fit(GameListModel::Date, QStringLiteral("0000.00.00")),
+        fit(GameListModel::Result, QStringLiteral("1/2-1/2")),
+        fit(GameListModel::Moves, QStringLiteral("0000"))};
+    int total = 0;
+    for (int column = 0; column < GameListModel::ColumnCount; ++column) {
+        table->setColumnWidth(column, widths[column]);
+        total += widths[column];
+    }
     header->setStretchLastSection(true);
+    table->verticalHeader()->setMinimumWidth(
+        metrics.horizontalAdvance(QString::number(model->rowCount())) +
+        2 * metrics.averageCharWidth());
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
@@ -103,7 +124,9 @@ GameListDialog::GameListDialog(const QString& source, std::vector<PgnGameInfo> g
     layout->addWidget(label);
     layout->addWidget(table);
     layout->addWidget(buttons);
-    resize(62 * em, 28 * fontMetrics().height());
+    resize(total + table->verticalHeader()->minimumWidth() +
+               style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8 * metrics.averageCharWidth(),
+           28 * metrics.height());
 
     if (model->rowCount() > 0) table->selectRow(0);
     ok->setEnabled(chosenGame() >= 0);
