@@ -279,6 +279,19 @@ QString GameFiles::reasonText(const std::string& reason) {
     return english;
 }
 
+QString GameFiles::moveList(const GameRecord& record, GameResult result) {
+    QStringList words;
+    for (const PlayedMove& played : record.moves()) {
+        if (played.side == White)
+            words << QString::number(played.moveNumber) + QLatin1Char('.');
+        else if (words.isEmpty())
+            words << QString::number(played.moveNumber) + QLatin1String("...");
+        words << QString::fromStdString(played.san);
+    }
+    if (result != GameResult::Ongoing) words << QString::fromLatin1(resultText(result));
+    return words.join(QLatin1Char(' '));
+}
+
 std::string GameFiles::pgnDate(const QDate& date) {
     if (!date.isValid()) return "????.??.??";
     return date.toString(QStringLiteral("yyyy.MM.dd")).toStdString();

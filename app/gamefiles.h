@@ -66,6 +66,10 @@ public:
     // A reason given by the rules, in the current language (English when not known).
     static QString reasonText(const std::string& reason);
 
+    // The moves in SAN with their numbers, "1. e4 e5 2. Nf3" ("1... e5" for a first move by
+    // Black), then the result when there is one: for the pane.
+    static QString moveList(const GameRecord& record, GameResult result);
+
     // The text "Save game" and "Copy game" write: the record with the players' names, the
     // date, the result (the recorded one while the record ends open; "*" when there is none)
     // and any further tags kept from a loaded game.

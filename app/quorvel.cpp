@@ -350,7 +350,8 @@ bool Quorvel::loadText(std::string_view text, const QString& source, const QStri
     }
     int chosen = 0;
     PgnGameInfo info = content.games.front();
-    if (content.games.size() > 1) {
+    const bool several = content.games.size() > 1;
+    if (several) {
         GameListDialog list(source, std::move(content.games), this);
         if (list.exec() != QDialog::Accepted || list.chosenGame() < 0) return false;
         chosen = list.chosenGame();
@@ -361,7 +362,7 @@ bool Quorvel::loadText(std::string_view text, const QString& source, const QStri
         refuse(headline, GameFiles::pgnErrorText(read.error));
         return false;
     }
-    showLoadedGame(read.game, source);
+    showLoadedGame(read.game, several ? tr("%1, game %2").arg(source).arg(chosen + 1) : source);
     return true;
 }
 
@@ -392,6 +393,9 @@ void Quorvel::showLoadedGame(const PgnGame& game, const QString& source) {
     ui->labelWhite->setText(name(game.tag("White"), tr("Player 1")));
     ui->labelBlack->setText(name(game.tag("Black"), tr("Player 2")));
     showRightText(tr("Loaded from %1.").arg(source));
+    if (const QString moves = GameFiles::moveList(game.record, game.record.result());
+        !moves.isEmpty())
+        showRightText(moves);
 }
 
 GameRecord Quorvel::currentRecord() const {

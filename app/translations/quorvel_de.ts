@@ -571,6 +571,10 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <source>Game saved to %1.</source>
         <translation>Partie in %1 gespeichert.</translation>
     </message>
+    <message>
+        <source>%1, game %2</source>
+        <translation>%1, Partie %2</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>

@@ -244,6 +244,8 @@ void GameFilesTest::gameList() {
     QVERIFY(boxes.texts.isEmpty());
     QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString::fromUtf8("Müller"));
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Eve"));
+    QCOMPARE(game.paneLines(),
+             QStringList({"Loaded from three.pgn, game 3.", "1. Nf3 Nf6 1/2-1/2"}));
 }
 
 // Each refusal names what is wrong, and the game in play stays as it was.
