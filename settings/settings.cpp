@@ -239,6 +239,9 @@ void Settings::readSettings() {
                                                     MaxSkillLevel, EngineStrength().skillLevel);
             } else if (name == u"windowGeometry") {
                 windowGeometry = geometryFrom(xml.readElementText());
+            } else if (name == u"alwaysQueen") {
+                // On unless the file says "0", as it is by default.
+                alwaysQueen = xml.readElementText() != u"0";
             } else {
                 fileFullyRead = false;
             }
@@ -284,6 +287,7 @@ void Settings::writeSettings() {
     writeText(xml, QStringLiteral("elo"), QString::number(strength.elo));
     writeText(xml, QStringLiteral("skillLevel"), QString::number(strength.skillLevel));
     writeText(xml, QStringLiteral("windowGeometry"), geometryText(windowGeometry));
+    writeText(xml, QStringLiteral("alwaysQueen"), flag(alwaysQueen));
     xml.writeEndElement();
     xml.writeEndDocument();
     if (xml.hasError()) {
@@ -307,6 +311,7 @@ void Settings::fillForm() {
     showEnginePath();
     ui->spinBoxDepth->setValue(depth);
     ui->spinBoxTime->setValue(time);
+    ui->checkBoxQueen->setChecked(alwaysQueen);
     (humanPlaysWhite ? ui->radioButtonW : ui->radioButtonB)->setChecked(true);
     (strength.limited ? ui->radioButtonLimited : ui->radioButtonFull)->setChecked(true);
     ui->spinBoxElo->setRange(MinElo, MaxElo);
@@ -502,6 +507,7 @@ void Settings::on_buttonBox_accepted() {
 
     depth = ui->spinBoxDepth->value();
     time = ui->spinBoxTime->value();
+    alwaysQueen = ui->checkBoxQueen->isChecked();
     strength.limited = ui->radioButtonLimited->isChecked();
     strength.elo = ui->spinBoxElo->value();
     strength.skillLevel = ui->spinBoxSkill->value();

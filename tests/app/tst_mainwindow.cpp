@@ -144,10 +144,14 @@ void MainWindowTest::menus() {
                           QString::fromUtf8("actionOpen_game:Open game…"),
                           QString::fromUtf8("actionSave_game:Save game…"), "--",
                           "actionExit:Exit"}));
-    QCOMPARE(entries("menuGame"), QStringList({"actionMove_now:Move now"}));
+    QCOMPARE(entries("menuGame"),
+             QStringList({"actionMove_now:Move now", "actionTake_back:Take back move",
+                          "actionResign:Resign", "--", "actionFlip_board:Flip board"}));
     auto* moveNow = window.findChild<QAction*>("actionMove_now");
     QCOMPARE(moveNow->shortcut(), QKeySequence("Ctrl+M"));
     QVERIFY(!moveNow->isEnabled());
+    QCOMPARE(window.findChild<QAction*>("actionTake_back")->shortcut(), QKeySequence("Ctrl+Z"));
+    QCOMPARE(window.findChild<QAction*>("actionFlip_board")->shortcut(), QKeySequence("Ctrl+F"));
     QCOMPARE(entries("menuEdit"),
              QStringList({"actionCopy_position:Copy position", "actionCopy_game:Copy game",
                           "actionPaste:Paste position or game"}));
@@ -232,6 +236,8 @@ void MainWindowTest::germanTranslation() {
         for (QAction* action : window.menuBar()->actions())
             titles << action->text();
         QCOMPARE(titles, QStringList({"Datei", "Partie", "Bearbeiten", "Optionen", "Über"}));
+        QCOMPARE(window.findChild<QAction*>("actionTake_back")->text(),
+                 QString("Zug zurücknehmen"));
         QCOMPARE(window.findChild<QAction*>("actionPaste")->text(),
                  QString("Stellung oder Partie einfügen"));
         QCOMPARE(window.findChild<QAction*>("actionMove_now")->text(), QString("Sofort ziehen"));
@@ -248,7 +254,12 @@ void MainWindowTest::germanTranslation() {
                  QString("Matt. Weiß gewinnt!"));
         QCOMPARE(QCoreApplication::translate("Board2D", "Stalemate. The game is drawn."),
                  QString("Patt. Die Partie endet remis."));
+        QCOMPARE(QCoreApplication::translate("Board2D", "Draw by threefold repetition."),
+                 QString("Remis durch dreifache Stellungswiederholung."));
+        QCOMPARE(QCoreApplication::translate("PromotionChooser", "Knight"), QString("Springer"));
         QCOMPARE(QCoreApplication::translate("Engine", "Engine started"), QString("Engine gestartet"));
+        QCOMPARE(QCoreApplication::translate("Strength", "Strength: Elo %1").arg(1500),
+                 QString("Spielstärke: Elo 1500"));
         QVERIFY(QCoreApplication::translate(
                     "Quorvel", "Engine did not respond to initialization command. Starting a two "
                                "player game.")

@@ -156,7 +156,9 @@ void SettingsMainWindowTest::sideChoiceSurvivesTwoPersonGame() {
         QVERIFY(!run.settings()->whiteIsHuman);
         QVERIFY(run.settings()->blackIsHuman);
         QVERIFY(run.board()->flipped);
-        QCOMPARE(run.board()->mailbox[sq("e4")], Pawn + int(White));
+        // The engine opens.
+        QTRY_COMPARE(run.board()->record().plyCount(), 1);
+        QCOMPARE(run.board()->sideToMove, Black);
         run.trigger("actionNew_game");
         QVERIFY(run.settings()->whiteIsHuman && run.settings()->blackIsHuman);
     }
