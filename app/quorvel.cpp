@@ -241,12 +241,18 @@ void Quorvel::startEngine() {
         settings->blackIsHuman = !settings->humanPlaysWhite;
     }
     columnNames.clear();
+    // A game just opened or pasted is played on against the engine; any other starts afresh.
+    std::optional<GameRecord> resumed;
+    if (continueLoaded && board) resumed = board->record();
+    continueLoaded = false;
+    if (!resumed) loaded.reset();
     newGame();
+    if (resumed) board->loadGame(*resumed);
 
     if (!QFile::exists(settings->enginePath)) {
         tellUser(tr("No engine to play against found! Please check path in settings. Starting a two "
                     "player game."));
-        againstHuman();
+        fallBackToPeople();
         return;
     }
     engine = new Engine(engineBounds, this);
@@ -268,7 +274,7 @@ void Quorvel::startEngine() {
 void Quorvel::engineLaunched(bool ok) {
     if (!ok) {
         tellUser(tr("Engine did not respond to initialization command. Starting a two player game."));
-        againstHuman();
+        fallBackToPeople();
         return;
     }
     if (engine->isRunning()) {
@@ -311,11 +317,18 @@ void Quorvel::retireEngine() {
     old->quit();
 }
 
+void Quorvel::fallBackToPeople() {
+    const GameRecord kept = currentRecord();
+    const std::optional<LoadedGame> keptLoaded = loaded;
+    againstHuman();
+    board->loadGame(kept);
+    loaded = keptLoaded;
+    continueLoaded = loaded.has_value();
+}
+
 void Quorvel::againstHuman() {
-    // The labels name the players, and a saved game takes its names from them.
     loaded.reset();
-    ui->labelWhite->setText(tr("Player 1"));
-    ui->labelBlack->setText(tr("Player 2"));
+    continueLoaded = false;
     ui->bottom->setRowCount(0);
     ui->bottom->setColumnCount(0);
     ui->right->clear();
@@ -448,8 +461,8 @@ void Quorvel::showLoadedGame(const PgnGame& game, const QString& source) {
 
     againstHuman();
     loaded = std::move(kept);
-    // TODO: the board takes the record
-    (void)record;
+    continueLoaded = true;
+    board->loadGame(record);
     const auto name = [](const std::string& tag, const QString& fallback) {
         const QString text = GameFiles::decode(tag).trimmed();
         return text.isEmpty() || text == QLatin1String("?") ? fallback : text;

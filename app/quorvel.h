@@ -81,6 +81,8 @@ private:
     bool loadText(std::string_view text, const QString& source, const QString& headline);
     void showLoadedGame(const PgnGame& game, const QString& source);
     void refuse(const QString& headline, const QString& detail);
+    // After an engine that cannot start: a game between two people, the game so far kept.
+    void fallBackToPeople();
     // The game being played, as the board holds it.
     GameRecord currentRecord() const;
     // The current game in PGN, as "Save game" and "Copy game" write it.
@@ -106,6 +108,9 @@ private:
         std::vector<PgnTag> extraTags; // Event, Site, Round
     };
     std::optional<LoadedGame> loaded;
+    // The game in play was opened or pasted and is played between two people: "New game
+    // against computer" plays it on rather than starting afresh.
+    bool continueLoaded = false;
     // The folder of the last game opened or saved.
     QString gameFolder;
     qint64 maxGameFileBytes = GameFiles::MaxFileBytes;

@@ -71,6 +71,9 @@ private slots:
     void classify();
     void decode();
 
+    void openAndSaveRoundTrip();
+    void pasteFenThenPlayTheEngine();
+    void engineMissingKeepsTheLoadedGame();
     void saveWritesTheCurrentGame();
     void saveFailure();
     void gameList();
@@ -150,6 +153,102 @@ void GameFilesTest::classify() {
 void GameFilesTest::decode() {
     QCOMPARE(GameFiles::decode("M\xC3\xBCller"), QString::fromUtf8("Müller"));
     QCOMPARE(GameFiles::decode("M\xFCller"), QString::fromUtf8("Müller")); // Latin-1
+}
+
+// A game from a FEN with a resignation: opened, it shows its last position and plays on; saved
+// unchanged it comes back with its event, result and start; a take-back reopens its result.
+void GameFilesTest::openAndSaveRoundTrip() {
+    Game game(settingsXml(QString()));
+    const QByteArray tags = "[Event \"Club\"]\n[Site \"Here\"]\n[Date \"2024.03.01\"]\n"
+                            "[Round \"2\"]\n[White \"Ann\"]\n[Black \"Bob\"]\n";
+    const QByteArray fen = "[SetUp \"1\"]\n[FEN \"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 20\"]\n";
+    writeFile(game.path("game.pgn"), tags + "[Result \"1-0\"]\n" + fen +
+                                         "\n20. O-O O-O-O 21. Rf7 {Black resigns} Rd2 1-0\n");
+    openPath(game.path("game.pgn"));
+    game.trigger("actionOpen_game");
+
+    const GameRecord& record = game.board()->record();
+    QCOMPARE(uciMoves(game.board()), QStringList({"e1g1", "e8c8", "f1f7", "d8d2"}));
+    QCOMPARE(QString::fromStdString(record.startFen()),
+             QString("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 20"));
+    QVERIFY(!record.isFinished()); // played on from the last position
+    QCOMPARE(game.board()->mailbox[sq("d2")], Rook + int(Black));
+    QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString("Ann"));
+    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Bob"));
+    QCOMPARE(game.paneLines(),
+             QStringList({"Loaded from game.pgn.", "20. O-O O-O-O 21. Rf7 Rd2 1-0"}));
+    QVERIFY(game.settings()->whiteIsHuman && game.settings()->blackIsHuman);
+
+    const QByteArray today = QDate::currentDate().toString("yyyy.MM.dd").toLatin1();
+    const QByteArray savedTags = "[Event \"Club\"]\n[Site \"Here\"]\n[Date \"" + today +
+                                 "\"]\n[Round \"2\"]\n[White \"Ann\"]\n[Black \"Bob\"]\n";
+    const auto save = [&](const QString& name) {
+        GameFiles::dialogs.saveFile = [&](QWidget*, const QString&, const QString&,
+                                          const QString&) { return game.path(name); };
+        game.trigger("actionSave_game");
+        QFile file(game.path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QCOMPARE(save("unchanged.pgn"),
+             savedTags + "[Result \"1-0\"]\n" + fen + "\n20. O-O O-O-O 21. Rf7 Rd2 1-0\n\n");
+
+    // Take-back walks back through the loaded moves; the file's result goes with the change.
+    game.trigger("actionTake_back");
+    QCOMPARE(record.plyCount(), 3);
+    QCOMPARE(save("taken.pgn"),
+             savedTags + "[Result \"*\"]\n" + fen + "\n20. O-O O-O-O 21. Rf7 *\n\n");
+    game.drag(sq("d8"), sq("d1"));
+    QCOMPARE(uciMoves(game.board()).last(), QString("d8d1"));
+
+    // The saved file opens to the same game.
+    openPath(game.path("taken.pgn"));
+    game.trigger("actionOpen_game");
+    QCOMPARE(uciMoves(game.board()), QStringList({"e1g1", "e8c8", "f1f7"}));
+    QCOMPARE(QString::fromStdString(game.board()->record().startFen()),
+             QString("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 20"));
+}
+
+// A pasted FEN is a game between two people; "New game against computer" then plays it on, and
+// the engine, whose side is to move, is told the position by its FEN and moves first. The game
+// after that starts from the usual position again.
+void GameFilesTest::pasteFenThenPlayTheEngine() {
+    FakeEngine fake;
+    Game game(settingsXml(QUORVEL_FAKE_ENGINE));
+    const QString fen = "4k3/8/8/8/8/8/4P3/4K3 b - - 0 1";
+    QGuiApplication::clipboard()->setText(fen + "\n");
+    game.trigger("actionPaste");
+    QCOMPARE(currentFen(game), fen);
+    QCOMPARE(game.paneLines(), QStringList("Loaded from The clipboard."));
+    QVERIFY(game.settings()->whiteIsHuman && game.settings()->blackIsHuman);
+
+    QVERIFY(game.startEngineGame());
+    QVERIFY(!game.settings()->blackIsHuman);
+    QTRY_COMPARE(uciMoves(game.board()).size(), 1);
+    const QString reply = uciMoves(game.board()).first();
+    QVERIFY(fake.commands().contains("position fen " + fen + " moves"));
+    game.drag(sq("e2"), sq("e4"));
+    QTRY_COMPARE(uciMoves(game.board()).size(), 3);
+    QVERIFY(fake.commands().contains("position fen " + fen + " moves " + reply + " e2e4"));
+    QCOMPARE(QString::fromStdString(game.board()->record().startFen()), fen);
+
+    QVERIFY(game.startEngineGame());
+    QCOMPARE(currentFen(game), QString(StartFen));
+    game.drag(sq("e2"), sq("e4"));
+    QTRY_COMPARE(uciMoves(game.board()).size(), 2);
+}
+
+// When the engine cannot be started the opened game stays, between two people.
+void GameFilesTest::engineMissingKeepsTheLoadedGame() {
+    Game game(settingsXml("/nonexistent/engine"));
+    QGuiApplication::clipboard()->setText("[White \"Ann\"]\n\n1. d4 d5 2. c4 *");
+    game.trigger("actionPaste");
+    const QString fen = currentFen(game);
+    MessageBoxCloser boxes;
+    game.trigger("actionNew_game_against_computer");
+    QCOMPARE(boxes.texts.size(), 1);
+    QCOMPARE(currentFen(game), fen);
+    QCOMPARE(uciMoves(game.board()), QStringList({"d2d4", "d7d5", "c2c4"}));
+    QVERIFY(game.settings()->whiteIsHuman && game.settings()->blackIsHuman);
 }
 
 // Through the real "Save game" path with the dialog replaced: the moves played with the mouse,
