@@ -377,8 +377,9 @@ void Quorvel::updateGameActions() {
 }
 
 void Quorvel::openGame() {
-    const QString path =
-        GameFiles::dialogs.openFile(this, tr("Open game"), gameFolder, GameFiles::fileFilter());
+    const QString path = GameFiles::dialogs.openFile(
+        this, tr("Open game"), gameFolder.isEmpty() ? QDir::homePath() : gameFolder,
+        GameFiles::fileFilter());
     if (path.isEmpty()) return;
     const QString name = QFileInfo(path).fileName();
     const QString headline = tr("Cannot open %1.").arg(name);
@@ -401,11 +402,12 @@ void Quorvel::pasteGame() {
                              .arg(double(maxGameFileBytes) / (1 << 20), 0, 'g', 3));
         return;
     }
-    loadText(std::string_view(bytes.constData(), std::size_t(bytes.size())), tr("The clipboard"),
-             headline);
+    loadText(std::string_view(bytes.constData(), std::size_t(bytes.size())), QString(), headline);
 }
 
-bool Quorvel::loadText(std::string_view text, const QString& source, const QString& headline) {
+bool Quorvel::loadText(std::string_view text, const QString& fileName, const QString& headline) {
+    const bool pasted = fileName.isEmpty();
+    const QString source = pasted ? tr("The clipboard") : fileName;
     GameFiles::Content content = GameFiles::classify(text);
     switch (content.kind) {
     case GameFiles::Content::Kind::Neither:
@@ -419,7 +421,8 @@ bool Quorvel::loadText(std::string_view text, const QString& source, const QStri
                    tr("The position (FEN) is refused: %1.").arg(GameFiles::reasonText(reason)));
             return false;
         }
-        showLoadedGame(game, source);
+        showLoadedGame(game, pasted ? tr("Pasted from the clipboard.")
+                                    : tr("Loaded from %1.").arg(fileName));
         return true;
     }
     case GameFiles::Content::Kind::Pgn:
@@ -439,7 +442,13 @@ bool Quorvel::loadText(std::string_view text, const QString& source, const QStri
         refuse(headline, GameFiles::pgnErrorText(read.error));
         return false;
     }
-    showLoadedGame(read.game, several ? tr("%1, game %2").arg(source).arg(chosen + 1) : source);
+    const QString number = QString::number(chosen + 1);
+    if (pasted)
+        showLoadedGame(read.game, several ? tr("Game %1 pasted from the clipboard.").arg(number)
+                                          : tr("Pasted from the clipboard."));
+    else
+        showLoadedGame(read.game, several ? tr("Game %1 loaded from %2.").arg(number, fileName)
+                                          : tr("Loaded from %1.").arg(fileName));
     return true;
 }
 
@@ -451,11 +460,11 @@ void Quorvel::refuse(const QString& headline, const QString& detail) {
 
 // The game goes on between two people from its last position; the file's result and event
 // stay with it until it changes.
-void Quorvel::showLoadedGame(const PgnGame& game, const QString& source) {
+void Quorvel::showLoadedGame(const PgnGame& game, const QString& origin) {
     LoadedGame kept{game.record.uciPosition(), game.record.result(), {}};
     for (const char* name : {"Event", "Site", "Round"})
         if (const std::string value = game.tag(name); !value.empty() && value != "?")
-            kept.extraTags.push_back({name, value});
+            kept.extraTags.push_back({name, GameFiles::decode(value).toStdString()});
     GameRecord record = game.record;
     record.settle(GameResult::Ongoing);
 
@@ -469,7 +478,7 @@ void Quorvel::showLoadedGame(const PgnGame& game, const QString& source) {
     };
     ui->labelWhite->setText(name(game.tag("White"), tr("Player 1")));
     ui->labelBlack->setText(name(game.tag("Black"), tr("Player 2")));
-    showRightText(tr("Loaded from %1.").arg(source));
+    showRightText(origin);
     if (const QString moves = GameFiles::moveList(game.record, game.record.result());
         !moves.isEmpty())
         showRightText(moves);

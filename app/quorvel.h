@@ -76,10 +76,12 @@ private:
     void engineFailed(const QString& reason);
     void retireEngine();
 
-    // Loads the game or position a text holds, after the person has picked one of several
-    // games; on any fault says why (headline first) and keeps the current game.
-    bool loadText(std::string_view text, const QString& source, const QString& headline);
-    void showLoadedGame(const PgnGame& game, const QString& source);
+    // Loads the game or position a text holds (from the file of that name, or pasted when the
+    // name is empty), after the person has picked one of several games; on any fault says why
+    // (headline first) and keeps the current game.
+    bool loadText(std::string_view text, const QString& fileName, const QString& headline);
+    // The game on the board between two people, from where it stands; origin for the pane.
+    void showLoadedGame(const PgnGame& game, const QString& origin);
     void refuse(const QString& headline, const QString& detail);
     // After an engine that cannot start: a game between two people, the game so far kept.
     void fallBackToPeople();

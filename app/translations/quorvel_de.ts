@@ -623,10 +623,6 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <translation>Partie in %1 gespeichert.</translation>
     </message>
     <message>
-        <source>%1, game %2</source>
-        <translation>%1, Partie %2</translation>
-    </message>
-    <message>
         <source>Take back move</source>
         <translation>Zug zurücknehmen</translation>
     </message>
@@ -637,6 +633,18 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>Flip board</source>
         <translation>Brett drehen</translation>
+    </message>
+    <message>
+        <source>Pasted from the clipboard.</source>
+        <translation>Aus der Zwischenablage eingefügt.</translation>
+    </message>
+    <message>
+        <source>Game %1 pasted from the clipboard.</source>
+        <translation>Partie %1 aus der Zwischenablage eingefügt.</translation>
+    </message>
+    <message>
+        <source>Game %1 loaded from %2.</source>
+        <translation>Partie %1 aus %2 geladen.</translation>
     </message>
 </context>
 <context>

@@ -218,7 +218,7 @@ void GameFilesTest::pasteFenThenPlayTheEngine() {
     QGuiApplication::clipboard()->setText(fen + "\n");
     game.trigger("actionPaste");
     QCOMPARE(currentFen(game), fen);
-    QCOMPARE(game.paneLines(), QStringList("Loaded from The clipboard."));
+    QCOMPARE(game.paneLines(), QStringList("Pasted from the clipboard."));
     QVERIFY(game.settings()->whiteIsHuman && game.settings()->blackIsHuman);
 
     QVERIFY(game.startEngineGame());
@@ -344,7 +344,7 @@ void GameFilesTest::gameList() {
     QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString::fromUtf8("Müller"));
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Eve"));
     QCOMPARE(game.paneLines(),
-             QStringList({"Loaded from three.pgn, game 3.", "1. Nf3 Nf6 1/2-1/2"}));
+             QStringList({"Game 3 loaded from three.pgn.", "1. Nf3 Nf6 1/2-1/2"}));
 }
 
 // Each refusal names what is wrong, and the game in play stays as it was.
