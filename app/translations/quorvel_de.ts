@@ -325,27 +325,27 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     </message>
     <message>
         <source>the pawns on %1 can each move to %2</source>
-        <translation>die Bauern auf %1 können beide nach %2 ziehen</translation>
+        <translation>die Bauern auf %1 können jeweils nach %2 ziehen</translation>
     </message>
     <message>
         <source>the knights on %1 can each move to %2</source>
-        <translation>die Springer auf %1 können beide nach %2 ziehen</translation>
+        <translation>die Springer auf %1 können jeweils nach %2 ziehen</translation>
     </message>
     <message>
         <source>the bishops on %1 can each move to %2</source>
-        <translation>die Läufer auf %1 können beide nach %2 ziehen</translation>
+        <translation>die Läufer auf %1 können jeweils nach %2 ziehen</translation>
     </message>
     <message>
         <source>the rooks on %1 can each move to %2</source>
-        <translation>die Türme auf %1 können beide nach %2 ziehen</translation>
+        <translation>die Türme auf %1 können jeweils nach %2 ziehen</translation>
     </message>
     <message>
         <source>the queens on %1 can each move to %2</source>
-        <translation>die Damen auf %1 können beide nach %2 ziehen</translation>
+        <translation>die Damen auf %1 können jeweils nach %2 ziehen</translation>
     </message>
     <message>
         <source>the kings on %1 can each move to %2</source>
-        <translation>die Könige auf %1 können beide nach %2 ziehen</translation>
+        <translation>die Könige auf %1 können jeweils nach %2 ziehen</translation>
     </message>
     <message>
         <source>the pawn reaching %1 must name its piece</source>

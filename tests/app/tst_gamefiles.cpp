@@ -528,7 +528,7 @@ void GameFilesTest::germanTexts() {
     }
     QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(" | ")));
     QCOMPARE(GameFiles::reasonText("the knights on f1 and h1 can each move to g3"),
-             QString("die Springer auf f1 und h1 können beide nach g3 ziehen"));
+             QString("die Springer auf f1 und h1 können jeweils nach g3 ziehen"));
 
     Game game(settingsXml(QString()));
     QCOMPARE(game.window->findChild<QMenu*>("menuEdit")->title(), QString("Bearbeiten"));
