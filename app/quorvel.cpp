@@ -3,18 +3,24 @@
 
 #include "about.h"
 #include "board2d.h"
+#include "gamelistdialog.h"
 #include "settings.h"
 #include "uciline.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDate>
 #include <QDebug>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QScreen>
 #include <QStyle>
 #include <QPointer>
@@ -98,6 +104,11 @@ Quorvel::Quorvel(QWidget* parent)
     connect(ui->actionNew_game, &QAction::triggered, this, &Quorvel::againstHuman);
     connect(ui->actionNew_game_against_computer, &QAction::triggered, this, &Quorvel::startEngine);
     connect(ui->actionMove_now, &QAction::triggered, this, &Quorvel::moveNow);
+    connect(ui->actionOpen_game, &QAction::triggered, this, &Quorvel::openGame);
+    connect(ui->actionSave_game, &QAction::triggered, this, &Quorvel::saveGame);
+    connect(ui->actionCopy_position, &QAction::triggered, this, &Quorvel::copyPosition);
+    connect(ui->actionCopy_game, &QAction::triggered, this, &Quorvel::copyGame);
+    connect(ui->actionPaste, &QAction::triggered, this, &Quorvel::pasteGame);
     ui->actionMove_now->setEnabled(false);
     connect(ui->actionTake_back, &QAction::triggered, this, &Quorvel::takeBack);
     connect(ui->actionResign, &QAction::triggered, this, &Quorvel::resign);
@@ -230,12 +241,18 @@ void Quorvel::startEngine() {
         settings->blackIsHuman = !settings->humanPlaysWhite;
     }
     columnNames.clear();
+    // A game just opened or pasted is played on against the engine; any other starts afresh.
+    std::optional<GameRecord> resumed;
+    if (continueLoaded && board) resumed = board->record();
+    continueLoaded = false;
+    if (!resumed) loaded.reset();
     newGame();
+    if (resumed) board->loadGame(*resumed);
 
     if (!QFile::exists(settings->enginePath)) {
         tellUser(tr("No engine to play against found! Please check path in settings. Starting a two "
                     "player game."));
-        againstHuman();
+        fallBackToPeople();
         return;
     }
     engine = new Engine(engineBounds, this);
@@ -257,7 +274,7 @@ void Quorvel::startEngine() {
 void Quorvel::engineLaunched(bool ok) {
     if (!ok) {
         tellUser(tr("Engine did not respond to initialization command. Starting a two player game."));
-        againstHuman();
+        fallBackToPeople();
         return;
     }
     if (engine->isRunning()) {
@@ -300,7 +317,18 @@ void Quorvel::retireEngine() {
     old->quit();
 }
 
+void Quorvel::fallBackToPeople() {
+    const GameRecord kept = currentRecord();
+    const std::optional<LoadedGame> keptLoaded = loaded;
+    againstHuman();
+    board->loadGame(kept);
+    loaded = keptLoaded;
+    continueLoaded = loaded.has_value();
+}
+
 void Quorvel::againstHuman() {
+    loaded.reset();
+    continueLoaded = false;
     ui->bottom->setRowCount(0);
     ui->bottom->setColumnCount(0);
     ui->right->clear();
@@ -346,4 +374,157 @@ void Quorvel::flipBoard() {
 void Quorvel::updateGameActions() {
     ui->actionTake_back->setEnabled(board && board->takeBackCount() > 0);
     ui->actionResign->setEnabled(board && !board->isStopped() && !board->record().isFinished());
+}
+
+void Quorvel::openGame() {
+    const QString path = GameFiles::dialogs.openFile(
+        this, tr("Open game"), gameFolder.isEmpty() ? QDir::homePath() : gameFolder,
+        GameFiles::fileFilter());
+    if (path.isEmpty()) return;
+    const QString name = QFileInfo(path).fileName();
+    const QString headline = tr("Cannot open %1.").arg(name);
+    const GameFiles::FileText file = GameFiles::readFile(path, maxGameFileBytes);
+    if (!file.error.isEmpty()) {
+        refuse(headline, file.error);
+        return;
+    }
+    gameFolder = QFileInfo(path).absolutePath();
+    loadText(std::string_view(file.bytes.constData(), std::size_t(file.bytes.size())), name,
+             headline);
+}
+
+void Quorvel::pasteGame() {
+    const QString headline = tr("Cannot paste.");
+    const QString text = QGuiApplication::clipboard()->text();
+    const QByteArray bytes = text.toUtf8();
+    if (bytes.size() > maxGameFileBytes) {
+        refuse(headline, tr("The clipboard holds more than %1 MB of text.")
+                             .arg(double(maxGameFileBytes) / (1 << 20), 0, 'g', 3));
+        return;
+    }
+    loadText(std::string_view(bytes.constData(), std::size_t(bytes.size())), QString(), headline);
+}
+
+bool Quorvel::loadText(std::string_view text, const QString& fileName, const QString& headline) {
+    const bool pasted = fileName.isEmpty();
+    const QString source = pasted ? tr("The clipboard") : fileName;
+    GameFiles::Content content = GameFiles::classify(text);
+    switch (content.kind) {
+    case GameFiles::Content::Kind::Neither:
+        refuse(headline, tr("%1 holds neither a game (PGN) nor a position (FEN).").arg(source));
+        return false;
+    case GameFiles::Content::Kind::Fen: {
+        PgnGame game;
+        std::string reason;
+        if (!game.record.restart(content.fen, &reason)) {
+            refuse(headline,
+                   tr("The position (FEN) is refused: %1.").arg(GameFiles::reasonText(reason)));
+            return false;
+        }
+        showLoadedGame(game, pasted ? tr("Pasted from the clipboard.")
+                                    : tr("Loaded from %1.").arg(fileName));
+        return true;
+    }
+    case GameFiles::Content::Kind::Pgn:
+        break;
+    }
+    int chosen = 0;
+    PgnGameInfo info = content.games.front();
+    const bool several = content.games.size() > 1;
+    if (several) {
+        GameListDialog list(source, std::move(content.games), this);
+        if (list.exec() != QDialog::Accepted || list.chosenGame() < 0) return false;
+        chosen = list.chosenGame();
+        info = list.games()[std::size_t(chosen)];
+    }
+    const PgnRead read = readPgnGame(text.substr(info.offset, info.length), chosen + 1);
+    if (!read) {
+        refuse(headline, GameFiles::pgnErrorText(read.error));
+        return false;
+    }
+    const QString number = QString::number(chosen + 1);
+    if (pasted)
+        showLoadedGame(read.game, several ? tr("Game %1 pasted from the clipboard.").arg(number)
+                                          : tr("Pasted from the clipboard."));
+    else
+        showLoadedGame(read.game, several ? tr("Game %1 loaded from %2.").arg(number, fileName)
+                                          : tr("Loaded from %1.").arg(fileName));
+    return true;
+}
+
+void Quorvel::refuse(const QString& headline, const QString& detail) {
+    QMessageBox box(QMessageBox::Warning, windowTitle(), headline + QLatin1Char('\n') + detail,
+                    QMessageBox::Ok, this);
+    box.exec();
+}
+
+// The game goes on between two people from its last position; the file's result and event
+// stay with it until it changes.
+void Quorvel::showLoadedGame(const PgnGame& game, const QString& origin) {
+    LoadedGame kept{game.record.uciPosition(), game.record.result(), {}};
+    for (const char* name : {"Event", "Site", "Round"})
+        if (const std::string value = game.tag(name); !value.empty() && value != "?")
+            kept.extraTags.push_back({name, GameFiles::decode(value).toStdString()});
+    GameRecord record = game.record;
+    record.settle(GameResult::Ongoing);
+
+    againstHuman();
+    loaded = std::move(kept);
+    continueLoaded = true;
+    board->loadGame(record);
+    const auto name = [](const std::string& tag, const QString& fallback) {
+        const QString text = GameFiles::decode(tag).trimmed();
+        return text.isEmpty() || text == QLatin1String("?") ? fallback : text;
+    };
+    ui->labelWhite->setText(name(game.tag("White"), tr("Player 1")));
+    ui->labelBlack->setText(name(game.tag("Black"), tr("Player 2")));
+    showRightText(origin);
+    if (const QString moves = GameFiles::moveList(game.record, game.record.result());
+        !moves.isEmpty())
+        showRightText(moves);
+}
+
+GameRecord Quorvel::currentRecord() const {
+    return board ? board->record() : GameRecord();
+}
+
+std::string Quorvel::currentPgn() const {
+    const GameRecord record = currentRecord();
+    GameFiles::SaveInfo info;
+    info.white = ui->labelWhite->text();
+    info.black = ui->labelBlack->text();
+    info.date = QDate::currentDate();
+    if (loaded) {
+        if (loaded->uciPosition == record.uciPosition()) info.storedResult = loaded->storedResult;
+        info.extraTags = loaded->extraTags;
+    }
+    return GameFiles::pgnText(record, info);
+}
+
+void Quorvel::saveGame() {
+    const QString start = QDir(gameFolder.isEmpty() ? QDir::homePath() : gameFolder)
+                              .filePath(QStringLiteral("game.pgn"));
+    QString path =
+        GameFiles::dialogs.saveFile(this, tr("Save game"), start, GameFiles::fileFilter());
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += QLatin1String(".pgn");
+    const QString name = QFileInfo(path).fileName();
+    const std::string text = currentPgn();
+    // Written whole or not at all: a failed save leaves an older file as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) < 0 ||
+        !file.commit()) {
+        refuse(tr("Cannot save %1.").arg(name), file.errorString());
+        return;
+    }
+    gameFolder = QFileInfo(path).absolutePath();
+    showRightText(tr("Game saved to %1.").arg(name));
+}
+
+void Quorvel::copyPosition() {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(currentRecord().fen()));
+}
+
+void Quorvel::copyGame() {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(currentPgn()));
 }

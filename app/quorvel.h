@@ -1,10 +1,17 @@
 #pragma once
 
 #include "engine.h"
+#include "gamefiles.h"
+#include "gamerecord.h"
+#include "pgn.h"
 
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
+#include <string_view>
+#include <vector>
 
 class Board2D;
 class QLabel;
@@ -31,6 +38,8 @@ public:
     void setEngineBounds(const EngineBounds& bounds) { engineBounds = bounds; }
     // The engine of the game in progress, if any.
     Engine* currentEngine() const { return engine; }
+    // A game file larger than this is not read (tests make it small).
+    void setMaxGameFileBytes(qint64 bytes) { maxGameFileBytes = bytes; }
 
 signals:
     // The window has closed for good: after Exit, and after any engine it ran has gone.
@@ -53,6 +62,11 @@ private slots:
     void flipBoard();
     void updateGameActions();
     void moveNow();
+    void openGame();
+    void saveGame();
+    void copyPosition();
+    void copyGame();
+    void pasteGame();
 
 private:
     void newGame();
@@ -61,6 +75,20 @@ private:
     void engineLaunched(bool ok);
     void engineFailed(const QString& reason);
     void retireEngine();
+
+    // Loads the game or position a text holds (from the file of that name, or pasted when the
+    // name is empty), after the person has picked one of several games; on any fault says why
+    // (headline first) and keeps the current game.
+    bool loadText(std::string_view text, const QString& fileName, const QString& headline);
+    // The game on the board between two people, from where it stands; origin for the pane.
+    void showLoadedGame(const PgnGame& game, const QString& origin);
+    void refuse(const QString& headline, const QString& detail);
+    // After an engine that cannot start: a game between two people, the game so far kept.
+    void fallBackToPeople();
+    // The game being played, as the board holds it.
+    GameRecord currentRecord() const;
+    // The current game in PGN, as "Save game" and "Copy game" write it.
+    std::string currentPgn() const;
 
     Board2D* board;
     Ui::Quorvel* ui;
@@ -73,4 +101,19 @@ private:
     QLabel* engineLabel = nullptr;
     QString engineName;
     bool scrollPending = false;
+
+    // A game opened or pasted: what the file said of it, kept while the game in play grows
+    // out of it, so that saving it again loses neither its event nor its result.
+    struct LoadedGame {
+        std::string uciPosition;       // the record as loaded
+        GameResult storedResult;       // the file's result, for as long as nothing changed
+        std::vector<PgnTag> extraTags; // Event, Site, Round
+    };
+    std::optional<LoadedGame> loaded;
+    // The game in play was opened or pasted and is played between two people: "New game
+    // against computer" plays it on rather than starting afresh.
+    bool continueLoaded = false;
+    // The folder of the last game opened or saved.
+    QString gameFolder;
+    qint64 maxGameFileBytes = GameFiles::MaxFileBytes;
 };

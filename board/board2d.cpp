@@ -263,6 +263,19 @@ bool Board2D::startFrom(std::string_view fen, std::string* reason) {
     return true;
 }
 
+void Board2D::loadGame(const GameRecord& record) {
+    cancelSearch();
+    dropHeldPiece();
+    const Position before = *this;
+    const Square beforeFrom = tintFrom, beforeTo = tintTo;
+    game = record;
+    lastMoveIllegal = false;
+    endAnnounced = false;
+    showRecord(before, beforeFrom, beforeTo);
+    announceEnd();
+    emit gameChanged();
+}
+
 int Board2D::takeBack(int n) {
     if (stopped || n <= 0 || game.plyCount() == 0) return 0;
     cancelSearch();

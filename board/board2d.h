@@ -67,6 +67,9 @@ public:
     const GameRecord& record() const { return game; }
     // A new game from a FEN; false with the reason, changing nothing, for a FEN the rules refuse.
     bool startFrom(std::string_view fen, std::string* reason = nullptr);
+    // A game from elsewhere (a file, the clipboard) with its whole record, shown at its last
+    // position; take-back walks back through it. A search under way is given up first.
+    void loadGame(const GameRecord& record);
     // Takes back up to n half-moves and shows the position reached; how many were taken back.
     int takeBack(int n);
     // How many half-moves "Take back move" takes now: against the engine back to the person's

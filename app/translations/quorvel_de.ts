@@ -134,6 +134,342 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     </message>
 </context>
 <context>
+    <name>GameFiles</name>
+    <message>
+        <source>Games (*.pgn *.PGN);;Positions (*.fen *.FEN);;All files (*)</source>
+        <translation>Partien (*.pgn *.PGN);;Stellungen (*.fen *.FEN);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>The file %1 does not exist.</source>
+        <translation>Die Datei %1 gibt es nicht.</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file.</source>
+        <translation>%1 ist ein Ordner, keine Datei.</translation>
+    </message>
+    <message>
+        <source>The file %1 is larger than %2 MB and is not read.</source>
+        <translation>Die Datei %1 ist größer als %2 MB und wird nicht gelesen.</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be read: %2.</source>
+        <translation>Die Datei %1 kann nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>No game found.</source>
+        <translation>Keine Partie gefunden.</translation>
+    </message>
+    <message>
+        <source>Game %1</source>
+        <translation>Partie %1</translation>
+    </message>
+    <message>
+        <source>Game %1, move %2...</source>
+        <translation>Partie %1, Zug %2...</translation>
+    </message>
+    <message>
+        <source>Game %1, move %2</source>
+        <translation>Partie %1, Zug %2</translation>
+    </message>
+    <message>
+        <source>broken tag &quot;%1&quot;</source>
+        <translation>fehlerhafte Kennung „%1“</translation>
+    </message>
+    <message>
+        <source>the FEN &quot;%1&quot; is refused</source>
+        <translation>die FEN „%1“ wird abgelehnt</translation>
+    </message>
+    <message>
+        <source>the variant &quot;%1&quot; is not standard chess</source>
+        <translation>die Variante „%1“ ist kein gewöhnliches Schach</translation>
+    </message>
+    <message>
+        <source>illegal move &quot;%1&quot;</source>
+        <translation>unzulässiger Zug „%1“</translation>
+    </message>
+    <message>
+        <source>ambiguous move &quot;%1&quot;</source>
+        <translation>mehrdeutiger Zug „%1“</translation>
+    </message>
+    <message>
+        <source>the comment &quot;%1&quot; is not closed</source>
+        <translation>der Kommentar „%1“ wird nicht geschlossen</translation>
+    </message>
+    <message>
+        <source>the variation &quot;%1&quot; is not closed</source>
+        <translation>die Variante „%1“ wird nicht geschlossen</translation>
+    </message>
+    <message>
+        <source>&quot;)&quot; closes no variation</source>
+        <translation>„)“ schließt keine Variante</translation>
+    </message>
+    <message>
+        <source>the game is too long</source>
+        <translation>die Partie ist zu lang</translation>
+    </message>
+    <message>
+        <source>%1: %2.</source>
+        <translation>%1: %2.</translation>
+    </message>
+    <message>
+        <source>%1: %2: %3.</source>
+        <translation>%1: %2: %3.</translation>
+    </message>
+    <message>
+        <source>a FEN has four to six fields, this one has %1</source>
+        <translation>eine FEN hat vier bis sechs Felder, diese hat %1</translation>
+    </message>
+    <message>
+        <source>rank %1 does not have 8 squares</source>
+        <translation>Reihe %1 hat nicht 8 Felder</translation>
+    </message>
+    <message>
+        <source>rank %1 has more than 8 squares</source>
+        <translation>Reihe %1 hat mehr als 8 Felder</translation>
+    </message>
+    <message>
+        <source>the placement has more than 8 ranks</source>
+        <translation>die Aufstellung hat mehr als 8 Reihen</translation>
+    </message>
+    <message>
+        <source>the placement has fewer than 8 ranks</source>
+        <translation>die Aufstellung hat weniger als 8 Reihen</translation>
+    </message>
+    <message>
+        <source>unknown piece letter &apos;%1&apos;</source>
+        <translation>unbekannter Figurenbuchstabe &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>the side to move must be &apos;w&apos; or &apos;b&apos;</source>
+        <translation>die Seite am Zug muss &apos;w&apos; oder &apos;b&apos; sein</translation>
+    </message>
+    <message>
+        <source>unknown castling letter &apos;%1&apos;</source>
+        <translation>unbekannter Rochadebuchstabe &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>castling letter &apos;%1&apos; appears twice</source>
+        <translation>der Rochadebuchstabe &apos;%1&apos; steht zweimal da</translation>
+    </message>
+    <message>
+        <source>the en-passant field is not a square</source>
+        <translation>das En-passant-Feld ist kein Feld des Bretts</translation>
+    </message>
+    <message>
+        <source>the en-passant square %1 cannot follow a double step of the side that just moved</source>
+        <translation>das En-passant-Feld %1 kann nicht auf einen Doppelschritt der Seite folgen, die gerade gezogen hat</translation>
+    </message>
+    <message>
+        <source>the move counters must be whole numbers</source>
+        <translation>die Zugzähler müssen ganze Zahlen sein</translation>
+    </message>
+    <message>
+        <source>White must have exactly one king</source>
+        <translation>Weiß muss genau einen König haben</translation>
+    </message>
+    <message>
+        <source>Black must have exactly one king</source>
+        <translation>Schwarz muss genau einen König haben</translation>
+    </message>
+    <message>
+        <source>White has more than 16 pieces</source>
+        <translation>Weiß hat mehr als 16 Figuren</translation>
+    </message>
+    <message>
+        <source>Black has more than 16 pieces</source>
+        <translation>Schwarz hat mehr als 16 Figuren</translation>
+    </message>
+    <message>
+        <source>a pawn stands on the first or last rank</source>
+        <translation>ein Bauer steht auf der ersten oder letzten Reihe</translation>
+    </message>
+    <message>
+        <source>the side not to move is in check</source>
+        <translation>die Seite, die nicht am Zug ist, steht im Schach</translation>
+    </message>
+    <message>
+        <source>the position has more legal moves than a move list holds</source>
+        <translation>die Stellung hat mehr zulässige Züge, als eine Zugliste fasst</translation>
+    </message>
+    <message>
+        <source>too long for a move</source>
+        <translation>zu lang für einen Zug</translation>
+    </message>
+    <message>
+        <source>no move</source>
+        <translation>kein Zug</translation>
+    </message>
+    <message>
+        <source>castling king-side is not legal here</source>
+        <translation>die kurze Rochade ist hier nicht zulässig</translation>
+    </message>
+    <message>
+        <source>castling queen-side is not legal here</source>
+        <translation>die lange Rochade ist hier nicht zulässig</translation>
+    </message>
+    <message>
+        <source>a pawn cannot become that</source>
+        <translation>ein Bauer kann nicht zu dieser Figur werden</translation>
+    </message>
+    <message>
+        <source>no target square</source>
+        <translation>kein Zielfeld</translation>
+    </message>
+    <message>
+        <source>not algebraic notation</source>
+        <translation>keine algebraische Notation</translation>
+    </message>
+    <message>
+        <source>only a pawn can promote</source>
+        <translation>nur ein Bauer kann umwandeln</translation>
+    </message>
+    <message>
+        <source>the pawns on %1 can each move to %2</source>
+        <translation>die Bauern auf %1 können jeweils nach %2 ziehen</translation>
+    </message>
+    <message>
+        <source>the knights on %1 can each move to %2</source>
+        <translation>die Springer auf %1 können jeweils nach %2 ziehen</translation>
+    </message>
+    <message>
+        <source>the bishops on %1 can each move to %2</source>
+        <translation>die Läufer auf %1 können jeweils nach %2 ziehen</translation>
+    </message>
+    <message>
+        <source>the rooks on %1 can each move to %2</source>
+        <translation>die Türme auf %1 können jeweils nach %2 ziehen</translation>
+    </message>
+    <message>
+        <source>the queens on %1 can each move to %2</source>
+        <translation>die Damen auf %1 können jeweils nach %2 ziehen</translation>
+    </message>
+    <message>
+        <source>the kings on %1 can each move to %2</source>
+        <translation>die Könige auf %1 können jeweils nach %2 ziehen</translation>
+    </message>
+    <message>
+        <source>the pawn reaching %1 must name its piece</source>
+        <translation>der Bauer, der %1 erreicht, muss seine neue Figur nennen</translation>
+    </message>
+    <message>
+        <source>no pawn can promote on %1</source>
+        <translation>kein Bauer kann auf %1 umwandeln</translation>
+    </message>
+    <message>
+        <source>no pawn can move to %1</source>
+        <translation>kein Bauer kann nach %1 ziehen</translation>
+    </message>
+    <message>
+        <source>no knight can move to %1</source>
+        <translation>kein Springer kann nach %1 ziehen</translation>
+    </message>
+    <message>
+        <source>no bishop can move to %1</source>
+        <translation>kein Läufer kann nach %1 ziehen</translation>
+    </message>
+    <message>
+        <source>no rook can move to %1</source>
+        <translation>kein Turm kann nach %1 ziehen</translation>
+    </message>
+    <message>
+        <source>no queen can move to %1</source>
+        <translation>keine Dame kann nach %1 ziehen</translation>
+    </message>
+    <message>
+        <source>no king can move to %1</source>
+        <translation>kein König kann nach %1 ziehen</translation>
+    </message>
+    <message>
+        <source>there is nothing to take on %1</source>
+        <translation>auf %1 gibt es nichts zu schlagen</translation>
+    </message>
+    <message>
+        <source>the game is over</source>
+        <translation>die Partie ist zu Ende</translation>
+    </message>
+    <message>
+        <source>%1 is not a legal move here</source>
+        <translation>%1 ist hier kein zulässiger Zug</translation>
+    </message>
+    <message>
+        <source>not a legal move here</source>
+        <translation>hier kein zulässiger Zug</translation>
+    </message>
+    <message>
+        <source>the tag has no name</source>
+        <translation>die Kennung hat keinen Namen</translation>
+    </message>
+    <message>
+        <source>the tag&apos;s value is not in quotes</source>
+        <translation>der Wert der Kennung steht nicht in Anführungszeichen</translation>
+    </message>
+    <message>
+        <source>the tag&apos;s value has no closing quote</source>
+        <translation>dem Wert der Kennung fehlt das schließende Anführungszeichen</translation>
+    </message>
+    <message>
+        <source>the tag has no closing bracket</source>
+        <translation>der Kennung fehlt die schließende Klammer</translation>
+    </message>
+    <message>
+        <source>a game has at most %1 tags</source>
+        <translation>eine Partie hat höchstens %1 Kennungen</translation>
+    </message>
+    <message>
+        <source>a game has at most %1 half-moves</source>
+        <translation>eine Partie hat höchstens %1 Halbzüge</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> und </translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file.</source>
+        <translation>%1 ist keine gewöhnliche Datei.</translation>
+    </message>
+</context>
+<context>
+    <name>GameListDialog</name>
+    <message>
+        <source>Choose a game</source>
+        <translation>Partie wählen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 holds %n games.</source>
+        <translation>
+            <numerusform>%1 enthält %n Partie.</numerusform>
+            <numerusform>%1 enthält %n Partien.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>GameListModel</name>
+    <message>
+        <source>White</source>
+        <translation>Weiß</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Schwarz</translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation>Turnier</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Moves</source>
+        <translation>Züge</translation>
+    </message>
+</context>
+<context>
     <name>PromotionChooser</name>
     <message>
         <source>Queen</source>
@@ -219,6 +555,74 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <translation>%1 (ausgefallen)</translation>
     </message>
     <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Open game…</source>
+        <translation>Partie öffnen…</translation>
+    </message>
+    <message>
+        <source>Save game…</source>
+        <translation>Partie speichern…</translation>
+    </message>
+    <message>
+        <source>Copy position</source>
+        <translation>Stellung kopieren</translation>
+    </message>
+    <message>
+        <source>Copy game</source>
+        <translation>Partie kopieren</translation>
+    </message>
+    <message>
+        <source>Paste position or game</source>
+        <translation>Stellung oder Partie einfügen</translation>
+    </message>
+    <message>
+        <source>Open game</source>
+        <translation>Partie öffnen</translation>
+    </message>
+    <message>
+        <source>Cannot open %1.</source>
+        <translation>%1 kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Cannot paste.</source>
+        <translation>Einfügen nicht möglich.</translation>
+    </message>
+    <message>
+        <source>The clipboard holds more than %1 MB of text.</source>
+        <translation>Die Zwischenablage enthält mehr als %1 MB Text.</translation>
+    </message>
+    <message>
+        <source>The clipboard</source>
+        <translation>Die Zwischenablage</translation>
+    </message>
+    <message>
+        <source>%1 holds neither a game (PGN) nor a position (FEN).</source>
+        <translation>%1 enthält weder eine Partie (PGN) noch eine Stellung (FEN).</translation>
+    </message>
+    <message>
+        <source>The position (FEN) is refused: %1.</source>
+        <translation>Die Stellung (FEN) wird abgelehnt: %1.</translation>
+    </message>
+    <message>
+        <source>Loaded from %1.</source>
+        <translation>Geladen aus %1.</translation>
+    </message>
+    <message>
+        <source>Save game</source>
+        <translation>Partie speichern</translation>
+    </message>
+    <message>
+        <source>Cannot save %1.</source>
+        <translation>%1 kann nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>Game saved to %1.</source>
+        <translation>Partie in %1 gespeichert.</translation>
+    </message>
+    <message>
         <source>Take back move</source>
         <translation>Zug zurücknehmen</translation>
     </message>
@@ -229,6 +633,18 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>Flip board</source>
         <translation>Brett drehen</translation>
+    </message>
+    <message>
+        <source>Pasted from the clipboard.</source>
+        <translation>Aus der Zwischenablage eingefügt.</translation>
+    </message>
+    <message>
+        <source>Game %1 pasted from the clipboard.</source>
+        <translation>Partie %1 aus der Zwischenablage eingefügt.</translation>
+    </message>
+    <message>
+        <source>Game %1 loaded from %2.</source>
+        <translation>Partie %1 aus %2 geladen.</translation>
     </message>
 </context>
 <context>

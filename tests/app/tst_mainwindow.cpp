@@ -130,7 +130,7 @@ void MainWindowTest::menus() {
     QStringList titles;
     for (QAction* action : window.menuBar()->actions())
         titles << action->text();
-    QCOMPARE(titles, QStringList({"File", "Game", "Options", "About"}));
+    QCOMPARE(titles, QStringList({"File", "Game", "Edit", "Options", "About"}));
 
     auto entries = [&](const char* menuName) {
         QStringList texts;
@@ -140,7 +140,10 @@ void MainWindowTest::menus() {
     };
     QCOMPARE(entries("menuFile"),
              QStringList({"actionNew_game_against_computer:New game against computer",
-                          "actionNew_game:New game against human", "--", "actionExit:Exit"}));
+                          "actionNew_game:New game against human", "--",
+                          QString::fromUtf8("actionOpen_game:Open game…"),
+                          QString::fromUtf8("actionSave_game:Save game…"), "--",
+                          "actionExit:Exit"}));
     QCOMPARE(entries("menuGame"),
              QStringList({"actionMove_now:Move now", "actionTake_back:Take back move",
                           "actionResign:Resign", "--", "actionFlip_board:Flip board"}));
@@ -149,6 +152,13 @@ void MainWindowTest::menus() {
     QVERIFY(!moveNow->isEnabled());
     QCOMPARE(window.findChild<QAction*>("actionTake_back")->shortcut(), QKeySequence("Ctrl+Z"));
     QCOMPARE(window.findChild<QAction*>("actionFlip_board")->shortcut(), QKeySequence("Ctrl+F"));
+    QCOMPARE(entries("menuEdit"),
+             QStringList({"actionCopy_position:Copy position", "actionCopy_game:Copy game",
+                          "actionPaste:Paste position or game"}));
+    const std::pair<const char*, const char*> shortcuts[] = {
+        {"actionOpen_game", "Ctrl+O"}, {"actionSave_game", "Ctrl+S"}, {"actionPaste", "Ctrl+V"}};
+    for (const auto& [action, keys] : shortcuts)
+        QCOMPARE(window.findChild<QAction*>(action)->shortcut(), QKeySequence(keys));
     QCOMPARE(entries("menuOptions"), QStringList({"actionSettings:Settings"}));
     QCOMPARE(entries("menuAbout"), QStringList({"actionAbout:About"}));
     QCOMPARE(window.findChild<QAction*>("actionExit")->parent(), &window);
@@ -225,9 +235,11 @@ void MainWindowTest::germanTranslation() {
         QStringList titles;
         for (QAction* action : window.menuBar()->actions())
             titles << action->text();
-        QCOMPARE(titles, QStringList({"Datei", "Partie", "Optionen", "Über"}));
+        QCOMPARE(titles, QStringList({"Datei", "Partie", "Bearbeiten", "Optionen", "Über"}));
         QCOMPARE(window.findChild<QAction*>("actionTake_back")->text(),
                  QString("Zug zurücknehmen"));
+        QCOMPARE(window.findChild<QAction*>("actionPaste")->text(),
+                 QString("Stellung oder Partie einfügen"));
         QCOMPARE(window.findChild<QAction*>("actionMove_now")->text(), QString("Sofort ziehen"));
         QCOMPARE(window.findChild<QAction*>("actionNew_game_against_computer")->text(),
                  QString("Neues Spiel gegen den Computer"));

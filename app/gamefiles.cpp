@@ -1,0 +1,310 @@
+#include "gamefiles.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <utility>
+
+GameFileDialogs GameFiles::dialogs = {
+    [](QWidget* parent, const QString& caption, const QString& start, const QString& filter) {
+        return QFileDialog::getOpenFileName(parent, caption, start, filter);
+    },
+    [](QWidget* parent, const QString& caption, const QString& start, const QString& filter) {
+        return QFileDialog::getSaveFileName(parent, caption, start, filter);
+    },
+};
+
+QString GameFiles::fileFilter() {
+    return tr("Games (*.pgn *.PGN);;Positions (*.fen *.FEN);;All files (*)");
+}
+
+GameFiles::FileText GameFiles::readFile(const QString& path, qint64 maxBytes) {
+    const QString name = QFileInfo(path).fileName();
+    const QFileInfo info(path);
+    if (!info.exists()) return {{}, tr("The file %1 does not exist.").arg(name)};
+    if (info.isDir()) return {{}, tr("%1 is a folder, not a file.").arg(name)};
+    // A pipe or a device could keep the reader waiting for ever or never end.
+    if (!info.isFile()) return {{}, tr("%1 is not a regular file.").arg(name)};
+    if (info.size() > maxBytes)
+        return {{},
+                tr("The file %1 is larger than %2 MB and is not read.")
+                    .arg(name)
+                    .arg(double(maxBytes) / (1 << 20), 0, 'g', 3)};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, tr("The file %1 cannot be read: %2.").arg(name, file.errorString())};
+    // Read one byte beyond the bound, for a file that grew since it was looked at.
+    QByteArray bytes = file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return {{}, tr("The file %1 cannot be read: %2.").arg(name, file.errorString())};
+    if (bytes.size() > maxBytes)
+        return {{},
+                tr("The file %1 is larger than %2 MB and is not read.")
+                    .arg(name)
+                    .arg(double(maxBytes) / (1 << 20), 0, 'g', 3)};
+    return {std::move(bytes), {}};
+}
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    const auto blank = [](char ch) {
+        return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\v' || ch == '\f';
+    };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    return text;
+}
+
+} // namespace
+
+GameFiles::Content GameFiles::classify(std::string_view text) {
+    Content content;
+    // Text has no NUL bytes; a file that does is no game, whatever else it holds.
+    if (text.find('\0') != std::string_view::npos) return content;
+    const std::string_view line = trimmed(text);
+    if (line.find_first_of("\r\n") == std::string_view::npos) {
+        const std::string_view first = line.substr(0, line.find_first_of(" \t"));
+        if (first.find('/') != std::string_view::npos && !resultFromText(first)) {
+            content.kind = Content::Kind::Fen;
+            content.fen = std::string(line);
+            return content;
+        }
+    }
+    content.games = indexPgn(text);
+    if (content.games.empty()) return content;
+    const PgnGameInfo& first = content.games.front();
+    const bool tagged =
+        !(first.event.empty() && first.site.empty() && first.date.empty() && first.round.empty() &&
+          first.white.empty() && first.black.empty() && first.result.empty());
+    if (!tagged) {
+        const PgnRead read = readPgnGame(text.substr(first.offset, first.length));
+        const bool failsAtOnce = (read.error.kind == PgnError::Kind::IllegalMove ||
+                                  read.error.kind == PgnError::Kind::AmbiguousMove) &&
+                                 read.game.record.plyCount() == 0 && read.game.tags.empty();
+        if (failsAtOnce || read.error.kind == PgnError::Kind::NoGame) {
+            content.games.clear();
+            return content;
+        }
+    }
+    content.kind = Content::Kind::Pgn;
+    return content;
+}
+
+QString GameFiles::decode(std::string_view bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QByteArrayView view(bytes.data(), qsizetype(bytes.size()));
+    QString text = utf8(view);
+    if (utf8.hasError()) return QString::fromLatin1(view);
+    return text;
+}
+
+QString GameFiles::pgnErrorText(const PgnError& error) {
+    using Kind = PgnError::Kind;
+    if (error.kind == Kind::NoGame) return tr("No game found.");
+    QString where = tr("Game %1").arg(error.game);
+    if (error.moveNumber > 0)
+        where = error.blackToMove ? tr("Game %1, move %2...").arg(error.game).arg(error.moveNumber)
+                                  : tr("Game %1, move %2").arg(error.game).arg(error.moveNumber);
+    const QString text = decode(error.text);
+    QString what;
+    switch (error.kind) {
+    case Kind::None:
+        return {};
+    case Kind::NoGame:
+        break;
+    case Kind::BrokenTag:
+        what = tr("broken tag \"%1\"").arg(text);
+        break;
+    case Kind::BadFen:
+        what = tr("the FEN \"%1\" is refused").arg(text);
+        break;
+    case Kind::UnknownVariant:
+        what = tr("the variant \"%1\" is not standard chess").arg(text);
+        break;
+    case Kind::IllegalMove:
+        what = tr("illegal move \"%1\"").arg(text);
+        break;
+    case Kind::AmbiguousMove:
+        what = tr("ambiguous move \"%1\"").arg(text);
+        break;
+    case Kind::UnterminatedComment:
+        what = tr("the comment \"%1\" is not closed").arg(text);
+        break;
+    case Kind::UnterminatedVariation:
+        what = tr("the variation \"%1\" is not closed").arg(text);
+        break;
+    case Kind::UnopenedVariation:
+        what = tr("\")\" closes no variation");
+        break;
+    case Kind::TooLong:
+        what = tr("the game is too long");
+        break;
+    }
+    if (error.reason.empty()) return tr("%1: %2.").arg(where, what);
+    return tr("%1: %2: %3.").arg(where, what, reasonText(error.reason));
+}
+
+namespace {
+
+// Every reason the rules give, as a pattern over the English text and the text to translate;
+// the captures fill %1, %2, ... in order. Kept beside the rules' wording: a reason missing
+// here is shown in English.
+struct ReasonPattern {
+    const char* pattern;
+    const char* text;
+};
+
+constexpr ReasonPattern reasonPatterns[] = {
+    // Position::setFen
+    {"a FEN has four to six fields, this one has (\\d+)",
+     QT_TRANSLATE_NOOP("GameFiles", "a FEN has four to six fields, this one has %1")},
+    {"rank (\\d+) does not have 8 squares",
+     QT_TRANSLATE_NOOP("GameFiles", "rank %1 does not have 8 squares")},
+    {"rank (\\d+) has more than 8 squares",
+     QT_TRANSLATE_NOOP("GameFiles", "rank %1 has more than 8 squares")},
+    {"the placement has more than 8 ranks",
+     QT_TRANSLATE_NOOP("GameFiles", "the placement has more than 8 ranks")},
+    {"the placement has fewer than 8 ranks",
+     QT_TRANSLATE_NOOP("GameFiles", "the placement has fewer than 8 ranks")},
+    {"unknown piece letter '(.*)'", QT_TRANSLATE_NOOP("GameFiles", "unknown piece letter '%1'")},
+    {"the side to move must be 'w' or 'b'",
+     QT_TRANSLATE_NOOP("GameFiles", "the side to move must be 'w' or 'b'")},
+    {"unknown castling letter '(.*)'",
+     QT_TRANSLATE_NOOP("GameFiles", "unknown castling letter '%1'")},
+    {"castling letter '(.*)' appears twice",
+     QT_TRANSLATE_NOOP("GameFiles", "castling letter '%1' appears twice")},
+    {"the en-passant field is not a square",
+     QT_TRANSLATE_NOOP("GameFiles", "the en-passant field is not a square")},
+    {"the en-passant square (\\S+) cannot follow a double step of the side that just moved",
+     QT_TRANSLATE_NOOP("GameFiles", "the en-passant square %1 cannot follow a double step of "
+                                    "the side that just moved")},
+    {"the move counters must be whole numbers",
+     QT_TRANSLATE_NOOP("GameFiles", "the move counters must be whole numbers")},
+    {"White must have exactly one king",
+     QT_TRANSLATE_NOOP("GameFiles", "White must have exactly one king")},
+    {"Black must have exactly one king",
+     QT_TRANSLATE_NOOP("GameFiles", "Black must have exactly one king")},
+    {"White has more than 16 pieces",
+     QT_TRANSLATE_NOOP("GameFiles", "White has more than 16 pieces")},
+    {"Black has more than 16 pieces",
+     QT_TRANSLATE_NOOP("GameFiles", "Black has more than 16 pieces")},
+    {"a pawn stands on the first or last rank",
+     QT_TRANSLATE_NOOP("GameFiles", "a pawn stands on the first or last rank")},
+    {"the side not to move is in check",
+     QT_TRANSLATE_NOOP("GameFiles", "the side not to move is in check")},
+    {"the position has more legal moves than a move list holds",
+     QT_TRANSLATE_NOOP("GameFiles", "the position has more legal moves than a move list holds")},
+    // readSan
+    {"too long for a move", QT_TRANSLATE_NOOP("GameFiles", "too long for a move")},
+    {"no move", QT_TRANSLATE_NOOP("GameFiles", "no move")},
+    {"castling king-side is not legal here",
+     QT_TRANSLATE_NOOP("GameFiles", "castling king-side is not legal here")},
+    {"castling queen-side is not legal here",
+     QT_TRANSLATE_NOOP("GameFiles", "castling queen-side is not legal here")},
+    {"a pawn cannot become that", QT_TRANSLATE_NOOP("GameFiles", "a pawn cannot become that")},
+    {"no target square", QT_TRANSLATE_NOOP("GameFiles", "no target square")},
+    {"not algebraic notation", QT_TRANSLATE_NOOP("GameFiles", "not algebraic notation")},
+    {"only a pawn can promote", QT_TRANSLATE_NOOP("GameFiles", "only a pawn can promote")},
+    {"the pawns on (.+) can each move to (\\w\\d)",
+     QT_TRANSLATE_NOOP("GameFiles", "the pawns on %1 can each move to %2")},
+    {"the knights on (.+) can each move to (\\w\\d)",
+     QT_TRANSLATE_NOOP("GameFiles", "the knights on %1 can each move to %2")},
+    {"the bishops on (.+) can each move to (\\w\\d)",
+     QT_TRANSLATE_NOOP("GameFiles", "the bishops on %1 can each move to %2")},
+    {"the rooks on (.+) can each move to (\\w\\d)",
+     QT_TRANSLATE_NOOP("GameFiles", "the rooks on %1 can each move to %2")},
+    {"the queens on (.+) can each move to (\\w\\d)",
+     QT_TRANSLATE_NOOP("GameFiles", "the queens on %1 can each move to %2")},
+    {"the kings on (.+) can each move to (\\w\\d)",
+     QT_TRANSLATE_NOOP("GameFiles", "the kings on %1 can each move to %2")},
+    {"the pawn reaching (\\w\\d) must name its piece",
+     QT_TRANSLATE_NOOP("GameFiles", "the pawn reaching %1 must name its piece")},
+    {"no pawn can promote on (\\w\\d)",
+     QT_TRANSLATE_NOOP("GameFiles", "no pawn can promote on %1")},
+    {"no pawn can move to (\\w\\d)", QT_TRANSLATE_NOOP("GameFiles", "no pawn can move to %1")},
+    {"no knight can move to (\\w\\d)", QT_TRANSLATE_NOOP("GameFiles", "no knight can move to %1")},
+    {"no bishop can move to (\\w\\d)", QT_TRANSLATE_NOOP("GameFiles", "no bishop can move to %1")},
+    {"no rook can move to (\\w\\d)", QT_TRANSLATE_NOOP("GameFiles", "no rook can move to %1")},
+    {"no queen can move to (\\w\\d)", QT_TRANSLATE_NOOP("GameFiles", "no queen can move to %1")},
+    {"no king can move to (\\w\\d)", QT_TRANSLATE_NOOP("GameFiles", "no king can move to %1")},
+    {"there is nothing to take on (\\w\\d)",
+     QT_TRANSLATE_NOOP("GameFiles", "there is nothing to take on %1")},
+    // GameRecord
+    {"the game is over", QT_TRANSLATE_NOOP("GameFiles", "the game is over")},
+    {"(.*) is not a legal move here",
+     QT_TRANSLATE_NOOP("GameFiles", "%1 is not a legal move here")},
+    {"not a legal move here", QT_TRANSLATE_NOOP("GameFiles", "not a legal move here")},
+    // readPgnGame
+    {"the tag has no name", QT_TRANSLATE_NOOP("GameFiles", "the tag has no name")},
+    {"the tag's value is not in quotes",
+     QT_TRANSLATE_NOOP("GameFiles", "the tag's value is not in quotes")},
+    {"the tag's value has no closing quote",
+     QT_TRANSLATE_NOOP("GameFiles", "the tag's value has no closing quote")},
+    {"the tag has no closing bracket",
+     QT_TRANSLATE_NOOP("GameFiles", "the tag has no closing bracket")},
+    {"a game has at most (\\d+) tags",
+     QT_TRANSLATE_NOOP("GameFiles", "a game has at most %1 tags")},
+    {"a game has at most (\\d+) half-moves",
+     QT_TRANSLATE_NOOP("GameFiles", "a game has at most %1 half-moves")},
+};
+
+} // namespace
+
+QString GameFiles::reasonText(const std::string& reason) {
+    const QString english = decode(reason);
+    for (const ReasonPattern& known : reasonPatterns) {
+        const QRegularExpression pattern(
+            QRegularExpression::anchoredPattern(QLatin1String(known.pattern)),
+            QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch match = pattern.match(english);
+        if (!match.hasMatch()) continue;
+        const QString text = QCoreApplication::translate("GameFiles", known.text);
+        QString first = match.captured(1);
+        // The squares of an ambiguous move are joined by " and ".
+        first.replace(QLatin1String(" and "), tr(" and "));
+        switch (match.lastCapturedIndex()) {
+        case 0:
+            return text;
+        case 1:
+            return text.arg(first);
+        default:
+            return text.arg(first, match.captured(2));
+        }
+    }
+    return english;
+}
+
+QString GameFiles::moveList(const GameRecord& record, GameResult result) {
+    QStringList words;
+    for (const PlayedMove& played : record.moves()) {
+        if (played.side == White)
+            words << QString::number(played.moveNumber) + QLatin1Char('.');
+        else if (words.isEmpty())
+            words << QString::number(played.moveNumber) + QLatin1String("...");
+        words << QString::fromStdString(played.san);
+    }
+    if (result != GameResult::Ongoing) words << QString::fromLatin1(resultText(result));
+    return words.join(QLatin1Char(' '));
+}
+
+std::string GameFiles::pgnDate(const QDate& date) {
+    if (!date.isValid()) return "????.??.??";
+    return date.toString(QStringLiteral("yyyy.MM.dd")).toStdString();
+}
+
+std::string GameFiles::pgnText(const GameRecord& record, const SaveInfo& info) {
+    PgnGame game;
+    game.record = record;
+    if (!record.isFinished() && info.storedResult != GameResult::Ongoing)
+        game.record.settle(info.storedResult);
+    for (const PgnTag& tag : info.extraTags) game.setTag(tag.name, tag.value);
+    game.setTag("Date", pgnDate(info.date));
+    game.setTag("White", info.white.toStdString());
+    game.setTag("Black", info.black.toStdString());
+    return writePgn(game);
+}

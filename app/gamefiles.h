@@ -1,0 +1,87 @@
+#pragma once
+
+#include "pgn.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QWidget;
+
+// The standard file dialogs for games. Tests replace them so that nothing blocks.
+struct GameFileDialogs {
+    std::function<QString(QWidget* parent, const QString& caption, const QString& start,
+                          const QString& filter)>
+        openFile;
+    std::function<QString(QWidget* parent, const QString& caption, const QString& start,
+                          const QString& filter)>
+        saveFile;
+};
+
+// Games as text: what a file or the clipboard holds, read into a game or refused with a
+// message the person can act on. No widgets here apart from the dialogs' defaults.
+class GameFiles {
+    Q_DECLARE_TR_FUNCTIONS(GameFiles)
+
+public:
+    // A file above this size is not read: the largest game collections people exchange are a
+    // few tens of megabytes, and the whole text and its index are held in memory.
+    static constexpr qint64 MaxFileBytes = qint64(64) << 20;
+
+    static GameFileDialogs dialogs;
+
+    // The filter for the file dialogs: PGN, FEN, any file.
+    static QString fileFilter();
+
+    // The bytes of a file, or a message saying why they cannot be had (missing, unreadable, a
+    // folder, a pipe or device, larger than maxBytes).
+    struct FileText {
+        QByteArray bytes;
+        QString error;
+    };
+    static FileText readFile(const QString& path, qint64 maxBytes = MaxFileBytes);
+
+    // What a text holds. A FEN is one line whose first field has a "/"; anything else is read
+    // as PGN, and counts as neither when it has no game, or when its first game has no tags
+    // and fails at its very first move (prose, a picture, a program).
+    struct Content {
+        enum class Kind { Fen, Pgn, Neither };
+        Kind kind = Kind::Neither;
+        std::string fen;                // Fen: the line, trimmed
+        std::vector<PgnGameInfo> games; // Pgn: the index, at least one game
+    };
+    static Content classify(std::string_view text);
+
+    // Tag values as the file has them: UTF-8 in practice, Latin-1 in old files.
+    static QString decode(std::string_view bytes);
+
+    // The message for a game that cannot be read: where (game, move) and what, translated.
+    static QString pgnErrorText(const PgnError& error);
+    // A reason given by the rules, in the current language (English when not known).
+    static QString reasonText(const std::string& reason);
+
+    // The moves in SAN with their numbers, "1. e4 e5 2. Nf3" ("1... e5" for a first move by
+    // Black), then the result when there is one: for the pane.
+    static QString moveList(const GameRecord& record, GameResult result);
+
+    // The text "Save game" and "Copy game" write: the record with the players' names, the
+    // date, the result (the recorded one while the record ends open; "*" when there is none)
+    // and any further tags kept from a loaded game.
+    struct SaveInfo {
+        QString white;
+        QString black;
+        QDate date;
+        // A stored result that still holds for the record (the game loaded and unchanged).
+        GameResult storedResult = GameResult::Ongoing;
+        std::vector<PgnTag> extraTags; // Event, Site, Round of a loaded game
+    };
+    static std::string pgnText(const GameRecord& record, const SaveInfo& info);
+    // The date as a PGN tag writes it: "2026.12.15".
+    static std::string pgnDate(const QDate& date);
+};
