@@ -56,6 +56,5 @@ public:
     std::string fen() const;
 
 private:
-    int fillMovesAt(Move* list);
     bool attackedWith(Square sq, std::uint32_t side, Bitboard occ) const;
 };

@@ -166,6 +166,7 @@ void MainWindowTest::aboutDialogs() {
     QList<QPointer<About>> dialogs;
     {
         Quorvel window;
+        window.show();
         auto* about = window.findChild<QAction*>("actionAbout");
         for (int i = 0; i < 3; ++i)
             about->trigger();
@@ -177,19 +178,33 @@ void MainWindowTest::aboutDialogs() {
             QVERIFY(!dialog->isModal());
             QCOMPARE(dialog->windowTitle(), QString("About"));
         }
-        auto* ok = dialogs[0]->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok);
-        QTest::mouseClick(ok, Qt::LeftButton);
-        QVERIFY(dialogs[0]->isHidden());
-        QVERIFY(dialogs[0]); // hidden, not deleted
-        QVERIFY(dialogs[1]->isVisible());
-
         auto* label = dialogs[1]->findChild<QLabel*>("label");
         QVERIFY(label->wordWrap());
         QVERIFY(!label->text().isEmpty());
         QVERIFY(!dialogs[1]->findChild<QLabel*>("label_2")->text().isEmpty());
+
+        // OK, Escape and the window's close button each end one dialog for good.
+        auto* ok =
+            dialogs[0]->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QTest::keyClick(dialogs[1], Qt::Key_Escape);
+        dialogs[2]->close();
+        for (const auto& dialog : dialogs) QTRY_VERIFY(dialog.isNull());
+
+        // Opening and closing again and again leaves no dialog behind.
+        for (int i = 0; i < 5; ++i) {
+            about->trigger();
+            About* dialog = window.findChild<About*>();
+            QVERIFY(dialog && dialog->isVisible());
+            dialog->accept();
+            QTRY_COMPARE(window.findChildren<About*>().size(), 0);
+        }
+
+        about->trigger();
+        dialogs = {window.findChild<About*>()};
     }
-    for (const auto& dialog : dialogs)
-        QVERIFY(dialog.isNull());
+    // One still open goes with the window.
+    QVERIFY(dialogs[0].isNull());
 }
 
 void MainWindowTest::settingsWindowShown() {
