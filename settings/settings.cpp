@@ -1,4 +1,5 @@
 #include "settings.h"
+#include "settingsfile.h"
 #include "ui_settings.h"
 
 #include <QColorDialog>
@@ -7,8 +8,6 @@
 #include <QFontDialog>
 #include <QPixmap>
 #include <QSaveFile>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <cstdio>
 
@@ -65,53 +64,37 @@ void Settings::readSettings() {
         report("Reading settings file failed.");
         return;
     }
-    QXmlStreamReader xml(&file);
-    while (!xml.atEnd()) {
-        xml.readNextStartElement();
-        if (!xml.isStartElement() || xml.name() != u"Board2D")
-            continue;
-        // An element of another name is entered, not skipped: it ends the group at its end
-        // tag, and its children are read as members of the group.
-        while (xml.readNextStartElement()) {
-            const auto name = xml.name();
-            if (name == u"wSqColor") {
-                wSqColor = QColor(xml.readElementText());
-                pendingWSqColor = wSqColor;
-            } else if (name == u"bSqColor") {
-                bSqColor = QColor(xml.readElementText());
-                pendingBSqColor = bSqColor;
-            } else if (name == u"font") {
-                QFont parsed = font;
-                if (parsed.fromString(xml.readElementText()))
-                    font = parsed;
-                pendingFont = font;
-            } else if (name == u"piecePath") {
-                piecePath = xml.readElementText();
-                pendingPiecePath = piecePath;
-            } else if (name == u"wSqPath") {
-                wSqPath = xml.readElementText();
-                pendingWSqPath = wSqPath;
-            } else if (name == u"bSqPath") {
-                bSqPath = xml.readElementText();
-                pendingBSqPath = bSqPath;
-            } else if (name == u"sWSqColor") {
-                sWSqColor = xml.readElementText() == u"1";
-                pendingSWSqColor = sWSqColor;
-            } else if (name == u"sBSqColor") {
-                sBSqColor = xml.readElementText() == u"1";
-                pendingSBSqColor = sBSqColor;
-            } else if (name == u"enginePath") {
-                enginePath = xml.readElementText();
-            } else if (name == u"depth") {
-                depth = xml.readElementText().toInt();
-            } else if (name == u"time") {
-                time = xml.readElementText().toInt();
-            } else if (name == u"language") {
-                language = xml.readElementText();
-            }
-        }
-    }
+    const SettingsValues read = readSettingsXml(file.readAll(), stored());
     file.close();
+    wSqColor = pendingWSqColor = read.wSqColor;
+    bSqColor = pendingBSqColor = read.bSqColor;
+    font = pendingFont = read.font;
+    piecePath = pendingPiecePath = read.piecePath;
+    wSqPath = pendingWSqPath = read.wSqPath;
+    bSqPath = pendingBSqPath = read.bSqPath;
+    sWSqColor = pendingSWSqColor = read.sWSqColor;
+    sBSqColor = pendingSBSqColor = read.sBSqColor;
+    enginePath = read.enginePath;
+    depth = read.depth;
+    time = read.time;
+    language = read.language;
+}
+
+SettingsValues Settings::stored() const {
+    SettingsValues values;
+    values.wSqColor = wSqColor;
+    values.bSqColor = bSqColor;
+    values.font = font;
+    values.piecePath = piecePath;
+    values.wSqPath = wSqPath;
+    values.bSqPath = bSqPath;
+    values.sWSqColor = sWSqColor;
+    values.sBSqColor = sBSqColor;
+    values.enginePath = enginePath;
+    values.depth = depth;
+    values.time = time;
+    values.language = language;
+    return values;
 }
 
 void Settings::writeSettings() {
@@ -123,26 +106,8 @@ void Settings::writeSettings() {
         report("Opening settings file for save failed.");
         return;
     }
-    QXmlStreamWriter xml(&file);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(4);
-    xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("Board2D"));
-    xml.writeTextElement(QStringLiteral("wSqColor"), wSqColor.name());
-    xml.writeTextElement(QStringLiteral("bSqColor"), bSqColor.name());
-    xml.writeTextElement(QStringLiteral("font"), font.toString());
-    xml.writeTextElement(QStringLiteral("piecePath"), piecePath);
-    xml.writeTextElement(QStringLiteral("wSqPath"), wSqPath);
-    xml.writeTextElement(QStringLiteral("bSqPath"), bSqPath);
-    xml.writeTextElement(QStringLiteral("sWSqColor"), sWSqColor ? QStringLiteral("1") : QStringLiteral("0"));
-    xml.writeTextElement(QStringLiteral("sBSqColor"), sBSqColor ? QStringLiteral("1") : QStringLiteral("0"));
-    xml.writeTextElement(QStringLiteral("enginePath"), enginePath);
-    xml.writeTextElement(QStringLiteral("depth"), QString::number(depth));
-    xml.writeTextElement(QStringLiteral("time"), QString::number(time));
-    xml.writeTextElement(QStringLiteral("language"), language);
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    if (xml.hasError()) {
+    const QByteArray text = writeSettingsXml(stored());
+    if (file.write(text) != text.size()) {
         file.cancelWriting();
         file.commit();
         report("Opening settings file for save failed.");

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+struct SettingsValues;
+
 namespace Ui {
 class Settings;
 }
@@ -73,5 +75,7 @@ private slots:
 
 private:
     void readSettings();
+    // The applied values as the file keeps them.
+    SettingsValues stored() const;
     void fillForm();
 };
