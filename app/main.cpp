@@ -22,6 +22,10 @@ int main(int argc, char* argv[]) {
     app.installTranslator(&quorvelTranslator);
 
     auto window = std::make_unique<Quorvel>();
+    // Closing a window that was hidden to wait for its engine does not end the event loop by
+    // itself, so the window says when it is done.
+    QObject::connect(window.get(), &Quorvel::closed, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     window->show();
     const int result = app.exec();
     window.reset();

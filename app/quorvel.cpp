@@ -3,43 +3,45 @@
 
 #include "about.h"
 #include "board2d.h"
-#include "engine.h"
 #include "settings.h"
+#include "uciline.h"
 
+#include <QCloseEvent>
 #include <QDebug>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QPointer>
 #include <QTableWidgetItem>
+#include <QTimer>
 
 namespace {
 
-// A name is a run of words that start with two non-digits ("score cp"); a value is an integer
-// or a run of coordinate moves ("e2e4 e7e5").
-const QRegularExpression namePattern(QStringLiteral("((\\s\\D{2}\\w*)+)"));
-const QRegularExpression valuePattern(QStringLiteral("((\\s-?\\d+)|(\\s\\w\\d\\w\\d\\w?)+)"));
-
-QStringList allMatches(const QRegularExpression& pattern, const QString& text) {
-    QStringList found;
-    qsizetype position = 0;
-    while (true) {
-        const QRegularExpressionMatch match = pattern.match(text, position);
-        if (!match.hasMatch())
-            break;
-        found << match.captured(1).trimmed();
-        position = match.capturedEnd(0);
-    }
-    return found;
+// The column names of an "info" line: the names of its values, except that a remark
+// ("info string ...") is one name made of all its words, with no value of its own.
+QStringList columnNamesOf(const QList<uci::InfoField>& fields) {
+    QStringList names;
+    for (const uci::InfoField& field : fields)
+        names << (field.name == QLatin1String("string")
+                      ? (field.name + QLatin1Char(' ') + field.value).trimmed()
+                      : field.name);
+    return names;
 }
 
-// "info string" carries free text to the end of the line, so the whole remark is one name. Cut
-// into words it could give several names (a dash or a digit ends a name) and would then hold
-// the header for the rest of the game.
-QStringList columnNamesOf(const QString& message) {
-    static const QString remark = QStringLiteral("info string ");
-    if (message.startsWith(remark))
-        return {message.mid(5).trimmed()};
-    return allMatches(namePattern, message);
+// What a line shows in a column: the value of that name, or a score in another unit than the
+// column's with its unit ("mate 3" under "score cp").
+QString cellValue(const QList<uci::InfoField>& fields, const QString& column) {
+    for (const uci::InfoField& field : fields)
+        if (field.name == column && field.name != QLatin1String("string")) return field.value;
+    const QLatin1String score("score");
+    if (!column.startsWith(score)) return {};
+    for (const uci::InfoField& field : fields)
+        if (field.name.startsWith(score) && !field.value.isEmpty())
+            return (field.name.section(QLatin1Char(' '), 1) + QLatin1Char(' ') + field.value)
+                .trimmed();
+    return {};
 }
 
 } // namespace
@@ -47,20 +49,47 @@ QStringList columnNamesOf(const QString& message) {
 Quorvel::Quorvel(QWidget* parent)
     : QMainWindow(parent), board(nullptr), ui(new Ui::Quorvel), settings(new Settings(this)) {
     ui->setupUi(this);
+    setMinimumSize(MinimumWidth, MinimumHeight);
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
+    if (Settings::geometryOnScreen(settings->windowGeometry, screens))
+        setGeometry(settings->windowGeometry);
     connect(ui->actionSettings, &QAction::triggered, this, &Quorvel::showSettings);
     connect(ui->actionAbout, &QAction::triggered, this, &Quorvel::showAbout);
     connect(ui->actionNew_game, &QAction::triggered, this, &Quorvel::againstHuman);
     connect(ui->actionNew_game_against_computer, &QAction::triggered, this, &Quorvel::startEngine);
+    connect(ui->actionMove_now, &QAction::triggered, this, &Quorvel::moveNow);
+    ui->actionMove_now->setEnabled(false);
+    connect(settings, &Settings::applied, this, [this] {
+        if (board) board->settingsApplied();
+    });
     againstHuman();
 }
 
 Quorvel::~Quorvel() {
-    // The engine is not a child: tell its process to quit before the window goes.
-    if (engineInstance) {
-        delete engineInstance;
-        engineInstance = nullptr;
-    }
+    // Engines go first, so that a process still running is ended before anything else.
+    engine = nullptr;
+    qDeleteAll(findChildren<Engine*>(Qt::FindDirectChildrenOnly));
     delete ui;
+}
+
+void Quorvel::closeEvent(QCloseEvent* event) {
+    settings->rememberWindowGeometry(normalGeometry());
+    retireEngine();
+    bool running = false;
+    for (Engine* old : findChildren<Engine*>(Qt::FindDirectChildrenOnly)) {
+        if (old->hasEnded() || !old->isRunning()) continue;
+        running = true;
+        connect(old, &Engine::ended, this, &QWidget::close, Qt::UniqueConnection);
+    }
+    if (!running) {
+        QMainWindow::closeEvent(event);
+        emit closed();
+        return;
+    }
+    // Closed for real once the last engine has gone, within its exit bound.
+    event->ignore();
+    hide();
 }
 
 void Quorvel::showRightText(const QString& message) {
@@ -86,7 +115,7 @@ void Quorvel::showBottomText(const QString& message) {
 }
 
 void Quorvel::setBottomHeader(const QString& message) {
-    columnNames << columnNamesOf(message);
+    columnNames << columnNamesOf(uci::parseInfo(message));
     QTableWidget* table = ui->bottom;
     table->setColumnCount(int(columnNames.size()));
     const int count = table->columnCount();
@@ -103,16 +132,22 @@ void Quorvel::addBottomRow(const QString& message) {
     QTableWidget* table = ui->bottom;
     const int row = table->rowCount();
     table->insertRow(row);
-    const QStringList names = columnNamesOf(message);
-    const QStringList values = allMatches(valuePattern, message);
+    const QList<uci::InfoField> fields = uci::parseInfo(message);
     for (int column = 0; column < columnNames.size(); ++column) {
-        const qsizetype i = names.indexOf(columnNames.at(column));
-        // Names and values pair by position; a name without a value of its own stays empty.
-        if (i >= 0 && i < values.size())
-            table->setItem(row, column, new QTableWidgetItem(values.at(i)));
+        const QString value = cellValue(fields, columnNames.at(column));
+        if (!value.isEmpty()) table->setItem(row, column, new QTableWidgetItem(value));
     }
-    // The table is only a few rows high: keep the newest search information in view.
-    table->scrollToBottom();
+    // Only the newest rows are kept, whatever an engine prints in a long game.
+    while (table->rowCount() > engineBounds.infoRows) table->removeRow(0);
+    // The table is only a few rows high: keep the newest search information in view. Scrolling
+    // lays out the whole table, so the rows of one burst of engine output share one scroll.
+    if (!scrollPending) {
+        scrollPending = true;
+        QTimer::singleShot(0, this, [this] {
+            scrollPending = false;
+            ui->bottom->scrollToBottom();
+        });
+    }
 }
 
 void Quorvel::changeLabel(const bool& label, const QString& text) {
@@ -147,17 +182,13 @@ void Quorvel::startEngine() {
     ui->right->clear();
     ui->labelWhite->setText(tr("Player 1"));
     ui->labelBlack->setText(tr("Player 2"));
+    // After a game between two people the person takes the side chosen in the settings.
     if (settings->whiteIsHuman == settings->blackIsHuman) {
-        settings->whiteIsHuman = true;
-        settings->blackIsHuman = false;
+        settings->whiteIsHuman = settings->humanPlaysWhite;
+        settings->blackIsHuman = !settings->humanPlaysWhite;
     }
     columnNames.clear();
     newGame();
-    // When the engine has White, the new board has already created it and played its opening.
-    if (!engineInstance)
-        engineInstance = new Engine;
-    connect(engineInstance, &Engine::updateRightText, this, &Quorvel::showRightText);
-    connect(engineInstance, &Engine::updateBottomText, this, &Quorvel::showBottomText);
 
     if (!QFile::exists(settings->enginePath)) {
         tellUser(tr("No engine to play against found! Please check path in settings. Starting a two "
@@ -165,23 +196,66 @@ void Quorvel::startEngine() {
         againstHuman();
         return;
     }
-    if (!engineInstance->launch(settings->enginePath)) {
+    engine = new Engine(engineBounds, this);
+    connect(engine, &Engine::updateRightText, this, &Quorvel::showRightText);
+    connect(engine, &Engine::updateBottomText, this, &Quorvel::showBottomText);
+    connect(engine, &Engine::searchingChanged, ui->actionMove_now, &QAction::setEnabled);
+    // Queued, so that a message box never runs inside the engine's own reading.
+    connect(
+        engine, &Engine::launched, this,
+        [this, started = QPointer<Engine>(engine)](bool ok) {
+            if (started && started == engine) engineLaunched(ok);
+        },
+        Qt::QueuedConnection);
+    // The board waits for the engine's start-up and asks it for moves; its faults come back here.
+    board->setEngine(engine);
+    engine->launch(settings->enginePath);
+}
+
+void Quorvel::engineLaunched(bool ok) {
+    if (!ok) {
         tellUser(tr("Engine did not respond to initialization command. Starting a two player game."));
         againstHuman();
         return;
     }
-    // A process that died right after its start-up stays "open" in Qt, so ask for the state too.
-    if (engineInstance->isOpen() && engineInstance->state() != QProcess::NotRunning) {
+    if (engine->isRunning()) {
         // The first text the engine emitted is its name.
-        const QString name = ui->right->toPlainText().split(QLatin1Char('\n')).first();
-        changeLabel(!settings->blackIsHuman, name);
+        engineName = ui->right->toPlainText().split(QLatin1Char('\n')).first();
+        changeLabel(!settings->blackIsHuman, engineName);
+        engineLabel = settings->blackIsHuman ? ui->labelWhite : ui->labelBlack;
         return;
     }
     qDebug() << "Engine not running.";
     settings->whiteIsHuman = true;
     settings->blackIsHuman = true;
-    delete engineInstance;
-    engineInstance = nullptr;
+    retireEngine();
+}
+
+// The game stops where it is; the person sees why and may start a new game at once.
+void Quorvel::engineFailed(const QString& reason) {
+    showRightText(reason);
+    showRightText(tr("The game is stopped. Start a new game from the File menu."));
+    if (engineLabel) engineLabel->setText(tr("%1 (failed)").arg(engineName));
+    retireEngine();
+}
+
+void Quorvel::moveNow() {
+    if (engine) engine->stop();
+}
+
+// The engine is told to quit and is deleted once its process has gone; a search it was making
+// is stopped and its answer never read.
+void Quorvel::retireEngine() {
+    engineLabel = nullptr;
+    ui->actionMove_now->setEnabled(false);
+    if (!engine) return;
+    Engine* old = engine;
+    engine = nullptr;
+    if (board) board->setEngine(nullptr);
+    old->disconnect(this);
+    old->disconnect(ui->actionMove_now);
+    connect(old, &Engine::ended, old, &QObject::deleteLater);
+    old->quit();
 }
 
 void Quorvel::againstHuman() {
@@ -201,15 +275,13 @@ void Quorvel::newGame() {
         delete board;
         board = nullptr;
     }
-    // The old engine goes before the new board exists: the new board may create the new one.
-    if (engineInstance) {
-        delete engineInstance;
-        engineInstance = nullptr;
-    }
+    // The old engine goes before the new board exists.
+    retireEngine();
     board = new Board2D(settings);
     if (!settings->whiteIsHuman)
         board->flipped = true;
     board->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     ui->gridLayout->addWidget(board, 0, 0, 2, 1);
     connect(board, &Board2D::sendTextUI, this, &Quorvel::showRightText);
+    connect(board, &Board2D::engineFault, this, &Quorvel::engineFailed);
 }

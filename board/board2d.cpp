@@ -3,6 +3,7 @@
 #include "engine.h"
 #include "notation.h"
 #include "settings.h"
+#include "uciline.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -46,7 +47,6 @@ Board2D::Board2D(Settings* settings, QWidget* parent)
     // The engine is launched only after the board exists, so it is never asked for White's
     // first move: the board opens with e2-e4 itself.
     if (!settings->whiteIsHuman) {
-        if (!engineInstance) engineInstance = new Engine;
         Square from = 12;
         playMove(from, 28);
     }
@@ -123,11 +123,12 @@ Square Board2D::squareAt(int x, int y) const {
 }
 
 void Board2D::playMove(Square& origin, Square destination, MoveType promotion) {
-    if (applyMove(origin, destination, promotion)) playEngineTurns();
+    if (!applyMove(origin, destination, promotion)) return;
+    engineMovesInARow = 0;
+    engineTurn();
 }
 
-// Everything a move does to the board except handing the turn on. The cells that change are
-// repainted at once, because the engine's search may block the window right after.
+// Everything a move does to the board except handing the turn on.
 bool Board2D::applyMove(Square& origin, Square destination, MoveType promotion) {
     if (origin == NoSquare) return false;
 
@@ -151,7 +152,7 @@ bool Board2D::applyMove(Square& origin, Square destination, MoveType promotion) 
     lastMoveIllegal = false;
     makeMove(move);
 
-    if (engineInstance) engineInstance->moves += ' ' + QByteArray::fromStdString(moveText(move));
+    uciMoves << QString::fromStdString(moveText(move));
 
     update(dragRect());
     refreshSquare(destination, true);
@@ -202,29 +203,95 @@ bool Board2D::applyMove(Square& origin, Square destination, MoveType promotion) 
     return true;
 }
 
-// The engine's moves are played in a loop rather than by nesting, so that a long chain of them
-// (both sides given to the engine) cannot exhaust the stack.
-void Board2D::playEngineTurns() {
-    for (int played = 0; !settings->isHuman(sideToMove); ++played) {
-        if (played == MaxEngineMovesInARow) {
-            qDebug() << "Engine moves stopped after" << played << "in a row.";
-            return;
-        }
-        if (!engineInstance) engineInstance = new Engine;
-        // A time read from a hand-edited file must not overflow into a negative one.
-        const qint64 moveTimeMs =
-            std::clamp<qint64>(qint64(settings->time) * 1000, INT_MIN, INT_MAX);
-        const QList<int> reply = engineInstance->search(settings->depth, int(moveTimeMs));
-        if (reply.size() < 2 || reply[0] == NoSquare) {
-            qDebug("Error: No move");
-            return;
-        }
-        Square from = reply[0];
-        const MoveType promotion = reply.size() > 2 ? MoveType(reply[2]) : None;
-        const bool legal = applyMove(from, reply[1], promotion);
-        refreshSquare(reply[0], false);
-        if (!legal) return;
+void Board2D::setEngine(Engine* newEngine) {
+    if (engine) engine->disconnect(this);
+    engine = newEngine;
+    waitingForEngine = false;
+    if (newEngine) {
+        connect(newEngine, &Engine::launched, this, [this](bool ok) {
+            showBusy();
+            if (ok) engineTurn();
+        });
+        connect(newEngine, &Engine::bestMove, this, &Board2D::engineAnswered);
+        connect(newEngine, &Engine::searchCancelled, this, [this] {
+            waitingForEngine = false;
+            showBusy();
+            engineTurn();
+        });
+        connect(newEngine, &Engine::failed, this, &Board2D::engineFailed);
     }
+    showBusy();
+    if (newEngine) engineTurn();
+}
+
+bool Board2D::engineBusy() const {
+    return !stopped && engine && (waitingForEngine || engine->isStarting());
+}
+
+void Board2D::showBusy() {
+    if (engineBusy())
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+}
+
+void Board2D::settingsApplied() {
+    // The answer to the search given up is discarded; the turn is then taken again.
+    if (waitingForEngine && engine) engine->cancelSearch();
+}
+
+void Board2D::stopGame() {
+    stopped = true;
+    waitingForEngine = false;
+    showBusy();
+}
+
+// The engine is asked when the side to move is its own and the game goes on; it answers later,
+// through engineAnswered(). Without an engine the game waits for the mouse.
+void Board2D::engineTurn() {
+    if (stopped || waitingForEngine || settings->isHuman(sideToMove) || legalMoves[0].type == None)
+        return;
+    if (engine && engine->isStarting()) return; // asked again once it is ready
+    if (!engine || !engine->isReady()) {
+        qDebug("Error: No move");
+        return;
+    }
+    if (engineMovesInARow == MaxEngineMovesInARow) {
+        qDebug() << "Engine moves stopped after" << engineMovesInARow << "in a row.";
+        return;
+    }
+    // A time read from a hand-edited file must not overflow into a negative one.
+    const qint64 moveTimeMs = std::clamp<qint64>(qint64(settings->time) * 1000, INT_MIN, INT_MAX);
+    waitingForEngine = true;
+    showBusy();
+    engine->search(startFen, uciMoves, settings->depth, int(moveTimeMs));
+}
+
+void Board2D::engineAnswered(const QString& text, const QList<int>& move) {
+    if (!waitingForEngine) return;
+    waitingForEngine = false;
+    showBusy();
+    Square from = move.value(0, NoSquare);
+    const MoveType promotion = move.size() > 2 ? MoveType(move[2]) : None;
+    if (from == NoSquare) qDebug("Error: No move");
+    if (from == NoSquare && uci::isNoMove(text)) {
+        engineFailed(tr("The engine gave no move although it has legal moves."));
+        return;
+    }
+    if (from == NoSquare || !applyMove(from, move.value(1, NoSquare), promotion)) {
+        engineFailed(tr("The engine played an illegal move: %1.").arg(text));
+        return;
+    }
+    refreshSquare(move[0], false);
+    announceMate();
+    ++engineMovesInARow;
+    engineTurn();
+}
+
+void Board2D::engineFailed(const QString& reason) {
+    if (stopped) return;
+    stopGame();
+    emit engineFault(reason);
 }
 
 // Follows the position rather than toggling, so a check given by the very move that escapes
@@ -248,7 +315,9 @@ void Board2D::announceMate() {
 
 void Board2D::mousePressEvent(QMouseEvent* event) {
     // A second press while a piece is held (a lost release) would stack a second highlight.
-    if (event->button() != Qt::LeftButton || dragFrom != NoSquare) return;
+    // While the engine thinks, and after it has failed the game, the mouse moves nothing.
+    if (event->button() != Qt::LeftButton || dragFrom != NoSquare || stopped || engineBusy())
+        return;
     const QPoint at = event->position().toPoint();
     const Square q = squareAt(at.x(), at.y());
     int i = 0;
@@ -346,17 +415,21 @@ void Board2D::paintEvent(QPaintEvent* event) {
         painter.drawPixmap(dragRect(), cellImage(dragPiece, s));
 }
 
-// Only a palette change matters: the settings window sends one after OK, and the board then
-// takes over the new look. The defaults of construction are not applied again.
+// The settings window sends a palette change after OK: the board takes over the new look with
+// the same fallbacks as at construction, and paints all of it at once, so old and new colours
+// never mix.
 void Board2D::changeEvent(QEvent* event) {
-    if (event->type() != QEvent::PaletteChange) return;
-    wSqColor = settings->wSqColor;
-    bSqColor = settings->bSqColor;
-    font = settings->font;
-    piecePath = settings->piecePath;
-    wSqPath = settings->wSqPath;
-    bSqPath = settings->bSqPath;
-    sWSqColor = settings->sWSqColor;
-    sBSqColor = settings->sBSqColor;
-    loadImages();
+    if (event->type() == QEvent::PaletteChange) {
+        wSqColor = settings->wSqColor;
+        bSqColor = settings->bSqColor;
+        font = settings->font;
+        piecePath = existingOr(settings->piecePath, QStringLiteral("media"));
+        wSqPath = existingOr(settings->wSqPath, QStringLiteral("media/wsq.png"));
+        bSqPath = existingOr(settings->bSqPath, QStringLiteral("media/bsq.png"));
+        sWSqColor = settings->sWSqColor;
+        sBSqColor = settings->sBSqColor;
+        loadImages();
+        update();
+    }
+    QWidget::changeEvent(event);
 }

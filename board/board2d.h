@@ -7,12 +7,15 @@
 #include <QFont>
 #include <QList>
 #include <QPixmap>
+#include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
 
+class Engine;
 class Settings;
 
 // The chessboard on the screen and, at the same time, the position of the game shown on it.
@@ -47,10 +50,25 @@ public:
     PieceCode dragPiece;
     MoveList legalMoves;
     bool lastMoveIllegal;
+    // The game as the engine is told it: the start position (empty for the usual one) and every
+    // move played since, in UCI text.
+    QString startFen;
+    QStringList uciMoves;
 
     // A chain of engine moves (both sides given to the engine) stops after this many moves,
-    // so that two engines that never finish a game cannot hold the window for ever.
+    // so that two engines that never finish a game do not play on for ever.
     static constexpr int MaxEngineMovesInARow = 1000;
+
+    // The engine that moves the sides the settings do not give to a person; not owned. Its
+    // answers arrive by signal; until then the board takes no move from the mouse.
+    void setEngine(Engine* engine);
+    // The settings have changed: a search under way is given up and asked again under them.
+    void settingsApplied();
+    // After a fault of the engine: no move is taken any more, from the mouse or the engine.
+    void stopGame();
+    bool isStopped() const { return stopped; }
+    // True while a move of the engine's is awaited (its start-up or its search).
+    bool engineBusy() const;
 
     void refreshSquare(Square q, bool immediate);
     void loadImages();
@@ -66,6 +84,9 @@ public:
 
 signals:
     void sendTextUI(const QString& text);
+    // The engine has failed the game (it played an illegal move, gave none, or stopped working);
+    // the game is stopped.
+    void engineFault(const QString& reason);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -76,7 +97,10 @@ protected:
 
 private:
     bool applyMove(Square& origin, Square destination, MoveType promotion);
-    void playEngineTurns();
+    void engineTurn();
+    void engineAnswered(const QString& text, const QList<int>& move);
+    void engineFailed(const QString& reason);
+    void showBusy();
     QRect dragRect() const;
     QRect indicatorCell(std::uint32_t side) const;
     const QPixmap& cellImage(int index, int side);
@@ -84,4 +108,9 @@ private:
     // The images shrunk to the current square size, made when first painted at that size.
     QPixmap scaledImages[14];
     int scaledSide = 0;
+
+    QPointer<Engine> engine;
+    bool waitingForEngine = false;
+    bool stopped = false;
+    int engineMovesInARow = 0;
 };

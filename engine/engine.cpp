@@ -1,134 +1,446 @@
 #include "engine.h"
 
 #include "notation.h"
+#include "uciline.h"
 
 #include <QDebug>
 #include <QFileInfo>
 
-Engine* engineInstance = nullptr;
+#include <climits>
 
-Engine::Engine() : QProcess(nullptr) {
+namespace {
+
+// The lines of one search kept for the debug text that lists them when its move is unreadable.
+constexpr int LinesKeptForDebug = 50;
+
+} // namespace
+
+Engine::Engine(const EngineBounds& bounds, QObject* parent)
+    : QObject(parent), limits(bounds), process(new QProcess(this)) {
     // Nobody reads the engine's error channel; do not let it pile up in memory.
-    setStandardErrorFile(QProcess::nullDevice());
-}
-
-Engine::~Engine() {
-    if (isOpen()) shutDown();
-    // Callers clear the pointer when they delete; this keeps it from dangling if one forgets.
-    if (engineInstance == this) engineInstance = nullptr;
-}
-
-bool Engine::launch(const QString& path) {
-    // By path with no arguments and no shell, so a path with blanks is one program.
-    start(path, {}, QIODevice::ReadWrite);
-
-    waitForReadyRead(BannerWaitMs);
-    if (canReadLine()) readLineText();
-
-    writeCommand("uci\n");
-    waitForBytesWritten(DeliveryWaitMs);
-
-    // Engines print their reply to "uci" at their own pace, some line by line, so keep reading
-    // until "uciok" itself arrives rather than judging whatever came in the first burst.
-    const QDeadlineTimer deadline(ReplyWaitMs);
-    QStringList firstReply;
-    bool anyReply = false;
-    QString idName;
-    bool uciok = false;
-    while (!uciok && waitForLine(deadline)) {
-        const QStringList words = splitWords(readLineText());
-        if (!anyReply) {
-            firstReply = words;
-            anyReply = true;
+    process->setStandardErrorFile(QProcess::nullDevice());
+    // Precise, because a bound is a promise: a coarse timer may run out a little early.
+    for (QTimer* timer : {&phaseTimer, &searchTimer, &exitTimer}) {
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+    }
+    connect(&phaseTimer, &QTimer::timeout, this, &Engine::waitExpired);
+    connect(&searchTimer, &QTimer::timeout, this, [this] {
+        if (stopSent) {
+            fail(tr("The engine stopped responding."));
+            return;
         }
-        if (idName.isEmpty() && words.size() >= 3 && words[0] == QLatin1String("id") &&
-            words[1] == QLatin1String("name"))
-            idName = words[2];
-        uciok = words.first().trimmed() == QLatin1String("uciok");
-        if (deadline.hasExpired())
-            break; // an engine that floods us with lines must not keep us here
-    }
-
-    if (!uciok) {
-        emit updateRightText(tr("Loading failed!\nEngine did not respond with 'uciok'.\n"
-                                "Check engine path in settings!"));
-        shutDown();
-        return false;
-    }
-
-    // The caller shows the first text as the engine's name, so it must never be empty.
-    QString name = idName;
-    if (name.isEmpty()) name = firstReply.value(2);
-    if (name.isEmpty()) name = QFileInfo(path).baseName();
-    emit updateRightText(name);
-
-    sendCommand("setoption name Hash value 32\n", QStringLiteral("Initialization successful!"),
-                QStringLiteral("Hash value can not be set."));
-    sendCommand("ucinewgame\n", QStringLiteral("Newgame successful!"),
-                QStringLiteral("Newgame failed!"));
-    if (waitReady())
-        emit updateRightText(tr("Engine started"));
-    else
-        emit updateRightText(
-            tr("Initialisation failure! Engine probably does not support 'ucinewgame' command."));
-    sendCommand("position startpos\n", QStringLiteral("y"), QStringLiteral("n"));
-    return true;
+        qDebug() << "Engine did not end its search in time.";
+        write("stop\n");
+        stopSent = true;
+        searchTimer.start(limits.stopWaitMs);
+    });
+    connect(&exitTimer, &QTimer::timeout, this, [this] {
+        if (process->state() == QProcess::NotRunning || killed) {
+            finish();
+            return;
+        }
+        process->kill();
+        killed = true;
+        exitTimer.start(limits.killWaitMs);
+    });
+    connect(process, &QProcess::readyReadStandardOutput, this, &Engine::readOutput);
+    connect(process, &QProcess::finished, this, &Engine::processEnded);
+    connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) processEnded();
+    });
 }
 
-// Each try reads exactly one line, so a line left over from an earlier command costs one try.
-bool Engine::waitReady() {
-    for (int attempt = 0; attempt < ReadyTries; ++attempt) {
-        writeCommand("isready\n");
-        waitForReadyRead(ReadyWaitMs);
-        if (readLineText() == QLatin1String("readyok")) return true;
+// The last resort when the owner could not wait for quit(): the kill takes at once, and the
+// short wait after it only collects the dead process.
+Engine::~Engine() {
+    process->disconnect(this);
+    if (launchCalled && !closeAnnounced) {
+        write("quit\n");
+        qDebug() << "Close command sent to engine.";
     }
-    emit updateRightText(tr("No response to command."));
-    return false;
+    if (process->state() != QProcess::NotRunning) {
+        process->kill();
+        process->waitForFinished(limits.killWaitMs);
+    }
 }
 
-// An engine that accepts a command keeps quiet; a line soon after it is taken as a complaint.
-// The line is left for whoever reads next.
-void Engine::sendCommand(const QByteArray& command, const QString& quietText,
-                         const QString& answeredText) {
-    writeCommand(command);
-    waitForBytesWritten(DeliveryWaitMs);
-    waitForReadyRead(ComplaintWaitMs);
-    qDebug().noquote() << (canReadLine() ? answeredText : quietText);
+bool Engine::isStarting() const {
+    return phase >= Phase::Banner && phase <= Phase::PositionComplaint;
 }
 
 QStringList Engine::splitWords(const QString& line) {
     return line.split(QLatin1Char(' '), Qt::KeepEmptyParts, Qt::CaseSensitive);
 }
 
-QList<int> Engine::search(int depth, int moveTimeMs) {
-    if (!isOpen()) return {NoSquare};
+void Engine::launch(const QString& enginePath) {
+    if (phase != Phase::Idle) return;
+    launchCalled = true;
+    path = enginePath;
+    floodClock.start();
+    // The wait is armed before the start, which may report a failure at once.
+    setPhase(Phase::Banner);
+    waitOver = false;
+    phaseTimer.start(limits.bannerWaitMs);
+    // By path with no arguments and no shell, so a path with blanks is one program.
+    process->start(path, {}, QIODevice::ReadWrite);
+}
 
-    writeCommand("position startpos moves" + moves + '\n');
-    waitForBytesWritten(DeliveryWaitMs);
-    // One "go" with both limits: two "go" commands make engines answer twice, and the late
-    // second answer would be taken as the move of the next position.
-    writeCommand("go depth " + QByteArray::number(depth) + " movetime " +
-                 QByteArray::number(moveTimeMs) + '\n');
-    waitForBytesWritten(DeliveryWaitMs);
+void Engine::search(const QString& fen, const QStringList& moves, int depth, int moveTimeMs) {
+    if (phase != Phase::Ready) return;
+    // Whatever the engine printed before belongs to an earlier exchange.
+    ++exchange;
+    process->readAllStandardOutput();
+    partial.clear();
+    waiting.clear();
+    searchLines.clear();
+    stopSent = false;
+    cancelRequested = false;
+    goCommand = uci::goCommand(depth, moveTimeMs);
+    moveTime = qMax(moveTimeMs, 0);
+    write(uci::positionCommand(fen, moves));
+    // The engine's "readyok" confirms that it has taken the position; only then comes "go".
+    write("isready\n");
+    setPhase(Phase::Syncing);
+    phaseTimer.start(isRunning() ? limits.syncWaitMs : 0);
+}
 
-    const QDeadlineTimer overrun(qint64(qMax(moveTimeMs, 0)) + SearchOverrunMs);
-    QStringList lines;
-    while (waitForLine(QDeadlineTimer(ReplyWaitMs))) {
-        const QString line = readLineText();
-        const QString first = splitWords(line).first();
-        if (first == QLatin1String("info")) {
-            qDebug().noquote() << line;
-            emit updateBottomText(line);
+void Engine::stop() {
+    if (phase != Phase::Searching || stopSent) return;
+    write("stop\n");
+    stopSent = true;
+    searchTimer.start(limits.stopWaitMs);
+}
+
+bool Engine::cancelSearch() {
+    switch (phase) {
+    case Phase::Syncing:
+        cancelRequested = true;
+        return true;
+    case Phase::Searching:
+        if (!stopSent) {
+            write("stop\n");
+            stopSent = true;
+            searchTimer.start(limits.stopWaitMs);
         }
-        lines << line;
-        if (first == QLatin1String("bestmove")) break;
-        if (overrun.hasExpired()) {
-            qDebug() << "Engine did not end its search in time.";
+        setPhase(Phase::Cancelling);
+        return true;
+    case Phase::Cancelling:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Engine::quit() {
+    beginQuit();
+}
+
+void Engine::write(const QByteArray& command) {
+    // A process that is not running takes no commands; writing would only print warnings.
+    // Nothing waits for the engine to read what is written.
+    if (process->state() == QProcess::Running) process->write(command);
+}
+
+// Every byte is looked at once: whole lines go on, an unfinished line is kept until its end
+// arrives, and nothing beyond the bounds is kept at all.
+void Engine::readOutput() {
+    const QByteArray data = process->readAllStandardOutput();
+    if (data.isEmpty() || phase == Phase::Quitting || phase == Phase::Gone) return;
+    anyOutput = true;
+
+    if (floodClock.elapsed() > limits.floodWindowMs) {
+        floodClock.restart();
+        floodLinesSeen = 0;
+        floodBytesSeen = 0;
+    }
+    floodBytesSeen += data.size();
+    floodLinesSeen += data.count('\n');
+    if (floodLinesSeen > limits.floodLines || floodBytesSeen > limits.floodBytes) {
+        fail(tr("The engine printed more output than a search can produce."));
+        return;
+    }
+
+    const quint64 current = exchange;
+    qsizetype start = 0;
+    for (qsizetype end = data.indexOf('\n'); end >= 0; end = data.indexOf('\n', start)) {
+        if (partial.size() + (end - start) > limits.maxLineBytes) {
+            fail(tr("The engine printed a line longer than %1 KiB.")
+                     .arg(limits.maxLineBytes / 1024));
+            return;
+        }
+        partial += QByteArrayView(data).sliced(start, end - start);
+        start = end + 1;
+        const QString line = QString::fromLatin1(partial.trimmed());
+        partial.clear();
+        takeLine(line);
+        // A new exchange has begun (or the engine has gone): the rest was printed before it.
+        if (exchange != current || phase == Phase::Quitting || phase == Phase::Gone) return;
+    }
+    if (partial.size() + (data.size() - start) > limits.maxLineBytes) {
+        partial.clear();
+        fail(tr("The engine printed a line longer than %1 KiB.").arg(limits.maxLineBytes / 1024));
+        return;
+    }
+    partial += QByteArrayView(data).sliced(start);
+    step();
+}
+
+void Engine::takeLine(const QString& line) {
+    switch (phase) {
+    case Phase::Banner:
+    case Phase::UciReply:
+    case Phase::HashComplaint:
+    case Phase::NewGameComplaint:
+    case Phase::ReadyProbe:
+    case Phase::PositionComplaint:
+        waiting << line;
+        if (waiting.size() > limits.floodLines)
+            fail(tr("The engine printed more output than a search can produce."));
+        break;
+    case Phase::Syncing:
+        if (line != QLatin1String("readyok")) break;
+        phaseTimer.stop();
+        if (cancelRequested) {
+            setPhase(Phase::Ready);
+            emit searchCancelled();
             break;
         }
+        write(goCommand);
+        setPhase(Phase::Searching);
+        searchTimer.start(int(qMin<qint64>(qint64(moveTime) + limits.searchGraceMs, INT_MAX)));
+        break;
+    case Phase::Searching:
+    case Phase::Cancelling:
+        searchLine(line);
+        break;
+    default:
+        // Nothing is asked of the engine now: whatever it says is stale.
+        break;
     }
-    if (lines.isEmpty()) return {NoSquare};
-    return moveFromReply(lines);
+}
+
+void Engine::searchLine(const QString& line) {
+    const QString first = splitWords(line).first();
+    if (first == QLatin1String("info") && phase == Phase::Searching) {
+        qDebug().noquote() << line;
+        emit updateBottomText(line);
+    }
+    searchLines << line;
+    if (searchLines.size() > LinesKeptForDebug) searchLines.removeFirst();
+    if (first != QLatin1String("bestmove")) return;
+
+    searchTimer.stop();
+    if (phase == Phase::Cancelling) {
+        setPhase(Phase::Ready);
+        emit searchCancelled();
+        return;
+    }
+    const QList<int> move = moveFromReply(searchLines);
+    searchLines.clear();
+    setPhase(Phase::Ready);
+    emit bestMove(uci::bestMoveText(line), move);
+}
+
+// The start-up runs as a chain of waits; each step goes on as soon as what it waits for has
+// arrived or its time has run out. A line that arrives early is kept for the step that reads
+// next, as a complaint or as a failed readiness try.
+void Engine::step() {
+    for (;;) {
+        switch (phase) {
+        case Phase::Banner:
+            if (!anyOutput && !waitOver) return;
+            if (!waiting.isEmpty()) waiting.removeFirst();
+            write("uci\n");
+            startWait(Phase::UciReply, limits.startReplyMs);
+            break;
+
+        case Phase::UciReply: {
+            bool uciok = false;
+            while (!uciok && !waiting.isEmpty()) {
+                const QString line = waiting.takeFirst();
+                const QStringList words = splitWords(line);
+                if (!anyReply) {
+                    firstReply = words;
+                    anyReply = true;
+                }
+                if (name.isEmpty()) name = uci::idName(line);
+                uciok = words.first().trimmed() == QLatin1String("uciok");
+            }
+            if (!uciok) {
+                if (waitOver) startUpFailed();
+                return;
+            }
+            // The caller shows the first text as the engine's name, so it must never be empty.
+            QString shown = name;
+            if (shown.isEmpty()) shown = firstReply.value(2);
+            if (shown.isEmpty()) shown = QFileInfo(path).baseName();
+            emit updateRightText(shown);
+            write("setoption name Hash value 32\n");
+            startWait(Phase::HashComplaint, limits.complaintWaitMs);
+            break;
+        }
+
+        case Phase::HashComplaint:
+            if (waiting.isEmpty() && !waitOver) return;
+            qDebug().noquote() << (waiting.isEmpty() ? "Initialization successful!"
+                                                     : "Hash value can not be set.");
+            write("ucinewgame\n");
+            startWait(Phase::NewGameComplaint, limits.complaintWaitMs);
+            break;
+
+        case Phase::NewGameComplaint:
+            if (waiting.isEmpty() && !waitOver) return;
+            qDebug().noquote() << (waiting.isEmpty() ? "Newgame successful!" : "Newgame failed!");
+            write("isready\n");
+            readyTry = 1;
+            startWait(Phase::ReadyProbe, limits.readyWaitMs);
+            break;
+
+        case Phase::ReadyProbe: {
+            // Each try takes one line, whatever it is.
+            if (waiting.isEmpty() && !waitOver) return;
+            const bool ready =
+                !waiting.isEmpty() && waiting.takeFirst() == QLatin1String("readyok");
+            if (!ready && readyTry < limits.readyTries) {
+                write("isready\n");
+                ++readyTry;
+                startWait(Phase::ReadyProbe, limits.readyWaitMs);
+                break;
+            }
+            if (ready) {
+                emit updateRightText(tr("Engine started"));
+            } else {
+                emit updateRightText(tr("No response to command."));
+                emit updateRightText(tr("Initialisation failure! Engine probably does not "
+                                        "support 'ucinewgame' command."));
+            }
+            write("position startpos\n");
+            startWait(Phase::PositionComplaint, limits.complaintWaitMs);
+            break;
+        }
+
+        case Phase::PositionComplaint:
+            if (waiting.isEmpty() && !waitOver) return;
+            qDebug().noquote() << (waiting.isEmpty() ? "y" : "n");
+            startUpDone();
+            return;
+
+        default:
+            return;
+        }
+    }
+}
+
+void Engine::startWait(Phase next, int ms) {
+    setPhase(next);
+    waitOver = false;
+    // A process that has ended answers nothing: its waits end at once.
+    phaseTimer.start(isRunning() ? ms : 0);
+}
+
+void Engine::waitExpired() {
+    if (phase == Phase::Syncing) {
+        fail(isRunning() ? tr("The engine stopped responding.")
+                         : tr("The engine quit unexpectedly."));
+        return;
+    }
+    waitOver = true;
+    step();
+}
+
+void Engine::processEnded() {
+    readOutput();
+    switch (phase) {
+    case Phase::Ready:
+    case Phase::Syncing:
+    case Phase::Searching:
+    case Phase::Cancelling:
+        fail(tr("The engine quit unexpectedly."));
+        break;
+    case Phase::Quitting:
+        finish();
+        break;
+    case Phase::Idle:
+    case Phase::Gone:
+        break;
+    default:
+        // The start-up goes on with every wait ending at once, as its steps expect.
+        phaseTimer.stop();
+        waitOver = true;
+        step();
+        break;
+    }
+}
+
+void Engine::startUpFailed() {
+    emit updateRightText(tr("Loading failed!\nEngine did not respond with 'uciok'.\n"
+                            "Check engine path in settings!"));
+    beginQuit();
+    emit launched(false);
+}
+
+void Engine::startUpDone() {
+    // Lines left over from the start-up answer nothing that is still asked.
+    waiting.clear();
+    setPhase(Phase::Ready);
+    emit launched(true);
+}
+
+void Engine::fail(const QString& reason) {
+    if (phase == Phase::Idle || phase == Phase::Quitting || phase == Phase::Gone) return;
+    const bool startingUp = isStarting();
+    beginQuit();
+    if (startingUp) {
+        emit updateRightText(reason);
+        emit launched(false);
+    } else {
+        emit failed(reason);
+    }
+}
+
+// Never close() a running engine: that waits without bound for it to read its input.
+void Engine::beginQuit() {
+    if (phase == Phase::Quitting) return;
+    if (phase == Phase::Gone) {
+        QTimer::singleShot(0, this, &Engine::ended);
+        return;
+    }
+    if (phase == Phase::Idle) {
+        finish();
+        return;
+    }
+    // Only a search that was started with "go" is told to stop.
+    const bool searching = phase == Phase::Searching || phase == Phase::Cancelling;
+    phaseTimer.stop();
+    searchTimer.stop();
+    waiting.clear();
+    partial.clear();
+    if (searching && !stopSent) write("stop\n");
+    write("quit\n");
+    if (!closeAnnounced) {
+        qDebug() << "Close command sent to engine.";
+        closeAnnounced = true;
+    }
+    setPhase(Phase::Quitting);
+    if (!isRunning()) {
+        finish();
+        return;
+    }
+    exitTimer.start(limits.exitWaitMs);
+}
+
+void Engine::finish() {
+    exitTimer.stop();
+    setPhase(Phase::Gone);
+    // Always later, so that whoever called quit() has connected to it.
+    QTimer::singleShot(0, this, &Engine::ended);
+}
+
+void Engine::setPhase(Phase next) {
+    const bool wasSearching = phase == Phase::Searching;
+    phase = next;
+    if (wasSearching != (next == Phase::Searching)) emit searchingChanged(!wasSearching);
 }
 
 QList<int> Engine::moveFromReply(const QStringList& lines) {
@@ -170,39 +482,4 @@ QList<int> Engine::moveFromReply(const QStringList& lines) {
         }
     }
     return {from, to};
-}
-
-void Engine::writeCommand(const QByteArray& command) {
-    // A process that was never started takes no commands; writing would only print warnings.
-    if (isOpen()) write(command);
-}
-
-QString Engine::readLineText() {
-    if (!isOpen()) return {};
-    return QString::fromLatin1(readLine().trimmed());
-}
-
-// Waits until a whole line is waiting: a line may reach us in pieces.
-bool Engine::waitForLine(const QDeadlineTimer& deadline) {
-    while (!canReadLine()) {
-        if (state() == NotRunning || deadline.hasExpired()) return false;
-        // False before the deadline means the engine ended or closed its output.
-        if (!waitForReadyRead(int(qMax<qint64>(deadline.remainingTime(), 0)))) return canReadLine();
-    }
-    return true;
-}
-
-// Never close() a running engine: it waits without bound for the engine to read its input.
-void Engine::shutDown() {
-    writeCommand("quit\n");
-    waitForBytesWritten(DeliveryWaitMs);
-    qDebug() << "Close command sent to engine.";
-    if (state() != NotRunning && !waitForFinished(ExitWaitMs)) {
-        kill();
-        waitForFinished(KillWaitMs);
-    }
-    if (state() == NotRunning)
-        close();
-    else
-        QIODevice::close(); // the base destructor makes a last bounded attempt
 }

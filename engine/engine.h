@@ -1,61 +1,162 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QList>
+#include <QObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
-// A UCI engine running as our child process, driven synchronously from the GUI thread.
-// Every wait on the engine is bounded by one of the constants below, so an engine that
-// stalls, floods or dies costs time but never hangs the program.
-class Engine : public QProcess {
+// Every wait on the engine and every limit on what it may print. The defaults are the program's
+// own; tests pass short waits so that a bound runs out in moments.
+struct EngineBounds {
+    // Time an engine gets to print a start-up banner before "uci" is sent.
+    int bannerWaitMs = 1000;
+    // Time for the whole reply to "uci", up to "uciok".
+    int startReplyMs = 30000;
+    // A line within this time after a start-up command counts as a complaint about it.
+    int complaintWaitMs = 100;
+    // The readiness probe of the start-up: this many "isready" tries, each waiting this long.
+    int readyTries = 30;
+    int readyWaitMs = 1000;
+    // Before each "go" the engine confirms the new position with "readyok" within this time.
+    int syncWaitMs = 30000;
+    // A search this long past its move time is told to "stop".
+    int searchGraceMs = 3000;
+    // After "stop" the engine has this long to give its "bestmove".
+    int stopWaitMs = 5000;
+    // After "quit" the engine has this long to exit before it is killed, and after the kill this
+    // long to be gone.
+    int exitWaitMs = 2000;
+    int killWaitMs = 1000;
+    // A longer line is dropped unread and counts as an engine fault.
+    int maxLineBytes = 64 * 1024;
+    // More lines or bytes than these within one flood window are more than a search produces.
+    int floodLines = 20000;
+    int floodBytes = 8 * 1024 * 1024;
+    int floodWindowMs = 1000;
+    // The information table keeps this many of the newest rows.
+    int infoRows = 2000;
+};
+
+// A UCI engine running as our child process. It is driven by the process's signals and by
+// single-shot timers and never waits on the process itself, so the window stays alive while
+// the engine starts, thinks and ends. Results come back by signals.
+//
+// Life: launch() → launched(ok); then any number of search() → bestMove(), each of which may
+// be hurried by stop() ("Move now") or abandoned by cancelSearch() → searchCancelled(); and at
+// the end quit() → ended(). Anything the engine does wrong during a game (it exits, stalls,
+// floods, prints an endless line) gives failed(reason) once and ends the process.
+class Engine : public QObject {
     Q_OBJECT
 
 public:
-    // Time an engine gets to print a start-up banner before "uci" is sent.
-    static constexpr int BannerWaitMs = 1000;
-    // Time for a written command to reach the engine's input.
-    static constexpr int DeliveryWaitMs = 30000;
-    // Time the engine gets to finish its reply to "uci", and to produce each line of a search.
-    static constexpr int ReplyWaitMs = 30000;
-    // A line within this time after a command counts as a complaint about it.
-    static constexpr int ComplaintWaitMs = 100;
-    // The readiness probe: this many "isready" tries, each waiting this long.
-    static constexpr int ReadyTries = 30;
-    static constexpr int ReadyWaitMs = 1000;
-    // A search that keeps printing lines stops being read this long after its move time.
-    static constexpr int SearchOverrunMs = 30000;
-    // After "quit" the engine may take this long to exit before it is killed.
-    static constexpr int ExitWaitMs = 2000;
-    static constexpr int KillWaitMs = 5000;
-
-    Engine();
+    explicit Engine(const EngineBounds& bounds = {}, QObject* parent = nullptr);
+    // Kills a process that is still running; quit() is the polite way to end it.
     ~Engine() override;
 
-    // The game so far, each move as " " plus its UCI text, e.g. " e2e4 e7e5".
-    QByteArray moves;
+    const EngineBounds& bounds() const { return limits; }
 
-    bool launch(const QString& path);
-    bool waitReady();
-    void sendCommand(const QByteArray& command, const QString& quietText,
-                     const QString& answeredText);
+    // Starts the program at the path (no arguments, no shell) and runs the UCI start-up.
+    void launch(const QString& path);
+    // Asks for a move in the position after the moves (UCI text) from the start FEN (empty for
+    // the start position). Only when isReady().
+    void search(const QString& fen, const QStringList& moves, int depth, int moveTimeMs);
+    // Tells the engine to play the best move it has now.
+    void stop();
+    // Ends the running search without a move; searchCancelled() follows once the engine is
+    // ready again. False when no search is running.
+    bool cancelSearch();
+    // "quit", the exit wait, then a kill; ended() follows once the process is gone.
+    void quit();
+
+    bool isStarting() const;
+    bool isReady() const { return phase == Phase::Ready; }
+    bool isSearching() const { return phase == Phase::Searching; }
+    bool isRunning() const { return process->state() != QProcess::NotRunning; }
+    // True once quit() (or a fault) has ended the process, or found it gone.
+    bool hasEnded() const { return phase == Phase::Gone; }
+    qint64 processId() const { return process->processId(); }
+
+    // Cuts a line at every single blank, keeping empty words.
     static QStringList splitWords(const QString& line);
-    // [from, to], [from, to, promotion type] or [64] when there is no usable move.
-    QList<int> search(int depth, int moveTimeMs);
-    // Reads the engine's move from the last of the lines of one search.
+    // Reads the engine's move from the last of the lines of one search and writes what it found
+    // to the debug output: [from, to], [from, to, promotion type] or [64] for no usable move.
     static QList<int> moveFromReply(const QStringList& lines);
 
 signals:
     void updateRightText(const QString& tmp);
     void updateBottomText(const QString& tmp);
+    void launched(bool ok);
+    // The engine's answer: its move text ("e7e8q", "(none)") and that move read as squares.
+    void bestMove(const QString& text, const QList<int>& move);
+    void searchCancelled();
+    void searchingChanged(bool searching);
+    void failed(const QString& reason);
+    void ended();
 
 private:
-    void writeCommand(const QByteArray& command);
-    QString readLineText();
-    bool waitForLine(const QDeadlineTimer& deadline);
-    void shutDown();
-};
+    enum class Phase {
+        Idle,
+        Banner,
+        UciReply,
+        HashComplaint,
+        NewGameComplaint,
+        ReadyProbe,
+        PositionComplaint,
+        Ready,
+        Syncing,
+        Searching,
+        Cancelling,
+        Quitting,
+        Gone
+    };
 
-extern Engine* engineInstance;
+    void write(const QByteArray& command);
+    void readOutput();
+    void takeLine(const QString& line);
+    void step();
+    void startWait(Phase next, int ms);
+    void waitExpired();
+    void processEnded();
+    void startUpFailed();
+    void startUpDone();
+    void searchLine(const QString& line);
+    void fail(const QString& reason);
+    void beginQuit();
+    void finish();
+    void setPhase(Phase next);
+
+    EngineBounds limits;
+    QProcess* process;
+    Phase phase = Phase::Idle;
+    QTimer phaseTimer;  // the current start-up or synchronisation wait
+    QTimer searchTimer; // move time and grace, then the wait for "bestmove" after "stop"
+    QTimer exitTimer;   // the wait for the process to exit, then for the kill to take
+    bool waitOver = false;
+    bool anyOutput = false;
+    QString path;
+
+    QByteArray partial;   // the unfinished last line
+    QStringList waiting;  // lines read during the start-up and not yet taken
+    quint64 exchange = 0; // changes when a new exchange makes earlier output stale
+    QElapsedTimer floodClock;
+    qint64 floodLinesSeen = 0;
+    qint64 floodBytesSeen = 0;
+
+    QStringList firstReply;
+    bool anyReply = false;
+    QString name;
+    int readyTry = 0;
+
+    QByteArray goCommand; // sent once the engine has confirmed the position
+    int moveTime = 0;
+    bool stopSent = false;
+    bool cancelRequested = false;
+    bool launchCalled = false;
+    bool closeAnnounced = false;
+    bool killed = false;
+    QStringList searchLines; // the newest lines of this search, for the debug output
+};

@@ -54,7 +54,7 @@ Bitboard checkersOf(const Position& pos) {
 
 } // namespace
 
-bool Position::setFen(std::string_view text, std::string* reason) {
+bool Position::setFen(std::string_view text, std::string* reason, FenCounters* counters) {
     if (!attackTablesBuilt.load(std::memory_order_acquire)) initAttackTables();
 
     const std::vector<std::string_view> fields = splitFields(text);
@@ -123,8 +123,14 @@ bool Position::setFen(std::string_view text, std::string* reason) {
             return fail(reason, "the en-passant square " + std::string(fields[3]) +
                                     " cannot follow a double step of the side that just moved");
     }
-    for (std::size_t i = 4; i < fields.size(); ++i)
+    FenCounters read;
+    for (std::size_t i = 4; i < fields.size(); ++i) {
         if (!isCounter(fields[i])) return fail(reason, "the move counters must be whole numbers");
+        int value = 0;
+        std::from_chars(fields[i].data(), fields[i].data() + fields[i].size(), value);
+        (i == 4 ? read.halfmoveClock : read.moveNumber) = value;
+    }
+    if (read.moveNumber == 0) read.moveNumber = 1;
 
     // The generator's domain: one king each, no pawn on a back rank, the side that has just
     // moved not left in check, and at most 16 pieces a side, which bounds the moves of every
@@ -170,11 +176,12 @@ bool Position::setFen(std::string_view text, std::string* reason) {
     const std::uint8_t listed = enPassantListed;
     *this = next;
     enPassantListed = listed;
+    if (counters) *counters = read;
     if (reason) reason->clear();
     return true;
 }
 
-std::string Position::fen() const {
+std::string Position::fen(const FenCounters& counters) const {
     std::string text;
     for (int rank = 7; rank >= 0; --rank) {
         int gap = 0;
@@ -197,6 +204,7 @@ std::string Position::fen() const {
         if (castlingRights & (1u << bit)) text += "KQkq"[bit];
     text += ' ';
     text += enPassantSquare == NoSquare ? std::string("-") : squareName(enPassantSquare);
-    text += " 0 1";
+    text +=
+        ' ' + std::to_string(counters.halfmoveClock) + ' ' + std::to_string(counters.moveNumber);
     return text;
 }

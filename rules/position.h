@@ -9,6 +9,12 @@
 #include <string>
 #include <string_view>
 
+// The two move counters of a FEN, which a Position does not keep: the game record does.
+struct FenCounters {
+    int halfmoveClock = 0; // half-moves since the last capture or pawn move
+    int moveNumber = 1;    // the number of the move about to be played
+};
+
 // One chess position, kept both as bitboards and as a mailbox. A plain value: copying it
 // copies the whole game state, which is how positions are searched (there is no unmake).
 class Position {
@@ -50,10 +56,15 @@ public:
     Square kingInCheckSquare(const QList<Square>& targets) const;
 
     // Sets the position from a FEN string. On failure returns false, leaves the position
-    // unchanged and, when reason is given, says what is wrong.
-    bool setFen(std::string_view text, std::string* reason = nullptr);
+    // unchanged and, when reason is given, says what is wrong. When counters is given it
+    // receives the FEN's counters (0 and 1 where the FEN leaves them out; a move number of
+    // 0, which some programs write, reads as 1).
+    bool setFen(std::string_view text, std::string* reason = nullptr,
+                FenCounters* counters = nullptr);
     // The FEN of the position; the move counters are not kept, so they read "0 1".
-    std::string fen() const;
+    std::string fen() const { return fen(FenCounters{}); }
+    // The FEN with the given counters.
+    std::string fen(const FenCounters& counters) const;
 
 private:
     bool attackedWith(Square sq, std::uint32_t side, Bitboard occ) const;

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "settingsfile.h"
+#include "strength.h"
+
 #include <QColor>
 #include <QFont>
+#include <QList>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 
-struct SettingsValues;
+class EngineProbe;
 
 namespace Ui {
 class Settings;
@@ -23,11 +28,24 @@ struct SettingsDialogs {
 
 // Every user setting of the process, and at the same time the settings window.
 // Appearance values come in pairs: the applied value (used by the board, stored in the file)
-// and its pending twin that the window's buttons edit until OK applies it.
+// and its pending twin that the window's buttons edit until OK applies it. Cancel, or showing
+// the window again, puts every pending value and widget back to the applied value.
 class Settings : public QWidget {
     Q_OBJECT
 
 public:
+    // The ranges the window offers, as the file reader keeps them.
+    static constexpr int MinDepth = SettingsValues::MinDepth;
+    static constexpr int MaxDepth = SettingsValues::MaxDepth;
+    static constexpr int MinTime = SettingsValues::MinTime;
+    static constexpr int MaxTime = SettingsValues::MaxTime;
+    static constexpr int MinElo = SettingsValues::MinElo;
+    static constexpr int MaxElo = SettingsValues::MaxElo;
+    static constexpr int MinSkillLevel = SettingsValues::MinSkillLevel;
+    static constexpr int MaxSkillLevel = SettingsValues::MaxSkillLevel;
+    // The engine path field grows with the path up to this many characters.
+    static constexpr int MaxEnginePathShown = 32;
+
     explicit Settings(QWidget* owner);
     ~Settings() override;
 
@@ -37,6 +55,19 @@ public:
 
     // The side flags indexed by side: 0 White, 1 Black.
     bool& isHuman(unsigned side) { return side == 0 ? whiteIsHuman : blackIsHuman; }
+
+    // The Stockfish Debian installs at this path, else the one found on PATH; empty if none.
+    static QString
+    installedStockfish(const QString& usualPath = QStringLiteral("/usr/games/stockfish"));
+    // A stored window geometry is used only when enough of it lies on one of the screens
+    // (available areas) to be seen and moved.
+    static bool geometryOnScreen(const QRect& geometry, const QList<QRect>& screens);
+    // Keeps the main window's geometry, and writes the file when it changed, unless the file
+    // held something this version could not read (which a rewrite would lose).
+    void rememberWindowGeometry(const QRect& geometry);
+
+    // Reads the chosen engine's options for the strength setting while the window is shown.
+    EngineProbe& engineProbe() { return *probe; }
 
     Ui::Settings* ui;
     QColor wSqColor;
@@ -61,6 +92,21 @@ public:
     qint32 depth;
     qint32 time;
     QString language;
+    QString pendingEnginePath;
+    // The side the person takes in a game against the computer, kept apart from the live side
+    // flags, which a game between two people sets both.
+    bool humanPlaysWhite;
+    EngineStrength strength;
+    // The main window's normal geometry; invalid when none is known.
+    QRect windowGeometry;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+signals:
+    // OK has applied the values: the game in progress takes them up.
+    void applied();
 
 private slots:
     void on_bSqPathButton_clicked();
@@ -75,7 +121,17 @@ private slots:
 
 private:
     void readSettings();
-    // The applied values as the file keeps them.
+    // The applied values as the file keeps them, and setting them with their pending twins.
     SettingsValues stored() const;
+    void apply(const SettingsValues& values);
     void fillForm();
+    void revert();
+    void probeEngine();
+    void showStrengthOffer();
+    void fitHeightToWidth();
+    void showEnginePath();
+
+    EngineProbe* probe;
+    // False when the file held an element of another name or broken XML.
+    bool fileFullyRead = true;
 };

@@ -30,6 +30,14 @@
         <source>Mate. Black wins!</source>
         <translation>Matt. Schwarz gewinnt!</translation>
     </message>
+    <message>
+        <source>The engine gave no move although it has legal moves.</source>
+        <translation>Die Engine hat keinen Zug gespielt, obwohl sie legale Züge hat.</translation>
+    </message>
+    <message>
+        <source>The engine played an illegal move: %1.</source>
+        <translation>Die Engine hat einen regelwidrigen Zug gespielt: %1.</translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>
@@ -52,6 +60,45 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>No response to command.</source>
         <translation>Keine Antwort auf den Befehl.</translation>
+    </message>
+    <message>
+        <source>The engine stopped responding.</source>
+        <translation>Die Engine reagiert nicht mehr.</translation>
+    </message>
+    <message>
+        <source>The engine printed more output than a search can produce.</source>
+        <translation>Die Engine hat mehr ausgegeben, als eine Suche hervorbringen kann.</translation>
+    </message>
+    <message>
+        <source>The engine printed a line longer than %1 KiB.</source>
+        <translation>Die Engine hat eine Zeile mit mehr als %1 KiB ausgegeben.</translation>
+    </message>
+    <message>
+        <source>The engine quit unexpectedly.</source>
+        <translation>Die Engine wurde unerwartet beendet.</translation>
+    </message>
+</context>
+<context>
+    <name>EngineProbe</name>
+    <message>
+        <source>it did not finish its answer within %1 s</source>
+        <translation>sie hat ihre Antwort nicht binnen %1 s beendet</translation>
+    </message>
+    <message>
+        <source>it could not be started</source>
+        <translation>sie ließ sich nicht starten</translation>
+    </message>
+    <message>
+        <source>it ended before it had answered</source>
+        <translation>sie hat sich vor ihrer Antwort beendet</translation>
+    </message>
+    <message>
+        <source>it printed more than %1 lines</source>
+        <translation>sie hat mehr als %1 Zeilen ausgegeben</translation>
+    </message>
+    <message>
+        <source>it printed a line longer than %1 characters</source>
+        <translation>sie hat eine Zeile mit mehr als %1 Zeichen ausgegeben</translation>
     </message>
 </context>
 <context>
@@ -104,6 +151,22 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <source>Engine did not respond to initialization command. Starting a two player game.</source>
         <translation>Die Engine hat nicht auf den Initialisierungsbefehl geantwortet. Es beginnt ein Spiel für zwei Personen.</translation>
     </message>
+    <message>
+        <source>Game</source>
+        <translation>Partie</translation>
+    </message>
+    <message>
+        <source>Move now</source>
+        <translation>Sofort ziehen</translation>
+    </message>
+    <message>
+        <source>The game is stopped. Start a new game from the File menu.</source>
+        <translation>Die Partie ist angehalten. Eine neue Partie lässt sich im Menü „Datei“ beginnen.</translation>
+    </message>
+    <message>
+        <source>%1 (failed)</source>
+        <translation>%1 (ausgefallen)</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -117,11 +180,11 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     </message>
     <message>
         <source>Play against computer as White</source>
-        <translation>Weiß gegen Computer</translation>
+        <translation>Gegen den Computer mit Weiß spielen</translation>
     </message>
     <message>
         <source>Play against computer as Black</source>
-        <translation>Schwarz gegen Computer</translation>
+        <translation>Gegen den Computer mit Schwarz spielen</translation>
     </message>
     <message>
         <source>Search depth:</source>
@@ -162,6 +225,73 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>Pieces:</source>
         <translation>Figuren:</translation>
+    </message>
+    <message>
+        <source>Engine strength</source>
+        <translation>Spielstärke der Engine</translation>
+    </message>
+    <message>
+        <source>Full strength</source>
+        <translation>Volle Stärke</translation>
+    </message>
+    <message>
+        <source>Limited to Elo</source>
+        <translation>Begrenzt auf Elo</translation>
+    </message>
+    <message>
+        <source>Choose an engine to set its strength.</source>
+        <translation>Wählen Sie eine Engine, um ihre Stärke einzustellen.</translation>
+    </message>
+    <message>
+        <source>No engine was found at this path.</source>
+        <translation>Unter diesem Pfad wurde keine Engine gefunden.</translation>
+    </message>
+    <message>
+        <source>The engine&apos;s options are read when this window is shown.</source>
+        <translation>Die Optionen der Engine werden gelesen, wenn dieses Fenster erscheint.</translation>
+    </message>
+    <message>
+        <source>Reading the engine&apos;s options…</source>
+        <translation>Die Optionen der Engine werden gelesen …</translation>
+    </message>
+    <message>
+        <source>The engine&apos;s options could not be read: %1.</source>
+        <translation>Die Optionen der Engine konnten nicht gelesen werden: %1.</translation>
+    </message>
+    <message>
+        <source>The engine</source>
+        <translation>Die Engine</translation>
+    </message>
+    <message>
+        <source>%1 can be limited to Elo %2 to %3.</source>
+        <translation>%1 lässt sich auf Elo %2 bis %3 begrenzen.</translation>
+    </message>
+    <message>
+        <source>%1 offers skill levels %2 to %3.</source>
+        <translation>%1 bietet die Spielstufen %2 bis %3.</translation>
+    </message>
+    <message>
+        <source>%1 offers no strength setting (no UCI_Elo or Skill Level option).</source>
+        <translation>%1 bietet keine Einstellung der Spielstärke (keine Option UCI_Elo oder Skill Level).</translation>
+    </message>
+    <message>
+        <source>Limited to skill level</source>
+        <translation>Begrenzt auf Spielstufe</translation>
+    </message>
+</context>
+<context>
+    <name>Strength</name>
+    <message>
+        <source>Strength: Elo %1</source>
+        <translation>Spielstärke: Elo %1</translation>
+    </message>
+    <message>
+        <source>Strength: skill level %1</source>
+        <translation>Spielstärke: Spielstufe %1</translation>
+    </message>
+    <message>
+        <source>Strength: full (the engine offers no strength setting)</source>
+        <translation>Spielstärke: voll (die Engine bietet keine Einstellung dafür)</translation>
     </message>
 </context>
 </TS>

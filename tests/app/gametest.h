@@ -6,6 +6,7 @@
 #include "board2d.h"
 #include "debugcapture.h"
 #include "engine.h"
+#include "enginerun.h"
 #include "process.h"
 #include "quorvel.h"
 #include "settings.h"
@@ -65,6 +66,7 @@ public:
             file.write(settings);
         file.close();
         window = std::make_unique<Quorvel>();
+        window->setEngineBounds(testBounds());
         window->resize(900, 640);
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
@@ -81,6 +83,21 @@ public:
         window->findChild<QAction*>(action)->trigger();
         QCoreApplication::processEvents();
     }
+
+    // "New game against computer", waited for until the engine's start-up has ended and the
+    // window has taken note of it: true when the engine is ready to play.
+    bool startEngineGame() {
+        window->findChild<QAction*>("actionNew_game_against_computer")->trigger();
+        Engine* engine = window->currentEngine();
+        if (!engine) return false;
+        QSignalSpy launched(engine, &Engine::launched);
+        const bool ok = waitLaunched(launched);
+        QCoreApplication::processEvents(); // the window hears of it by a queued call
+        return ok && window->currentEngine() == engine;
+    }
+    Engine* engine() const { return window->currentEngine(); }
+    // Every engine the window still holds, the current one and those being ended.
+    QList<Engine*> engines() const { return window->findChildren<Engine*>(); }
     Board2D* board() const { return window->findChild<Board2D*>(); }
     Settings* settings() const { return window->findChild<Settings*>(); }
     template <typename T> T* widget(const char* name) const {

@@ -1,7 +1,10 @@
 #include "fakeengine.h"
 #include "gametest.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
+#include <QSpinBox>
 #include <QTableWidget>
 
 using namespace gametest;
@@ -10,7 +13,6 @@ class GameTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void noEngineAtThePath_data();
     void noEngineAtThePath();
     void fileThatDoesNotSpeakUci();
@@ -20,11 +22,18 @@ private slots:
     void engineGoneAfterStartUp();
     void newGameAgainstHumanEndsTheEngine();
     void settingsOkReachesTheBoard();
-};
 
-void GameTest::cleanup() {
-    QVERIFY(engineInstance == nullptr);
-}
+    void windowLivesWhileTheEngineThinks();
+    void moveNow();
+    void engineFault_data();
+    void engineFault();
+    void newGameDuringASearch();
+    void settingsOkDuringASearch();
+    void exitDuringASearch_data();
+    void exitDuringASearch();
+    void windowDestroyedDuringASearch();
+    void tableKeepsTheNewestRows();
+};
 
 void GameTest::noEngineAtThePath_data() {
     QTest::addColumn<QString>("enginePath");
@@ -41,7 +50,7 @@ void GameTest::noEngineAtThePath() {
                                       "settings. Starting a two player game."));
     QCOMPARE(boxes.titles, QStringList(QString()));
     QCOMPARE(boxes.parents, QList<QWidget*>({nullptr}));
-    QVERIFY(engineInstance == nullptr);
+    QVERIFY(game.engines().isEmpty());
     QVERIFY(game.settings()->whiteIsHuman);
     QVERIFY(game.settings()->blackIsHuman);
     QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString("Player 1"));
@@ -61,10 +70,11 @@ void GameTest::fileThatDoesNotSpeakUci() {
     game.settings()->enginePath = path;
 
     MessageBoxCloser boxes;
-    game.trigger("actionNew_game_against_computer");
-    QCOMPARE(boxes.texts, QStringList("Engine did not respond to initialization command. "
-                                      "Starting a two player game."));
-    QVERIFY(engineInstance == nullptr);
+    QVERIFY(!game.startEngineGame());
+    QTRY_COMPARE(boxes.texts, QStringList("Engine did not respond to initialization command. "
+                                          "Starting a two player game."));
+    QVERIFY(!game.engine());
+    QTRY_VERIFY(game.engines().isEmpty());
     QVERIFY(game.settings()->whiteIsHuman);
     QVERIFY(game.settings()->blackIsHuman);
     // The fallback clears what the failed start-up wrote.
@@ -74,10 +84,9 @@ void GameTest::fileThatDoesNotSpeakUci() {
 void GameTest::engineAsBlack() {
     Game game(settingsXml(QUORVEL_FAKE_ENGINE));
     MessageBoxCloser boxes;
-    game.trigger("actionNew_game_against_computer");
+    QVERIFY(game.startEngineGame());
     QVERIFY(boxes.texts.isEmpty());
-    QVERIFY(engineInstance);
-    QCOMPARE(engineInstance->state(), QProcess::Running);
+    QVERIFY(game.engine()->isRunning());
     QVERIFY(game.settings()->whiteIsHuman);
     QVERIFY(!game.settings()->blackIsHuman);
     QCOMPARE(game.paneLines().first(), QString("FakeEngine"));
@@ -87,9 +96,9 @@ void GameTest::engineAsBlack() {
 
     game.drag(sq("e2"), sq("e4"));
     // The fake engine plays the first legal move of its position: b8a6.
-    const QStringList lines = game.paneLines();
-    QCOMPARE(lines.mid(lines.size() - 2), QStringList({"White: e2e4", "Black: b8a6"}));
-    QCOMPARE(engineInstance->moves, QByteArray(" e2e4 b8a6"));
+    QTRY_COMPARE(game.paneLines().mid(game.paneLines().size() - 2),
+                 QStringList({"White: e2e4", "Black: b8a6"}));
+    QCOMPARE(game.board()->uciMoves, QStringList({"e2e4", "b8a6"}));
     QCOMPARE(game.board()->sideToMove, White);
     auto* table = game.widget<QTableWidget>("bottom");
     QCOMPARE(table->rowCount(), 1);
@@ -101,48 +110,45 @@ void GameTest::engineAsWhite() {
     game.settings()->whiteIsHuman = false;
     game.settings()->blackIsHuman = true;
     MessageBoxCloser boxes;
-    game.trigger("actionNew_game_against_computer");
-    QVERIFY(engineInstance);
+    QVERIFY(game.startEngineGame());
     Board2D* board = game.board();
     QVERIFY(board->flipped);
     QCOMPARE(board->mailbox[sq("e4")], Pawn + int(White));
     QCOMPARE(board->mailbox[sq("e2")], Empty);
     QCOMPARE(board->sideToMove, Black);
-    QCOMPARE(engineInstance->moves, QByteArray(" e2e4"));
+    QCOMPARE(board->uciMoves, QStringList({"e2e4"}));
     QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString("FakeEngine"));
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Player 2"));
     // The opening move was sent before the pane was connected.
     QVERIFY(!game.paneLines().contains("White: e2e4"));
 
     game.drag(sq("e7"), sq("e5"));
-    QCOMPARE(engineInstance->moves.left(11), QByteArray(" e2e4 e7e5 "));
+    QTRY_COMPARE(board->uciMoves.size(), 3);
+    QCOMPARE(board->uciMoves.mid(0, 2), QStringList({"e2e4", "e7e5"}));
     QCOMPARE(board->sideToMove, Black);
 }
 
 void GameTest::secondGameEndsTheFirstEngine() {
     Game game(settingsXml(QUORVEL_FAKE_ENGINE));
     MessageBoxCloser boxes;
-    game.trigger("actionNew_game_against_computer");
+    QVERIFY(game.startEngineGame());
     game.drag(sq("d2"), sq("d4"));
-    const qint64 firstPid = engineInstance->processId();
-    Engine* first = engineInstance;
     auto* table = game.widget<QTableWidget>("bottom");
-    QCOMPARE(table->rowCount(), 1);
+    QTRY_COMPARE(table->rowCount(), 1);
+    const qint64 firstPid = game.engine()->processId();
 
-    // The engine takes White this time: the new board creates the new instance itself, so the
-    // old one must be gone by then or the new game would carry the old moves.
+    // The engine takes White this time: the new game starts afresh with the board's opening.
     game.settings()->whiteIsHuman = false;
     game.settings()->blackIsHuman = true;
-    game.trigger("actionNew_game_against_computer");
-    QVERIFY(processGone(firstPid));
-    QVERIFY(engineInstance);
-    QVERIFY(engineInstance->processId() != firstPid);
-    Q_UNUSED(first);
-    QCOMPARE(engineInstance->moves, QByteArray(" e2e4"));
+    QVERIFY(game.startEngineGame());
+    QTRY_VERIFY(processGone(firstPid));
+    QCOMPARE(game.engines().size(), 1);
+    QVERIFY(game.engine()->processId() != firstPid);
+    QCOMPARE(game.board()->uciMoves, QStringList({"e2e4"}));
     QCOMPARE(table->rowCount(), 0);
     QCOMPARE(table->columnCount(), 0);
     game.drag(sq("c7"), sq("c5"));
-    QCOMPARE(table->rowCount(), 1);
+    QTRY_COMPARE(table->rowCount(), 1);
     QCOMPARE(table->horizontalHeaderItem(0)->text(), QString("depth"));
     QVERIFY(boxes.texts.isEmpty());
 }
@@ -152,34 +158,36 @@ void GameTest::engineGoneAfterStartUp() {
     FakeEngine fake("on uci\nsay id name Brief 1\\nuciok\nexit\n");
     MessageBoxCloser boxes;
     DebugCapture debug;
-    game.trigger("actionNew_game_against_computer");
-    Board2D* board = game.board();
-    QVERIFY(debug.lines().contains("Engine not running."));
+    game.startEngineGame();
+    QTRY_VERIFY(debug.lines().contains("Engine not running."));
     QVERIFY(boxes.texts.isEmpty());
-    QVERIFY(engineInstance == nullptr);
+    QVERIFY(!game.engine());
+    QTRY_VERIFY(game.engines().isEmpty());
     QVERIFY(game.settings()->whiteIsHuman);
     QVERIFY(game.settings()->blackIsHuman);
-    QCOMPARE(game.board(), board);
-    // Both colours are now moved by people.
+    Board2D* board = game.board();
+    // Both colours are now moved by people on the board of the started game.
     game.drag(sq("e2"), sq("e4"));
     game.drag(sq("e7"), sq("e5"));
     QCOMPARE(board->sideToMove, White);
+    QCOMPARE(game.board(), board);
 }
 
 void GameTest::newGameAgainstHumanEndsTheEngine() {
     Game game(settingsXml(QUORVEL_FAKE_ENGINE));
     MessageBoxCloser boxes;
-    game.trigger("actionNew_game_against_computer");
+    QVERIFY(game.startEngineGame());
     game.drag(sq("e2"), sq("e4"));
-    const qint64 pid = engineInstance->processId();
-    Board2D* oldBoard = game.board();
-    QPointer<Board2D> watch(oldBoard);
+    QTRY_COMPARE(game.board()->uciMoves.size(), 2);
+    const qint64 pid = game.engine()->processId();
+    QPointer<Board2D> watch(game.board());
 
     DebugCapture debug;
     game.trigger("actionNew_game");
     QVERIFY(watch.isNull());
-    QVERIFY(engineInstance == nullptr);
-    QVERIFY(processGone(pid));
+    QVERIFY(!game.engine());
+    QTRY_VERIFY(processGone(pid));
+    QTRY_VERIFY(game.engines().isEmpty());
     const QStringList& lines = debug.lines();
     QVERIFY(lines.indexOf("Deleting widget") >= 0);
     QVERIFY(lines.indexOf("Deleting widget") < lines.indexOf("Close command sent to engine."));
@@ -192,7 +200,6 @@ void GameTest::newGameAgainstHumanEndsTheEngine() {
     game.drag(sq("e2"), sq("e4"));
     game.drag(sq("e7"), sq("e5"));
     QCOMPARE(game.board()->sideToMove, White);
-    QVERIFY(engineInstance == nullptr);
 }
 
 void GameTest::settingsOkReachesTheBoard() {
@@ -201,23 +208,234 @@ void GameTest::settingsOkReachesTheBoard() {
     Board2D* board = game.board();
     QCOMPARE(board->wSqColor, QColor("#ffffff"));
     Settings* settings = game.settings();
-    settings->pendingWSqColor = QColor("#00ff00");
     game.trigger("actionSettings");
     QVERIFY(settings->isVisible());
+    settings->pendingWSqColor = QColor("#00ff00");
     QMetaObject::invokeMethod(settings, "on_buttonBox_accepted");
     QVERIFY(settings->isHidden());
     QCOMPARE(board->wSqColor, QColor("#00ff00"));
     const QRect a8 = board->cellRect(sq("a8"));
     QCOMPARE(board->grab().toImage().pixelColor(a8.topLeft() + QPoint(2, 2)), QColor("#00ff00"));
-    // OK during a game between two people gives Black to the engine at the next move; with no
-    // engine instance that move finds no engine and the game waits for the mouse.
-    QVERIFY(!settings->blackIsHuman);
+    // A game between two people stays one: OK hands no side to an engine that was never started.
+    QVERIFY(settings->whiteIsHuman);
+    QVERIFY(settings->blackIsHuman);
     DebugCapture debug;
     game.drag(sq("e2"), sq("e4"));
-    QVERIFY(debug.lines().contains("Error: No move"));
-    QVERIFY(engineInstance);
-    delete engineInstance;
-    engineInstance = nullptr;
+    QVERIFY(!debug.lines().contains("Error: No move"));
+    QVERIFY(game.engines().isEmpty());
+}
+
+// While the engine thinks the window repaints, resizes and opens its menus, and the table fills
+// line by line.
+void GameTest::windowLivesWhileTheEngineThinks() {
+    Game game(settingsXml(QUORVEL_FAKE_ENGINE, 10, 60));
+    FakeEngine fake("on go\nsay info depth 1 score cp 10 pv e7e5\nsleep 300\n"
+                    "say info depth 2 score cp 12 pv e7e5 g1f3\non stop\nbestmove\n");
+    MessageBoxCloser boxes;
+    QVERIFY(game.startEngineGame());
+    auto* table = game.widget<QTableWidget>("bottom");
+
+    game.drag(sq("e2"), sq("e4"));
+    QVERIFY(game.board()->engineBusy());
+    QTRY_COMPARE(table->rowCount(), 1);
+    QTRY_COMPARE(table->rowCount(), 2);
+    QVERIFY(game.board()->engineBusy());
+
+    game.window->resize(1000, 700);
+    QTRY_COMPARE(game.window->size(), QSize(1000, 700));
+    QTRY_VERIFY(game.board()->width() > 0);
+    auto* menu = game.window->findChild<QMenu*>("menuGame");
+    menu->popup(game.window->mapToGlobal(QPoint(20, 20)));
+    QTRY_VERIFY(menu->isVisible());
+    menu->hide();
+    QVERIFY(!game.window->grab().isNull());
+    QVERIFY(game.board()->engineBusy());
+}
+
+// "Move now" is there only while the engine searches, and brings its move at once.
+void GameTest::moveNow() {
+    Game game(settingsXml(QUORVEL_FAKE_ENGINE, 10, 60));
+    FakeEngine fake("on go\nsay info depth 1 score cp 10 pv e7e5\non stop\nsay bestmove e7e5\n");
+    MessageBoxCloser boxes;
+    auto* action = game.window->findChild<QAction*>("actionMove_now");
+    QVERIFY(!action->isEnabled());
+    QVERIFY(game.startEngineGame());
+    QVERIFY(!action->isEnabled());
+
+    game.drag(sq("e2"), sq("e4"));
+    QTRY_VERIFY(action->isEnabled());
+    action->trigger();
+    QTRY_COMPARE(game.paneLines().last(), QString("Black: e7e5"));
+    QVERIFY(!action->isEnabled());
+    QCOMPARE(fake.commands().filter("stop").size(), 1);
+}
+
+void GameTest::engineFault_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("illegal move") << "on go\nsay bestmove e2e4\n"
+                                  << "The engine played an illegal move: e2e4.";
+    QTest::newRow("no move") << "on go\nsay bestmove (none)\n"
+                             << "The engine gave no move although it has legal moves.";
+    QTest::newRow("stops responding") << "on go\nsay info depth 1 score cp 0\n"
+                                      << "The engine stopped responding.";
+    QTest::newRow("exits") << "on go\nexit 0\n"
+                           << "The engine quit unexpectedly.";
+    QTest::newRow("overlong line") << "on go\nflood xxxxxxxx\n"
+                                   << "The engine printed a line longer than 64 KiB.";
+}
+
+// The person reads what went wrong; the game stops; the engine is ended; a new game can start.
+void GameTest::engineFault() {
+    QFETCH(QString, script);
+    QFETCH(QString, reason);
+    Game game(settingsXml(QUORVEL_FAKE_ENGINE, 10, 0));
+    FakeEngine fake(script);
+    MessageBoxCloser boxes;
+    QVERIFY(game.startEngineGame());
+    const qint64 pid = game.engine()->processId();
+
+    game.drag(sq("e2"), sq("e4"));
+    QTRY_COMPARE_WITH_TIMEOUT(game.paneLines().mid(game.paneLines().size() - 3),
+                              QStringList({"White: e2e4", reason,
+                                           "The game is stopped. Start a new game from the File "
+                                           "menu."}),
+                              HangMarginMs);
+    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("FakeEngine (failed)"));
+    QVERIFY(game.board()->isStopped());
+    QVERIFY(!game.engine());
+    QTRY_VERIFY(processGone(pid));
+    QTRY_VERIFY(game.engines().isEmpty());
+    QVERIFY(boxes.texts.isEmpty());
+    game.drag(sq("e7"), sq("e5"));
+    QCOMPARE(game.board()->uciMoves, QStringList({"e2e4"}));
+
+    // A new game at once, with an engine that behaves.
+    FakeEngine good;
+    QVERIFY(game.startEngineGame());
+    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("FakeEngine"));
+    game.drag(sq("e2"), sq("e4"));
+    QTRY_COMPARE(game.board()->uciMoves.size(), 2);
+}
+
+// The old game's search is stopped and its answer never played; the new game starts at once.
+void GameTest::newGameDuringASearch() {
+    Game game(settingsXml(QUORVEL_FAKE_ENGINE, 10, 60));
+    FakeEngine fake("on go\nsay info depth 1 score cp 0 pv e7e5\non stop\nsay bestmove e7e5\n");
+    MessageBoxCloser boxes;
+    QVERIFY(game.startEngineGame());
+    game.drag(sq("e2"), sq("e4"));
+    QTRY_VERIFY(game.engine()->isSearching());
+    const qint64 pid = game.engine()->processId();
+    const QString log = fake.logPath;
+
+    FakeEngine next;
+    QVERIFY(game.startEngineGame());
+    QTRY_VERIFY(processGone(pid));
+    QTRY_COMPARE(game.engines().size(), 1);
+    QCOMPARE(game.board()->uciMoves, QStringList());
+    QVERIFY(!game.paneLines().contains("Black: e7e5"));
+    QFile first(log);
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    QVERIFY(first.readAll().endsWith("go depth 10 movetime 60000\nstop\nquit\n"));
+    game.drag(sq("d2"), sq("d4"));
+    QTRY_COMPARE(game.board()->uciMoves.size(), 2);
+}
+
+// OK in the settings window during a search: the engine is asked again with the new values.
+void GameTest::settingsOkDuringASearch() {
+    Game game(settingsXml(QUORVEL_FAKE_ENGINE, 10, 60));
+    FakeEngine fake("on go\nsay info depth 1 score cp 0 pv e7e5\non stop\nsay bestmove e7e5\n"
+                    "on go\nsay bestmove d7d5\n");
+    MessageBoxCloser boxes;
+    QVERIFY(game.startEngineGame());
+    game.drag(sq("e2"), sq("e4"));
+    QTRY_VERIFY(game.engine()->isSearching());
+
+    Settings* settings = game.settings();
+    game.trigger("actionSettings");
+    settings->findChild<QSpinBox*>("spinBoxDepth")->setValue(4);
+    settings->findChild<QSpinBox*>("spinBoxTime")->setValue(2);
+    QMetaObject::invokeMethod(settings, "on_buttonBox_accepted");
+    QTRY_COMPARE(game.paneLines().last(), QString("Black: d7d5"));
+    QCOMPARE(fake.commands().filter("go "),
+             QStringList({"go depth 10 movetime 60000", "go depth 4 movetime 2000"}));
+}
+
+void GameTest::exitDuringASearch_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("obeysQuit");
+    QTest::newRow("stops and quits") << "on go\nsay info depth 1 score cp 0\n" << true;
+    QTest::newRow("never reads its input") << "on go\ndeaf\n" << false;
+}
+
+// Exit during a search: the window goes from the screen at once, the engine is ended within
+// the exit bound, and then the window closes.
+void GameTest::exitDuringASearch() {
+    QFETCH(QString, script);
+    QFETCH(bool, obeysQuit);
+    Game game(settingsXml(QUORVEL_FAKE_ENGINE, 10, 60));
+    FakeEngine fake(script);
+    MessageBoxCloser boxes;
+    QVERIFY(game.startEngineGame());
+    game.drag(sq("e2"), sq("e4"));
+    QTRY_VERIFY(game.engine()->isSearching());
+    const qint64 pid = game.engine()->processId();
+    QSignalSpy closed(game.window.get(), &Quorvel::closed);
+
+    QElapsedTimer timer;
+    timer.start();
+    game.window->findChild<QAction*>("actionExit")->trigger();
+    QVERIFY(!game.window->isVisible());
+    QVERIFY(closed.isEmpty());
+    QVERIFY(closed.wait(testBounds().exitWaitMs + HangMarginMs));
+    if (!obeysQuit) QVERIFY(timer.elapsed() >= testBounds().exitWaitMs);
+    QVERIFY(processGone(pid));
+    if (obeysQuit)
+        QCOMPARE(fake.commands().mid(fake.commands().size() - 2), QStringList({"stop", "quit"}));
+    game.window.reset();
+}
+
+// The window destroyed without Exit (the event loop ended some other way): the engine, which
+// never reads its input, is killed at once instead of being waited for.
+void GameTest::windowDestroyedDuringASearch() {
+    Game game(settingsXml(QUORVEL_FAKE_ENGINE, 10, 60));
+    FakeEngine fake("on go\ndeaf\n");
+    EngineBounds bounds = testBounds();
+    bounds.exitWaitMs = 10 * HangMarginMs;
+    game.window->setEngineBounds(bounds);
+    MessageBoxCloser boxes;
+    QVERIFY(game.startEngineGame());
+    game.drag(sq("e2"), sq("e4"));
+    QTRY_VERIFY(game.engine()->isSearching());
+    const qint64 pid = game.engine()->processId();
+
+    QElapsedTimer timer;
+    timer.start();
+    game.window.reset();
+    QVERIFY(timer.elapsed() < HangMarginMs);
+    QVERIFY(processGone(pid));
+}
+
+// Each search adds its rows; the table keeps only the newest ones.
+void GameTest::tableKeepsTheNewestRows() {
+    Game game(settingsXml(QUORVEL_FAKE_ENGINE));
+    QString script = "on go\n";
+    for (int depth = 1; depth <= 30; ++depth)
+        script += QString("say info depth %1 score cp 0 pv e7e5\n").arg(depth);
+    script += "say bestmove e7e5\n";
+    FakeEngine fake(script);
+    EngineBounds bounds = testBounds();
+    bounds.infoRows = 10;
+    game.window->setEngineBounds(bounds);
+    MessageBoxCloser boxes;
+    QVERIFY(game.startEngineGame());
+    game.drag(sq("e2"), sq("e4"));
+    QTRY_COMPARE(game.paneLines().last(), QString("Black: e7e5"));
+    auto* table = game.widget<QTableWidget>("bottom");
+    QCOMPARE(table->rowCount(), 10);
+    QCOMPARE(table->item(0, 0)->text(), QString("21"));
+    QCOMPARE(table->item(9, 0)->text(), QString("30"));
 }
 
 QTEST_MAIN(GameTest)

@@ -1,6 +1,7 @@
 #include "gametest.h"
 #include "notation.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTableWidget>
 
@@ -29,16 +30,19 @@ class StockfishGameTest : public QObject {
 
 private slots:
     void wholeGameWithTheMouse();
+    void nothingIsQueuedDuringASearch();
+    void moveNowAnswersEarly();
+    void searchWithoutLimitsIsStopped();
 };
 
 void StockfishGameTest::wholeGameWithTheMouse() {
     if (!QFile::exists(stockfish))
         QFAIL("Stockfish is not installed at /usr/games/stockfish");
     Game game(settingsXml(stockfish, 4, 1));
+    game.window->setEngineBounds(EngineBounds{});
     MessageBoxCloser boxes;
-    game.trigger("actionNew_game_against_computer");
+    QVERIFY(game.startEngineGame());
     QVERIFY(boxes.texts.isEmpty());
-    QVERIFY(engineInstance);
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Stockfish"));
     QCOMPARE(game.paneLines().mid(0, 2), QStringList({"Stockfish", "Engine started"}));
 
@@ -63,6 +67,8 @@ void StockfishGameTest::wholeGameWithTheMouse() {
             mine.type = PromoteQueen;
         game.drag(mine.from, mine.to);
         shadow.makeMove(mine);
+        // The engine's reply (or the end of the game) arrives while the window lives on.
+        QTRY_VERIFY_WITH_TIMEOUT(!board->engineBusy(), HangMarginMs);
 
         const QString whiteText = "White: " + QString::fromStdString(squareName(mine.from) +
                                                                      squareName(mine.to));
@@ -80,7 +86,7 @@ void StockfishGameTest::wholeGameWithTheMouse() {
         const QString reply = lines.at(at + 1);
         QVERIFY2(reply.startsWith("Black: ") && reply.size() == 11, qPrintable(reply));
         const std::string text = reply.mid(7).toStdString();
-        const QByteArray recorded = engineInstance->moves.split(' ').last();
+        const QByteArray recorded = board->uciMoves.last().toLatin1();
         MoveType promotion = None;
         if (recorded.size() == 5)
             promotion = MoveType(QByteArray("nbrq").indexOf(recorded[4]) * 2 + 4);
@@ -110,10 +116,90 @@ void StockfishGameTest::wholeGameWithTheMouse() {
     for (int c = 0; c < table->columnCount(); ++c)
         header << table->horizontalHeaderItem(c)->text();
     QVERIFY2(header.contains("depth") && header.contains("pv"), qPrintable(header.join(',')));
-    const qint64 pid = engineInstance->processId();
+    const qint64 pid = game.engine()->processId();
     game.window.reset();
-    QVERIFY(engineInstance == nullptr);
     QVERIFY(processGone(pid));
+}
+
+// A 3-second search: moves tried meanwhile are refused, and none is played later.
+void StockfishGameTest::nothingIsQueuedDuringASearch() {
+    if (!QFile::exists(stockfish)) QFAIL("Stockfish is not installed at /usr/games/stockfish");
+    Game game(settingsXml(stockfish, 40, 3));
+    game.window->setEngineBounds(EngineBounds{});
+    MessageBoxCloser boxes;
+    QVERIFY(game.startEngineGame());
+    Board2D* board = game.board();
+    auto* table = game.widget<QTableWidget>("bottom");
+
+    game.drag(sq("e2"), sq("e4"));
+    QVERIFY(board->engineBusy());
+    game.drag(sq("d2"), sq("d4"));
+    game.drag(sq("e7"), sq("e5"));
+    game.drag(sq("g1"), sq("f3"));
+    // The table gains rows while the engine still thinks.
+    QTRY_VERIFY(table->rowCount() > 0);
+    QVERIFY(board->engineBusy());
+    const int rowsDuring = table->rowCount();
+    QTRY_VERIFY_WITH_TIMEOUT(!board->engineBusy(), 3000 + HangMarginMs);
+    QVERIFY(table->rowCount() >= rowsDuring);
+    QCOMPARE(board->uciMoves.size(), 2);
+    QCOMPARE(board->uciMoves.first(), QString("e2e4"));
+    QCOMPARE(board->mailbox[sq("d2")], Pawn + int(White));
+    QCOMPARE(board->mailbox[sq("g1")], Knight + int(White));
+    QTest::qWait(300);
+    QCOMPARE(board->uciMoves.size(), 2);
+    QCOMPARE(game.paneLines().filter("White: ").size(), 1);
+}
+
+// "Move now" during a 30-second search brings the engine's move at once.
+void StockfishGameTest::moveNowAnswersEarly() {
+    if (!QFile::exists(stockfish)) QFAIL("Stockfish is not installed at /usr/games/stockfish");
+    const int moveTimeMs = 30000;
+    Game game(settingsXml(stockfish, 60, moveTimeMs / 1000));
+    game.window->setEngineBounds(EngineBounds{});
+    MessageBoxCloser boxes;
+    QVERIFY(game.startEngineGame());
+    auto* action = game.window->findChild<QAction*>("actionMove_now");
+
+    QElapsedTimer timer;
+    timer.start();
+    game.drag(sq("e2"), sq("e4"));
+    QTRY_VERIFY(action->isEnabled());
+    QTRY_VERIFY(game.widget<QTableWidget>("bottom")->rowCount() > 0);
+    action->trigger();
+    QTRY_COMPARE(game.board()->uciMoves.size(), 2);
+    QVERIFY2(timer.elapsed() < moveTimeMs / 3, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(game.paneLines().last().startsWith("Black: "));
+    QVERIFY(!action->isEnabled());
+}
+
+// An engine that overruns its limits: Stockfish given depth 0 and time 0 searches without end
+// (the settings file can no longer give them, so the test sets them). After the grace it is told
+// to stop, its move is played, and the next search is clean.
+void StockfishGameTest::searchWithoutLimitsIsStopped() {
+    if (!QFile::exists(stockfish))
+        QFAIL("Stockfish is not installed at /usr/games/stockfish");
+    Game game(settingsXml(stockfish, 1, 1));
+    game.settings()->depth = 0;
+    game.settings()->time = 0;
+    EngineBounds bounds;
+    bounds.searchGraceMs = 500;
+    game.window->setEngineBounds(bounds);
+    MessageBoxCloser boxes;
+    QVERIFY(game.startEngineGame());
+    Board2D* board = game.board();
+    DebugCapture debug;
+
+    QElapsedTimer timer;
+    timer.start();
+    game.drag(sq("e2"), sq("e4"));
+    QTRY_COMPARE_WITH_TIMEOUT(board->uciMoves.size(), 2, HangMarginMs);
+    QVERIFY(timer.elapsed() >= bounds.searchGraceMs);
+    QVERIFY(debug.lines().contains("Engine did not end its search in time."));
+    game.drag(sq("d2"), sq("d4"));
+    QTRY_COMPARE_WITH_TIMEOUT(board->uciMoves.size(), 4, HangMarginMs);
+    QVERIFY(!board->isStopped());
+    QVERIFY(game.paneLines().last().startsWith("Black: "));
 }
 
 QTEST_MAIN(StockfishGameTest)

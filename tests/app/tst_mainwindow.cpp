@@ -130,7 +130,7 @@ void MainWindowTest::menus() {
     QStringList titles;
     for (QAction* action : window.menuBar()->actions())
         titles << action->text();
-    QCOMPARE(titles, QStringList({"File", "Options", "About"}));
+    QCOMPARE(titles, QStringList({"File", "Game", "Options", "About"}));
 
     auto entries = [&](const char* menuName) {
         QStringList texts;
@@ -141,6 +141,10 @@ void MainWindowTest::menus() {
     QCOMPARE(entries("menuFile"),
              QStringList({"actionNew_game_against_computer:New game against computer",
                           "actionNew_game:New game against human", "--", "actionExit:Exit"}));
+    QCOMPARE(entries("menuGame"), QStringList({"actionMove_now:Move now"}));
+    auto* moveNow = window.findChild<QAction*>("actionMove_now");
+    QCOMPARE(moveNow->shortcut(), QKeySequence("Ctrl+M"));
+    QVERIFY(!moveNow->isEnabled());
     QCOMPARE(entries("menuOptions"), QStringList({"actionSettings:Settings"}));
     QCOMPARE(entries("menuAbout"), QStringList({"actionAbout:About"}));
     QCOMPARE(window.findChild<QAction*>("actionExit")->parent(), &window);
@@ -158,8 +162,10 @@ void MainWindowTest::exitClosesTheWindow() {
     Quorvel window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy closed(&window, &Quorvel::closed);
     window.findChild<QAction*>("actionExit")->trigger();
     QVERIFY(!window.isVisible());
+    QCOMPARE(closed.size(), 1);
 }
 
 void MainWindowTest::aboutDialogs() {
@@ -230,7 +236,8 @@ void MainWindowTest::germanTranslation() {
         QStringList titles;
         for (QAction* action : window.menuBar()->actions())
             titles << action->text();
-        QCOMPARE(titles, QStringList({"Datei", "Optionen", "Über"}));
+        QCOMPARE(titles, QStringList({"Datei", "Partie", "Optionen", "Über"}));
+        QCOMPARE(window.findChild<QAction*>("actionMove_now")->text(), QString("Sofort ziehen"));
         QCOMPARE(window.findChild<QAction*>("actionNew_game_against_computer")->text(),
                  QString("Neues Spiel gegen den Computer"));
         QCOMPARE(window.findChild<QLabel*>("labelWhite")->text(), QString("Spieler 1"));
@@ -288,18 +295,24 @@ void MainWindowTest::infoTable_data() {
     QTest::newRow("no column matches")
         << QStringList{worked, "info currmove e2e4 currmovenumber 1"} << workedHeader
         << Rows{workedRow, QStringList(7)};
-    QTest::newRow("score mate is another name")
-        << QStringList{worked, "info depth 13 seldepth 20 score mate 3 nodes 960 nps 510 time 29 pv d2d4"}
-        << workedHeader
-        << Rows{workedRow, {"13", "20", "", "960", "510", "29", "d2d4"}};
-    // "upperbound nodes" joins into one name, so the nodes column finds nothing.
-    QTest::newRow("a bound word joins the next name")
+    QTest::newRow("a mate score shows in the score column")
+        << QStringList{worked,
+                       "info depth 13 seldepth 20 score mate 3 nodes 960 nps 510 time 29 pv d2d4"}
+        << workedHeader << Rows{workedRow, {"13", "20", "mate 3", "960", "510", "29", "d2d4"}};
+    QTest::newRow("a bound word shifts nothing")
         << QStringList{worked, "info depth 14 seldepth 21 score cp 30 upperbound nodes 990 nps 520 "
                                "time 42 pv d2d4 d7d5"}
-        << workedHeader << Rows{workedRow, {"14", "21", "30", "", "520", "42", "d2d4 d7d5"}};
+        << workedHeader << Rows{workedRow, {"14", "21", "≤30", "990", "520", "42", "d2d4 d7d5"}};
+    // Stockfish's last row of a search: before, its node count was lost.
+    QTest::newRow("lower bound in a first line")
+        << QStringList{"info depth 20 seldepth 27 multipv 1 score cp -31 lowerbound nodes 1484063 "
+                       "nps 1094440 hashfull 497 tbhits 0 time 1356 pv c7c5"}
+        << QStringList{"depth", "seldepth", "multipv", "score cp", "nodes",
+                       "nps",   "hashfull", "tbhits",  "time",     "pv"}
+        << Rows{{"20", "27", "1", "≥-31", "1484063", "1094440", "497", "0", "1356", "c7c5"}};
     QTest::newRow("more names than values")
         << QStringList{"info depth 9 multipv score cp", "info depth 9 multipv score cp"}
-        << QStringList{"depth", "multipv score cp"} << Rows{{"9", ""}, {"9", ""}};
+        << QStringList{"depth", "multipv", "score cp"} << Rows{{"9", "", ""}, {"9", "", ""}};
     QTest::newRow("negative score")
         << QStringList{"info depth 3 score cp -35"} << QStringList{"depth", "score cp"}
         << Rows{{"3", "-35"}};

@@ -6,6 +6,7 @@
 #include "board2d.h"
 #include "debugcapture.h"
 #include "engine.h"
+#include "enginerun.h"
 #include "settings.h"
 
 #include <QDir>
@@ -120,8 +121,7 @@ public:
     ~Scene() {
         texts.reset();
         board.reset();
-        delete engineInstance;
-        engineInstance = nullptr;
+        engine.reset();
         QDir::setCurrent(previousDir);
     }
     Scene(const Scene&) = delete;
@@ -141,10 +141,18 @@ public:
         return *board;
     }
 
-    // Sets a position on the board as if the game had reached it.
+    // Starts an engine (the script comes from the caller's FakeEngine) for the boards to use.
+    bool startEngine(const QString& path, const EngineBounds& bounds = testBounds()) {
+        engine = std::make_unique<Engine>(bounds);
+        return launchAndWait(*engine, path);
+    }
+
+    // Sets a position on the board as if the game had started from it.
     void setPosition(const char* fen) {
         std::string reason;
         if (!board->setFen(fen, &reason)) qWarning("bad FEN %s: %s", fen, reason.c_str());
+        board->startFen = QString::fromLatin1(fen);
+        board->uciMoves.clear();
         board->generateMoves(board->legalMoves);
         board->update();
         QCoreApplication::processEvents();
@@ -177,6 +185,7 @@ public:
     QString previousDir;
     QMainWindow window;
     Settings* settings = nullptr;
+    std::unique_ptr<Engine> engine;
     std::unique_ptr<RecordingBoard> board;
     std::unique_ptr<QSignalSpy> texts;
 };

@@ -92,7 +92,8 @@ void BoardTest::construction() {
     int count = 0;
     while (board.legalMoves[count].type != None) ++count;
     QCOMPARE(count, 20);
-    QVERIFY(engineInstance == nullptr);
+    QVERIFY(board.uciMoves.isEmpty());
+    QVERIFY(board.startFen.isEmpty());
 }
 
 void BoardTest::geometryOfAWideWidget() {
@@ -481,7 +482,6 @@ void BoardTest::promotionByMouseGivesAQueen() {
     Scene scene;
     RecordingBoard& board = scene.show();
     scene.setPosition("7k/4P3/8/8/8/8/8/K7 w - - 0 1");
-    engineInstance = new Engine;
 
     scene.press(sq("e7"));
     QCOMPARE(board.targets.count(sq("e8")), 4);
@@ -489,7 +489,7 @@ void BoardTest::promotionByMouseGivesAQueen() {
 
     QCOMPARE(scene.sent(), QStringList{QStringLiteral("White: e7e8")});
     QCOMPARE(board.mailbox[sq("e8")], Queen + White);
-    QCOMPARE(engineInstance->moves, QByteArray(" e7e8q"));
+    QCOMPARE(board.uciMoves, QStringList{"e7e8q"});
     // The new queen gives check along the eighth rank.
     QVERIFY(board.checkShown);
     QCOMPARE(board.checkSquare, sq("h8"));
@@ -586,14 +586,16 @@ void BoardTest::paletteChangeReloadsImages() {
     QEvent change(QEvent::PaletteChange);
     QCoreApplication::sendEvent(&board, &change);
     QCOMPARE(board.wSqPath, green);
-    // No fallback after construction: a missing file stays named and draws nothing.
-    QCOMPARE(board.bSqPath, QStringLiteral("nowhere.png"));
-    QCOMPARE(board.piecePath, QString());
+    // The fallbacks of construction: a missing file or an empty path gives the default images.
+    QCOMPARE(board.bSqPath, QStringLiteral("media/bsq.png"));
+    QCOMPARE(board.piecePath, QStringLiteral("media"));
     const QImage image = scene.rendered();
     QCOMPARE(colourAt(image, cornerOf(sq("e4"))), QStringLiteral("#00c800"));
-    QCOMPARE(colourAt(image, cornerOf(sq("d4"))), background(board));
-    // The pieces are now looked for at the root of the file system, and not found there.
-    QCOMPARE(colourAt(image, centreOf(sq("e2"))), QStringLiteral("#00c800"));
+    QCOMPARE(colourAt(image, cornerOf(sq("d4"))), darkImageColour.name());
+    QCOMPARE(colourAt(image, centreOf(sq("e2"))), pieceColour(Pawn + White).name());
+    // The whole board is repainted at once, not only where a later move paints.
+    QCoreApplication::processEvents();
+    QCOMPARE(scene.onScreen(), image);
 }
 
 // The measurement: every paint event of a whole move, counted in cells.

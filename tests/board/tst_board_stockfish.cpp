@@ -20,19 +20,19 @@ void BoardStockfishTest::shortGame() {
         QSKIP("Stockfish is not installed (scripts/setup-deps.sh installs it)");
 
     Scene scene;
-    engineInstance = new Engine;
-    QVERIFY(engineInstance->launch(stockfish));
+    QVERIFY(scene.startEngine(stockfish, EngineBounds{}));
     scene.settings->blackIsHuman = false;
     scene.settings->depth = 6;
     scene.settings->time = 1;
     RecordingBoard& board = scene.show();
+    board.setEngine(scene.engine.get());
 
     for (int turn = 1; turn <= 5; ++turn) {
         // The person plays the first move the board lists.
         const Move mine = board.legalMoves[0];
         QVERIFY(mine.type != None);
         scene.drag(mine.from, mine.to);
-        QCOMPARE(scene.sent().size(), 2 * turn);
+        QTRY_COMPARE_WITH_TIMEOUT(scene.sent().size(), 2 * turn, HangMarginMs);
         QCOMPARE(scene.sent().at(2 * turn - 2),
                  "White: " + QString::fromStdString(squareName(mine.from) + squareName(mine.to)));
 
@@ -45,16 +45,16 @@ void BoardStockfishTest::shortGame() {
         QCOMPARE(board.sideToMove, White);
         QCOMPARE(board.mailbox[from], Empty);
         QCOMPARE(board.mailbox[to] & 1, PieceCode(Black));
-        QCOMPARE(engineInstance->moves.count(' '), 2 * turn);
+        QCOMPARE(board.uciMoves.size(), 2 * turn);
 
         // The reply is on the screen: its piece on the destination, nothing on the origin.
-        const QImage screen = scene.onScreen();
-        QCOMPARE(QColor(screen.pixel(centreOf(to))).name(), pieceColour(board.mailbox[to]).name());
         const bool light = ((from & 7) + (from >> 3)) % 2 == 1;
-        QCOMPARE(QColor(screen.pixel(centreOf(from))).name(),
-                 (light ? lightImageColour : darkImageColour).name());
+        QTRY_COMPARE(QColor(scene.onScreen().pixel(centreOf(to))).name(),
+                     pieceColour(board.mailbox[to]).name());
+        QTRY_COMPARE(QColor(scene.onScreen().pixel(centreOf(from))).name(),
+                     (light ? lightImageColour : darkImageColour).name());
     }
-    qInfo().noquote() << "game:" << engineInstance->moves;
+    qInfo().noquote() << "game:" << board.uciMoves.join(' ');
 }
 
 QTEST_MAIN(BoardStockfishTest)

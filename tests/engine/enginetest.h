@@ -4,6 +4,7 @@
 
 #include "debugcapture.h"
 #include "engine.h"
+#include "enginerun.h"
 #include "fakeengine.h"
 #include "process.h"
 
@@ -12,7 +13,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtTest>
-
 
 inline QStringList texts(const QSignalSpy& spy) {
     QStringList result;
@@ -25,6 +25,3 @@ inline QStringList repeated(const QString& text, int count) {
     for (int i = 0; i < count; ++i) result << text;
     return result;
 }
-
-// Generous margin for "did not hang" checks on a busy machine; never a timing assert.
-constexpr int HangMarginMs = 10000;

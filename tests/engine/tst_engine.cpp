@@ -1,12 +1,13 @@
-// The engine link against our scripted fake engine: start-up, search, shut-down and their
-// failures, as seen in the commands the engine read, the emitted texts and the debug output.
+// The engine link against our scripted fake engine, driven through the event loop: start-up,
+// search, shut-down and the engine's faults, as seen in the commands the engine read, the
+// signals and the debug output. Every bound that runs out is a short injected one.
 
 #include "enginetest.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <memory>
+#include <csignal>
 
 using IntList = QList<int>;
 
@@ -18,32 +19,51 @@ const QString NoResponse = QStringLiteral("No response to command.");
 const QString InitFailure = QStringLiteral(
     "Initialisation failure! Engine probably does not support 'ucinewgame' command.");
 const QString Closed = QStringLiteral("Close command sent to engine.");
+const QString StoppedResponding = QStringLiteral("The engine stopped responding.");
+const QString QuitUnexpectedly = QStringLiteral("The engine quit unexpectedly.");
 
 const QStringList StartCommands = {"uci", "setoption name Hash value 32", "ucinewgame", "isready",
                                    "position startpos"};
 const QStringList QuietStart = {"Initialization successful!", "Newgame successful!", "y"};
 
-// A banner at once ends the banner wait early, where the start-up is not what is tested.
-const QString QuickStart = QStringLiteral("start\nsay Fake banner\n");
+// Changes to the test bounds, by name, for one table row.
+struct Tweak {
+    int bannerWaitMs = -1;
+    int startReplyMs = -1;
+    int complaintWaitMs = -1;
+    int readyTries = -1;
+    int readyWaitMs = -1;
+    int syncWaitMs = -1;
+    int maxLineBytes = -1;
+    int floodLines = -1;
+    EngineBounds apply() const {
+        EngineBounds bounds = testBounds();
+        const auto set = [](int& field, int value) {
+            if (value >= 0) field = value;
+        };
+        set(bounds.bannerWaitMs, bannerWaitMs);
+        set(bounds.startReplyMs, startReplyMs);
+        set(bounds.complaintWaitMs, complaintWaitMs);
+        set(bounds.readyTries, readyTries);
+        set(bounds.readyWaitMs, readyWaitMs);
+        set(bounds.syncWaitMs, syncWaitMs);
+        set(bounds.maxLineBytes, maxLineBytes);
+        set(bounds.floodLines, floodLines);
+        return bounds;
+    }
+};
 
-// A launch of a well-behaved engine waits for a banner and a few complaint windows; anything
-// far beyond that is a hang.
-constexpr int LaunchBoundMs = Engine::BannerWaitMs + 4 * Engine::ComplaintWaitMs + 2000;
+// A complaint ends its wait as soon as it arrives: a long wait only costs time when there is none.
+constexpr int LongWait = HangMarginMs;
 
 } // namespace
+
+Q_DECLARE_METATYPE(Tweak)
 
 class EngineTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
-    void splitWords_data();
-    void splitWords();
-    void moveFromReply_data();
-    void moveFromReply();
-
     void launch_data();
     void launch();
     void launchPathThatDoesNotStart_data();
@@ -53,122 +73,27 @@ private slots:
     void searchCommands();
     void search_data();
     void search();
+    void staleAnswerIsDiscarded();
+    void moveNow();
+    void cancelSearch();
+    void faults_data();
+    void faults();
+    void killedMidSearch();
 
     void neverLaunched();
     void shutDown_data();
     void shutDown();
-    void engineInstanceClearedOnDelete();
+    void deletingKillsAtOnce();
 };
-
-void EngineTest::init() {
-    QVERIFY(engineInstance == nullptr);
-}
-
-// A failed check must not leave its engine to the next test.
-void EngineTest::cleanup() {
-    delete engineInstance;
-    engineInstance = nullptr;
-}
-
-void EngineTest::splitWords_data() {
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<QStringList>("words");
-
-    QTest::newRow("words") << "bestmove e7e5 ponder g1f3"
-                           << QStringList{"bestmove", "e7e5", "ponder", "g1f3"};
-    QTest::newRow("two blanks keep an empty word") << "id  name" << QStringList{"id", "", "name"};
-    QTest::newRow("empty line is one empty word") << "" << QStringList{""};
-    QTest::newRow("leading and trailing blanks") << " uciok " << QStringList{"", "uciok", ""};
-    QTest::newRow("only blanks cut") << "info\tdepth 1" << QStringList{"info\tdepth", "1"};
-    QTest::newRow("case kept") << "Info Depth" << QStringList{"Info", "Depth"};
-}
-
-void EngineTest::splitWords() {
-    QFETCH(QString, line);
-    QFETCH(QStringList, words);
-    QCOMPARE(Engine::splitWords(line), words);
-}
-
-void EngineTest::moveFromReply_data() {
-    QTest::addColumn<QStringList>("lines");
-    QTest::addColumn<IntList>("result");
-    QTest::addColumn<QStringList>("debug");
-
-    const auto moveString = [](const QString& words) {
-        return QStringLiteral("Move string: QList(%1)").arg(words);
-    };
-
-    QTest::newRow("ponder ignored")
-        << QStringList{"bestmove e7e5 ponder g1f3"} << IntList{52, 36}
-        << QStringList{moveString(R"x("bestmove", "e7e5", "ponder", "g1f3")x")};
-    QTest::newRow("last line decides")
-        << QStringList{"info depth 1 pv d7d5", "readyok", "bestmove a2a1"} << IntList{8, 0}
-        << QStringList{moveString(R"x("bestmove", "a2a1")x")};
-    QTest::newRow("knight promotion") << QStringList{"bestmove e7e8n"} << IntList{52, 60, 4}
-                                      << QStringList{moveString(R"x("bestmove", "e7e8n")x")};
-    QTest::newRow("bishop promotion") << QStringList{"bestmove b2a1b"} << IntList{9, 0, 6}
-                                      << QStringList{moveString(R"x("bestmove", "b2a1b")x")};
-    QTest::newRow("rook promotion") << QStringList{"bestmove h7h8r"} << IntList{55, 63, 8}
-                                    << QStringList{moveString(R"x("bestmove", "h7h8r")x")};
-    QTest::newRow("queen promotion") << QStringList{"bestmove e7e8q"} << IntList{52, 60, 10}
-                                     << QStringList{moveString(R"x("bestmove", "e7e8q")x")};
-    QTest::newRow("unknown fifth letter ignored")
-        << QStringList{"bestmove e7e8x"} << IntList{52, 60}
-        << QStringList{moveString(R"x("bestmove", "e7e8x")x")};
-    QTest::newRow("capital promotion letter ignored")
-        << QStringList{"bestmove e7e8Q"} << IntList{52, 60}
-        << QStringList{moveString(R"x("bestmove", "e7e8Q")x")};
-    QTest::newRow("no legal move")
-        << QStringList{"info depth 0 score mate 0", "bestmove (none)"} << IntList{64}
-        << QStringList{
-               moveString(R"x("bestmove", "(none)")x"), "2",
-               R"x(Error: current datas QList("info depth 0 score mate 0", "bestmove (none)"))x"};
-    QTest::newRow("move text too short")
-        << QStringList{"bestmove e7e"} << IntList{64}
-        << QStringList{moveString(R"x("bestmove", "e7e")x"), "2",
-                       R"x(Error: current datas QList("bestmove e7e"))x"};
-    QTest::newRow("null move") << QStringList{"bestmove 0000"} << IntList{64}
-                               << QStringList{moveString(R"x("bestmove", "0000")x")};
-    QTest::newRow("capital squares") << QStringList{"bestmove E2E4"} << IntList{64}
-                                     << QStringList{moveString(R"x("bestmove", "E2E4")x")};
-    QTest::newRow("square off the board") << QStringList{"bestmove e9e4"} << IntList{64}
-                                          << QStringList{moveString(R"x("bestmove", "e9e4")x")};
-    QTest::newRow("bestmove without move")
-        << QStringList{"bestmove"} << IntList{64} << QStringList{moveString(R"x("bestmove")x")};
-    QTest::newRow("two blanks leave an empty move text")
-        << QStringList{"bestmove  e2e4"} << IntList{64}
-        << QStringList{moveString(R"x("bestmove", "", "e2e4")x"), "3",
-                       R"x(Error: current datas QList("bestmove  e2e4"))x"};
-    QTest::newRow("not bestmove, four letters")
-        << QStringList{"info depth 9 pv e2e4"} << IntList{64}
-        << QStringList{moveString(R"x("info", "depth", "9", "pv", "e2e4")x"),
-                       "Error! Move string not recognised!:\n depth"};
-    QTest::newRow("not bestmove, wrong length")
-        << QStringList{"info string hello"} << IntList{64}
-        << QStringList{moveString(R"x("info", "string", "hello")x"),
-                       "Error! Move string not recognised!:\n string", "3",
-                       R"x(Error: current datas QList("info string hello"))x"};
-    QTest::newRow("one word, not bestmove")
-        << QStringList{"readyok"} << IntList{64}
-        << QStringList{moveString(R"x("readyok")x"), "Error! Move string not recognised!:\n "};
-    QTest::newRow("no lines") << QStringList{} << IntList{64} << QStringList{};
-}
-
-void EngineTest::moveFromReply() {
-    QFETCH(QStringList, lines);
-    QFETCH(IntList, result);
-    QFETCH(QStringList, debug);
-    DebugCapture capture(DebugCapture::AllMessages);
-    QCOMPARE(Engine::moveFromReply(lines), result);
-    QCOMPARE(capture.take(), debug);
-}
 
 void EngineTest::launch_data() {
     QTest::addColumn<QString>("script");
+    QTest::addColumn<Tweak>("tweak");
     QTest::addColumn<bool>("result");
     QTest::addColumn<QStringList>("rightTexts");
     QTest::addColumn<QStringList>("commands");
     QTest::addColumn<QStringList>("debug");
+    QTest::addColumn<int>("atLeastMs");
 
     const QStringList complaintStart = {"uci",        "setoption name Hash value 32",
                                         "ucinewgame", "isready",
@@ -176,92 +101,106 @@ void EngineTest::launch_data() {
                                         "quit"};
     const QStringList complaintDebug = {"Hash value can not be set.", "Newgame failed!", "n",
                                         Closed};
+    const QStringList started = {"FakeEngine", "Engine started"};
+    const QStringList allCommands = StartCommands + QStringList{"quit"};
+    const QStringList quietDebug = QuietStart + QStringList{Closed};
 
-    QTest::newRow("well-behaved") << QString() << true
-                                  << QStringList{"FakeEngine", "Engine started"}
-                                  << StartCommands + QStringList{"quit"}
-                                  << QuietStart + QStringList{Closed};
+    QTest::newRow("well-behaved") << QString() << Tweak{} << true << started << allCommands
+                                  << quietDebug << 0;
     QTest::newRow("early banner dropped")
         << "start\nsay Early Banner Words\non uci\nsay id author Some Body\\nuciok\n"
-        << true << QStringList{"Some", "Engine started"} << StartCommands + QStringList{"quit"}
-        << QuietStart + QStringList{Closed};
+        << Tweak{.bannerWaitMs = LongWait} << true << QStringList{"Some", "Engine started"}
+        << allCommands << quietDebug << 0;
     QTest::newRow("late banner is the first reply")
-        << "start\nsleep 1400\nsay Late Banner Words\non uci\nsay id author Some Body\\nuciok\n"
-        << true << QStringList{"Words", "Engine started"} << StartCommands + QStringList{"quit"}
-        << QuietStart + QStringList{Closed};
+        << "start\nsleep 600\nsay Late Banner Words\non uci\nsay id author Some Body\\nuciok\n"
+        << Tweak{} << true << QStringList{"Words", "Engine started"} << allCommands << quietDebug
+        << 0;
     QTest::newRow("late banner, name from id name")
-        << "start\nsleep 1400\nsay Late Banner Words\n"
-        << true << QStringList{"FakeEngine", "Engine started"}
-        << StartCommands + QStringList{"quit"} << QuietStart + QStringList{Closed};
+        << "start\nsleep 600\nsay Late Banner Words\n"
+        << Tweak{} << true << started << allCommands << quietDebug << 0;
     QTest::newRow("uci reply in one burst")
         << "on uci\nsay id name Burst Engine\\nid author A\\noption name Hash type spin default "
            "16 min 1 max 64\\nuciok\n"
-        << true << QStringList{"Burst", "Engine started"} << StartCommands + QStringList{"quit"}
-        << QuietStart + QStringList{Closed};
+        << Tweak{} << true << QStringList{"Burst", "Engine started"} << allCommands << quietDebug
+        << 0;
     QTest::newRow("uci reply in several bursts")
-        << "on uci\nsay id name Slow Engine\nsleep 300\nsay id author A\nsleep 1500\nsay uciok\n"
-        << true << QStringList{"Slow", "Engine started"} << StartCommands + QStringList{"quit"}
-        << QuietStart + QStringList{Closed};
+        << "on uci\nsay id name Slow Engine\nsleep 300\nsay id author A\nsleep 600\nsay uciok\n"
+        << Tweak{} << true << QStringList{"Slow", "Engine started"} << allCommands << quietDebug
+        << 0;
     QTest::newRow("uci reply lines in pieces")
         << "on uci\nput id na\nsleep 300\nput me Pieces Eng\nsleep 300\nsay ine\\nuciok\n"
-        << true << QStringList{"Pieces", "Engine started"} << StartCommands + QStringList{"quit"}
-        << QuietStart + QStringList{Closed};
-    // The line after "uciok" stays waiting: both commands look answered, it costs one isready
-    // try, and the surplus readyok makes "position startpos" look answered too.
+        << Tweak{} << true << QStringList{"Pieces", "Engine started"} << allCommands << quietDebug
+        << 0;
+    // The line after "uciok" is still unread: both commands look answered, it costs one isready
+    // try, and the second readyok makes "position startpos" look answered too.
     QTest::newRow("line after uciok")
         << "on uci\nsay id name Chatty\\nuciok\\ninfo string ready\n"
-        << true << QStringList{"Chatty", "Engine started"} << complaintStart << complaintDebug;
-    QTest::newRow("complaint after setoption")
-        << "on setoption\nsay No such option: Hash\n"
-        << true << QStringList{"FakeEngine", "Engine started"} << complaintStart << complaintDebug;
+        << Tweak{.complaintWaitMs = LongWait} << true << QStringList{"Chatty", "Engine started"}
+        << complaintStart << complaintDebug << 0;
+    QTest::newRow("complaint after setoption") << "on setoption\nsay No such option: Hash\n"
+                                               << Tweak{.complaintWaitMs = LongWait} << true
+                                               << started << complaintStart << complaintDebug << 0;
+    // The quiet setoption waits out the complaint wait, so it is kept shorter here; the engine
+    // still gets twenty times the usual wait for its complaint.
     QTest::newRow("complaint after ucinewgame")
         << "on ucinewgame\nsay Unknown command: ucinewgame\n"
-        << true << QStringList{"FakeEngine", "Engine started"} << complaintStart
-        << QStringList{"Initialization successful!", "Newgame failed!", "n", Closed};
+        << Tweak{.complaintWaitMs = 2000} << true << started << complaintStart
+        << QStringList{"Initialization successful!", "Newgame failed!", "n", Closed} << 2000;
     QTest::newRow("first reply too short for a name")
         << "on uci\nsay hello\\nuciok\n"
-        << true << QStringList{"quorvel_fake_engine", "Engine started"}
-        << StartCommands + QStringList{"quit"} << QuietStart + QStringList{Closed};
-    QTest::newRow("engine exits before uciok")
-        << "on uci\nsay id name Quitter\nexit 0\n"
-        << false << QStringList{LoadingFailed} << QStringList{"uci"} << QStringList{Closed};
-    QTest::newRow("engine exits at start")
-        << "start\nexit 1\n"
-        << false << QStringList{LoadingFailed} << QStringList{} << QStringList{Closed};
+        << Tweak{} << true << QStringList{"quorvel_fake_engine", "Engine started"} << allCommands
+        << quietDebug << 0;
+    QTest::newRow("no uciok within the start-up bound")
+        << "on uci\nsay id name Mute\n"
+        << Tweak{.startReplyMs = 500} << false << QStringList{LoadingFailed}
+        << QStringList{"uci", "quit"} << QStringList{Closed} << 500;
+    QTest::newRow("never answers isready")
+        << "on isready\n"
+        << Tweak{.readyTries = 5, .readyWaitMs = 100} << true
+        << QStringList{"FakeEngine", NoResponse, InitFailure}
+        << QStringList{"uci", "setoption name Hash value 32", "ucinewgame"} +
+               repeated("isready", 5) + QStringList{"position startpos", "quit"}
+        << quietDebug << 500;
+    QTest::newRow("engine exits before uciok") << "on uci\nsay id name Quitter\nexit 0\n"
+                                               << Tweak{} << false << QStringList{LoadingFailed}
+                                               << QStringList{"uci"} << QStringList{Closed} << 0;
+    QTest::newRow("engine exits at start") << "start\nexit 1\n"
+                                           << Tweak{} << false << QStringList{LoadingFailed}
+                                           << QStringList{} << QStringList{Closed} << 0;
+    // Every wait ends at once once the process has gone; the caller sees it is not running.
     QTest::newRow("engine exits after uciok")
         << "on uci\nsay id name Brief\\nuciok\nexit 0\n"
-        << true << QStringList{"Brief", NoResponse, InitFailure} << QStringList{"uci"}
-        << QuietStart + QStringList{Closed};
+        << Tweak{} << true << QStringList{"Brief", NoResponse, InitFailure} << QStringList{"uci"}
+        << quietDebug << 0;
 }
 
-// Each row runs one engine from start to deletion: the log then holds every command it read.
+// Each row runs one engine from its start to its end: the log then holds every command it read.
 void EngineTest::launch() {
     QFETCH(QString, script);
+    QFETCH(Tweak, tweak);
     QFETCH(bool, result);
     QFETCH(QStringList, rightTexts);
     QFETCH(QStringList, commands);
     QFETCH(QStringList, debug);
+    QFETCH(int, atLeastMs);
 
     FakeEngine fake(script);
     DebugCapture capture(DebugCapture::AllMessages);
-    auto* engine = new Engine;
-    QSignalSpy right(engine, &Engine::updateRightText);
-    QSignalSpy bottom(engine, &Engine::updateBottomText);
-    qint64 pid = 0;
-    connect(engine, &QProcess::started, this, [&pid, engine] { pid = engine->processId(); });
+    Engine engine(tweak.apply());
+    QSignalSpy right(&engine, &Engine::updateRightText);
+    QSignalSpy bottom(&engine, &Engine::updateBottomText);
 
     QElapsedTimer timer;
     timer.start();
-    QCOMPARE(engine->launch(FakeEngine::path()), result);
-    QCOMPARE(engine->isOpen(), result);
+    QCOMPARE(launchAndWait(engine, FakeEngine::path()), result);
+    QVERIFY2(timer.elapsed() >= atLeastMs, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(texts(right), rightTexts);
     QVERIFY(bottom.isEmpty());
+    const qint64 pid = engine.isRunning() ? engine.processId() : 0;
 
-    delete engine;
-    QVERIFY2(timer.elapsed() < LaunchBoundMs + Engine::ExitWaitMs + HangMarginMs,
-             qPrintable(QString::number(timer.elapsed())));
-    QVERIFY(pid > 0);
-    QVERIFY(processGone(pid));
+    QVERIFY(quitAndWait(engine));
+    if (pid) QTRY_VERIFY(processGone(pid));
+    QVERIFY(!engine.isRunning());
     QCOMPARE(fake.commands(), commands);
     QCOMPARE(capture.take(), debug);
 }
@@ -294,13 +233,12 @@ void EngineTest::launchPathThatDoesNotStart() {
     }
 
     DebugCapture capture(DebugCapture::AllMessages);
-    Engine engine;
+    Engine engine(testBounds());
     QSignalSpy right(&engine, &Engine::updateRightText);
-    QElapsedTimer timer;
-    timer.start();
-    QVERIFY(!engine.launch(path));
-    QVERIFY(timer.elapsed() < LaunchBoundMs + HangMarginMs);
-    QVERIFY(!engine.isOpen());
+    QSignalSpy ended(&engine, &Engine::ended);
+    QVERIFY(!launchAndWait(engine, path));
+    QVERIFY(ended.wait(HangMarginMs) || !ended.isEmpty());
+    QVERIFY(!engine.isRunning());
     QCOMPARE(texts(right), QStringList{LoadingFailed});
     QCOMPARE(capture.take(), QStringList{Closed});
 }
@@ -320,9 +258,9 @@ void EngineTest::launchPathWithBlanks() {
     wrapper.setPermissions(wrapper.permissions() | QFileDevice::ExeOwner);
 
     DebugCapture capture(DebugCapture::AllMessages);
-    Engine engine;
+    Engine engine(testBounds());
     QSignalSpy right(&engine, &Engine::updateRightText);
-    QVERIFY(engine.launch(path));
+    QVERIFY(launchAndWait(engine, path));
     QCOMPARE(texts(right), (QStringList{"fake engine", "Engine started"}));
 
     QFile count(arguments);
@@ -330,38 +268,52 @@ void EngineTest::launchPathWithBlanks() {
     QCOMPARE(count.readAll().trimmed(), QByteArray("0"));
 }
 
-// The well-behaved engine answers with a real legal move, which it also names in its info line.
+// Every search: the position, "isready", and "go" only after "readyok". The well-behaved fake
+// answers with the first legal move of the position it was given, which it also names in its
+// info line.
 void EngineTest::searchCommands() {
-    FakeEngine fake(QuickStart);
+    FakeEngine fake;
     DebugCapture capture(DebugCapture::AllMessages);
-    Engine engine;
+    Engine engine(testBounds());
     QSignalSpy bottom(&engine, &Engine::updateBottomText);
-    QVERIFY(engine.launch(FakeEngine::path()));
+    QSignalSpy best(&engine, &Engine::bestMove);
+    QSignalSpy searching(&engine, &Engine::searchingChanged);
+    QVERIFY(launchAndWait(engine, FakeEngine::path()));
+    QVERIFY(engine.isReady());
     capture.take();
 
-    const IntList first = engine.search(10, 5000);
+    engine.search({}, {}, 10, 5000);
+    QVERIFY(!engine.isReady());
+    QVERIFY(best.wait(HangMarginMs));
+    QVERIFY(engine.isReady());
     const QStringList debug = capture.take();
     QCOMPARE(bottom.size(), 1);
     const QString info = bottom.at(0).at(0).toString();
     QVERIFY2(info.startsWith(QLatin1String("info depth 1 ")), qPrintable(info));
     const QString pv = Engine::splitWords(info).last();
-    QCOMPARE(first, Engine::moveFromReply({QStringLiteral("bestmove ") + pv}));
-    QCOMPARE(first.size(), 2);
-    QCOMPARE(debug.size(), 2);
-    QCOMPARE(debug.at(0), info);
+    QCOMPARE(debug, (QStringList{info, R"x(Move string: QList("bestmove", ")x" + pv + "\")"}));
+    QCOMPARE(best.at(0).at(0).toString(), pv);
+    QCOMPARE(best.at(0).at(1).value<IntList>(),
+             Engine::moveFromReply({QStringLiteral("bestmove ") + pv}));
+    QCOMPARE(texts(searching), (QStringList{"true", "false"}));
 
-    engine.moves = " e2e4 e7e5";
-    const IntList second = engine.search(3, 250);
-    QCOMPARE(second.size(), 2);
+    engine.search({}, {"e2e4", "e7e5"}, 3, 250);
+    QVERIFY(best.wait(HangMarginMs));
+    engine.search(QStringLiteral("k7/8/8/8/8/8/4p3/K7 w - - 0 1"), {"a1a2"}, 2, 100);
+    QVERIFY(best.wait(HangMarginMs));
+    QCOMPARE(best.at(2).at(0).toString(), QStringLiteral("e2e1q")); // the fake's first legal move
 
     QCOMPARE(fake.commands().mid(StartCommands.size()),
-             (QStringList{"position startpos moves", "go depth 10 movetime 5000",
-                          "position startpos moves e2e4 e7e5", "go depth 3 movetime 250"}));
+             (QStringList{"position startpos moves", "isready", "go depth 10 movetime 5000",
+                          "position startpos moves e2e4 e7e5", "isready", "go depth 3 movetime 250",
+                          "position fen k7/8/8/8/8/8/4p3/K7 w - - 0 1 moves a1a2", "isready",
+                          "go depth 2 movetime 100"}));
 }
 
 void EngineTest::search_data() {
     QTest::addColumn<QString>("reply");
-    QTest::addColumn<IntList>("result");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<IntList>("move");
     QTest::addColumn<QStringList>("bottomTexts");
     QTest::addColumn<QStringList>("debug");
 
@@ -371,171 +323,319 @@ void EngineTest::search_data() {
 
     QTest::newRow("bestmove with ponder")
         << "say bestmove e7e5 ponder g1f3\n"
-        << IntList{52, 36} << QStringList{}
+        << "e7e5" << IntList{52, 36} << QStringList{}
         << QStringList{R"x(Move string: QList("bestmove", "e7e5", "ponder", "g1f3"))x"};
     QTest::newRow("info lines before bestmove")
         << QStringLiteral("say %1\\n%2\nsleep 200\nsay Info depth 3\\n%3\\nbestmove e7e5\n")
                .arg(info1, info2, info3)
-        << IntList{52, 36} << QStringList{info1, info2, info3}
+        << "e7e5" << IntList{52, 36} << QStringList{info1, info2, info3}
         << QStringList{info1, info2, info3, R"x(Move string: QList("bestmove", "e7e5"))x"};
     QTest::newRow("no legal move")
         << "say bestmove (none)\n"
-        << IntList{64} << QStringList{}
+        << "(none)" << IntList{64} << QStringList{}
         << QStringList{R"x(Move string: QList("bestmove", "(none)"))x", "2",
                        R"x(Error: current datas QList("bestmove (none)"))x"};
     QTest::newRow("knight promotion")
         << "say bestmove e7e8n\n"
-        << IntList{52, 60, 4} << QStringList{}
+        << "e7e8n" << IntList{52, 60, 4} << QStringList{}
         << QStringList{R"x(Move string: QList("bestmove", "e7e8n"))x"};
     QTest::newRow("move text of the wrong length")
         << "say bestmove e7e5e7\n"
-        << IntList{64} << QStringList{}
+        << "e7e5e7" << IntList{64} << QStringList{}
         << QStringList{R"x(Move string: QList("bestmove", "e7e5e7"))x", "2",
                        R"x(Error: current datas QList("bestmove e7e5e7"))x"};
-    QTest::newRow("engine exits mid-search")
-        << QStringLiteral("say %1\nexit 0\n").arg(info1) << IntList{64} << QStringList{info1}
-        << QStringList{
-               info1,
-               R"x(Move string: QList("info", "depth", "1", "score", "cp", "20", "pv", "e7e5"))x",
-               "Error! Move string not recognised!:\n depth"};
     QTest::newRow("bestmove in pieces")
         << "put bestmove e7\nsleep 300\nsay e5\n"
-        << IntList{52, 36} << QStringList{}
+        << "e7e5" << IntList{52, 36} << QStringList{}
         << QStringList{R"x(Move string: QList("bestmove", "e7e5"))x"};
     QTest::newRow("first of two bestmoves decides")
         << "say bestmove e7e5\\nbestmove d7d5\n"
-        << IntList{52, 36} << QStringList{}
+        << "e7e5" << IntList{52, 36} << QStringList{}
         << QStringList{R"x(Move string: QList("bestmove", "e7e5"))x"};
 }
 
 void EngineTest::search() {
     QFETCH(QString, reply);
-    QFETCH(IntList, result);
+    QFETCH(QString, text);
+    QFETCH(IntList, move);
     QFETCH(QStringList, bottomTexts);
     QFETCH(QStringList, debug);
 
-    FakeEngine fake(QuickStart + QStringLiteral("on go\n") + reply);
+    FakeEngine fake(QStringLiteral("on go\n") + reply);
     DebugCapture capture(DebugCapture::AllMessages);
-    Engine engine;
+    Engine engine(testBounds());
     QSignalSpy right(&engine, &Engine::updateRightText);
     QSignalSpy bottom(&engine, &Engine::updateBottomText);
-    QVERIFY(engine.launch(FakeEngine::path()));
+    QSignalSpy best(&engine, &Engine::bestMove);
+    QSignalSpy failed(&engine, &Engine::failed);
+    QVERIFY(launchAndWait(engine, FakeEngine::path()));
     capture.take();
     right.clear();
 
-    engine.moves = " e2e4";
-    QElapsedTimer timer;
-    timer.start();
-    QCOMPARE(engine.search(10, 5000), result);
-    QVERIFY(timer.elapsed() < HangMarginMs);
+    engine.search({}, {"e2e4"}, 10, 5000);
+    QVERIFY(best.wait(HangMarginMs));
+    QCOMPARE(best.size(), 1);
+    QCOMPARE(best.at(0).at(0).toString(), text);
+    QCOMPARE(best.at(0).at(1).value<IntList>(), move);
     QCOMPARE(texts(bottom), bottomTexts);
     QVERIFY(right.isEmpty());
+    QVERIFY(failed.isEmpty());
     QCOMPARE(capture.take(), debug);
     QCOMPARE(fake.commands().mid(StartCommands.size()),
-             (QStringList{"position startpos moves e2e4", "go depth 10 movetime 5000"}));
+             (QStringList{"position startpos moves e2e4", "isready", "go depth 10 movetime 5000"}));
 }
 
-// An engine that was built but never started: every call ends at once, silently.
-void EngineTest::neverLaunched() {
-    DebugCapture capture(DebugCapture::AllMessages);
-    auto* engine = new Engine;
-    QCOMPARE(engine->metaObject()->className(), "Engine");
-    QVERIFY(engine->moves.isEmpty());
-    QSignalSpy right(engine, &Engine::updateRightText);
-    QSignalSpy bottom(engine, &Engine::updateBottomText);
+// An engine that answers one search twice, the second time late: the late answer reaches the
+// engine link during the next exchange and is never taken for the next position's move.
+void EngineTest::staleAnswerIsDiscarded() {
+    FakeEngine fake(QStringLiteral("on go\nsay bestmove e7e5\nsleep 300\nsay bestmove d7d5\n"
+                                   "on go\nsay bestmove g1f3\n"));
+    DebugCapture capture;
+    Engine engine(testBounds());
+    QSignalSpy best(&engine, &Engine::bestMove);
+    QVERIFY(launchAndWait(engine, FakeEngine::path()));
 
-    engine->moves = " e2e4";
+    engine.search({}, {"e2e4"}, 5, 1000);
+    QVERIFY(best.wait(HangMarginMs));
+    QCOMPARE(best.last().at(0).toString(), QStringLiteral("e7e5"));
+    engine.search({}, {"e2e4", "e7e5"}, 5, 1000);
+    QVERIFY(best.wait(HangMarginMs));
+    QCOMPARE(best.size(), 2);
+    QCOMPARE(best.last().at(0).toString(), QStringLiteral("g1f3"));
+}
+
+// "Move now": the engine is told to stop and its answer is played long before the move time.
+void EngineTest::moveNow() {
+    FakeEngine fake(
+        QStringLiteral("on go\nsay info depth 1 score cp 5 pv e7e5\non stop\nbestmove\n"));
+    Engine engine(testBounds());
+    QSignalSpy bottom(&engine, &Engine::updateBottomText);
+    QSignalSpy best(&engine, &Engine::bestMove);
+    QSignalSpy searching(&engine, &Engine::searchingChanged);
+    QVERIFY(launchAndWait(engine, FakeEngine::path()));
+
     QElapsedTimer timer;
     timer.start();
-    QCOMPARE(engine->search(10, 5000), IntList{64});
-    delete engine;
-    QVERIFY(timer.elapsed() < HangMarginMs);
-    QVERIFY(right.isEmpty());
-    QVERIFY(bottom.isEmpty());
-    QCOMPARE(capture.take(), QStringList{});
+    engine.search({}, {"e2e4"}, 30, 60000);
+    QVERIFY(bottom.wait(HangMarginMs));
+    QVERIFY(engine.isSearching());
+    engine.stop();
+    QVERIFY(best.wait(HangMarginMs));
+    QVERIFY(timer.elapsed() < 60000);
+    QCOMPARE(best.last().at(1).value<IntList>().size(), 2);
+    QCOMPARE(texts(searching), (QStringList{"true", "false"}));
+    QCOMPARE(fake.commands().mid(StartCommands.size()),
+             (QStringList{"position startpos moves e2e4", "isready", "go depth 30 movetime 60000",
+                          "stop"}));
+}
+
+// A search given up: its answer is discarded and the engine is ready for the next one.
+void EngineTest::cancelSearch() {
+    FakeEngine fake(QStringLiteral("on go\nsay info depth 1 score cp 5 pv e7e5\non stop\n"
+                                   "say bestmove e7e5\non go\nsay bestmove d7d5\n"));
+    Engine engine(testBounds());
+    QSignalSpy bottom(&engine, &Engine::updateBottomText);
+    QSignalSpy best(&engine, &Engine::bestMove);
+    QSignalSpy cancelled(&engine, &Engine::searchCancelled);
+    QVERIFY(launchAndWait(engine, FakeEngine::path()));
+    QVERIFY(!engine.cancelSearch());
+
+    engine.search({}, {"e2e4"}, 30, 60000);
+    QVERIFY(bottom.wait(HangMarginMs));
+    QVERIFY(engine.cancelSearch());
+    QVERIFY(cancelled.wait(HangMarginMs));
+    QVERIFY(best.isEmpty());
+    QVERIFY(engine.isReady());
+
+    engine.search({}, {"e2e4"}, 5, 1000);
+    QVERIFY(best.wait(HangMarginMs));
+    QCOMPARE(best.last().at(0).toString(), QStringLiteral("d7d5"));
+}
+
+void EngineTest::faults_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<Tweak>("tweak");
+    QTest::addColumn<int>("moveTimeMs");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("atLeastMs");
+    QTest::addColumn<QStringList>("lastCommands");
+    QTest::addColumn<bool>("graceRanOut");
+
+    const EngineBounds b = testBounds();
+    QString endless = QStringLiteral("on go\n");
+    for (int depth = 1; depth <= 600; ++depth)
+        endless += QStringLiteral("say info depth %1 score cp 0\nsleep 100\n").arg(depth);
+
+    QTest::newRow("exits mid-search")
+        << "on go\nsay info depth 1 score cp 20 pv e7e5\nexit 0\n"
+        << Tweak{} << 5000 << QuitUnexpectedly << 0
+        << QStringList{"isready", "go depth 10 movetime 5000"} << false;
+    // Told to stop after its move time and a grace, and silent still after the stop wait.
+    QTest::newRow("no bestmove") << "on go\nsay info depth 1 score cp 0\n"
+                                 << Tweak{} << 100 << StoppedResponding
+                                 << 100 + b.searchGraceMs + b.stopWaitMs
+                                 << QStringList{"go depth 10 movetime 100", "stop", "quit"} << true;
+    QTest::newRow("prints without end and reads nothing")
+        << endless << Tweak{} << 100 << StoppedResponding << 100 + b.searchGraceMs + b.stopWaitMs
+        << QStringList{"isready", "go depth 10 movetime 100"} << true;
+    QTest::newRow("no readyok before go")
+        << "on isready\nsay readyok\non isready\n"
+        << Tweak{.syncWaitMs = 500} << 5000 << StoppedResponding << 500
+        << QStringList{"position startpos moves e2e4", "isready", "quit"} << false;
+    QTest::newRow("line beyond the bound")
+        << "on go\nsay info string " + QString(3000, QLatin1Char('x')) + "\nbestmove\n"
+        << Tweak{.maxLineBytes = 2048} << 5000
+        << QStringLiteral("The engine printed a line longer than 2 KiB.") << 0
+        << QStringList{"go depth 10 movetime 5000", "stop", "quit"} << false;
+    QTest::newRow("endless line, never reading")
+        << "on go\nflood xxxxxxxxxxxxxxxx\n"
+        << Tweak{} << 5000 << QStringLiteral("The engine printed a line longer than 64 KiB.") << 0
+        << QStringList{"isready", "go depth 10 movetime 5000"} << false;
+    QTest::newRow("flood of lines")
+        << "on go\nflood info depth 1 score cp 0\\n\n"
+        << Tweak{.floodLines = 500} << 5000
+        << QStringLiteral("The engine printed more output than a search can produce.") << 0
+        << QStringList{"isready", "go depth 10 movetime 5000"} << false;
+}
+
+// Each fault is told once; no move comes; the process is ended within the exit bound.
+void EngineTest::faults() {
+    QFETCH(QString, script);
+    QFETCH(Tweak, tweak);
+    QFETCH(int, moveTimeMs);
+    QFETCH(QString, reason);
+    QFETCH(int, atLeastMs);
+    QFETCH(QStringList, lastCommands);
+    QFETCH(bool, graceRanOut);
+
+    FakeEngine fake(script);
+    DebugCapture capture;
+    const EngineBounds bounds = tweak.apply();
+    Engine engine(bounds);
+    QSignalSpy bottom(&engine, &Engine::updateBottomText);
+    QSignalSpy best(&engine, &Engine::bestMove);
+    QSignalSpy failed(&engine, &Engine::failed);
+    QSignalSpy ended(&engine, &Engine::ended);
+    QVERIFY(launchAndWait(engine, FakeEngine::path()));
+    const qint64 pid = engine.processId();
+
+    QElapsedTimer timer;
+    timer.start();
+    engine.search({}, {"e2e4"}, 10, moveTimeMs);
+    QVERIFY(failed.wait(atLeastMs + HangMarginMs));
+    const qint64 elapsed = timer.elapsed();
+    QVERIFY2(elapsed >= atLeastMs, qPrintable(QString::number(elapsed)));
+    QCOMPARE(texts(failed), QStringList{reason});
+    QVERIFY(ended.wait(bounds.exitWaitMs + HangMarginMs) || !ended.isEmpty());
+    QVERIFY(processGone(pid));
+    QVERIFY(engine.hasEnded());
+    QVERIFY(best.isEmpty());
+    QCOMPARE(failed.size(), 1);
+    // What the engine was still told, as far as it read it.
+    const QStringList commands = fake.commands();
+    QCOMPARE(commands.mid(commands.size() - lastCommands.size()), lastCommands);
+    // The table is fed no more than the flood bound allows.
+    QVERIFY(bottom.size() <= bounds.floodLines);
+    QCOMPARE(capture.lines().contains("Engine did not end its search in time."), graceRanOut);
+}
+
+// The engine killed from outside while it thinks.
+void EngineTest::killedMidSearch() {
+    FakeEngine fake(QStringLiteral("on go\nsay info depth 1 score cp 0\n"));
+    Engine engine(testBounds());
+    QSignalSpy bottom(&engine, &Engine::updateBottomText);
+    QSignalSpy failed(&engine, &Engine::failed);
+    QSignalSpy ended(&engine, &Engine::ended);
+    QVERIFY(launchAndWait(engine, FakeEngine::path()));
+    engine.search({}, {"e2e4"}, 10, 60000);
+    QVERIFY(bottom.wait(HangMarginMs));
+    ::kill(pid_t(engine.processId()), SIGKILL);
+    QVERIFY(failed.wait(HangMarginMs));
+    QCOMPARE(texts(failed), QStringList{QuitUnexpectedly});
+    QVERIFY(ended.wait(HangMarginMs) || !ended.isEmpty());
+}
+
+// An engine that was built but never started: nothing is sent, nothing is said.
+void EngineTest::neverLaunched() {
+    DebugCapture capture(DebugCapture::AllMessages);
+    {
+        Engine engine;
+        QSignalSpy right(&engine, &Engine::updateRightText);
+        QSignalSpy best(&engine, &Engine::bestMove);
+        QVERIFY(!engine.isReady());
+        QVERIFY(!engine.isRunning());
+        engine.search({}, {"e2e4"}, 10, 5000);
+        QVERIFY(!engine.isSearching());
+        QVERIFY(quitAndWait(engine));
+        QVERIFY(right.isEmpty());
+        QVERIFY(best.isEmpty());
+    }
+    const QStringList said = capture.take();
+    QVERIFY2(said.isEmpty(), qPrintable(said.join('|')));
 }
 
 void EngineTest::shutDown_data() {
     QTest::addColumn<QString>("script");
-    QTest::addColumn<QStringList>("rightTexts");
     QTest::addColumn<QStringList>("commands");
     QTest::addColumn<QStringList>("debug");
+    QTest::addColumn<bool>("waitsOutExit");
 
+    const QStringList allCommands = StartCommands + QStringList{"quit"};
     QTest::newRow("quits when told")
-        << QuickStart << QStringList{"FakeEngine", "Engine started"}
-        << StartCommands + QStringList{"quit"} << QuietStart + QStringList{Closed};
-    QTest::newRow("ignores quit") << QuickStart + "on quit\n"
-                                  << QStringList{"FakeEngine", "Engine started"}
-                                  << StartCommands + QStringList{"quit"}
-                                  << QuietStart + QStringList{Closed};
+        << QString() << allCommands << QuietStart + QStringList{Closed} << false;
+    QTest::newRow("ignores quit") << "on quit\n"
+                                  << allCommands << QuietStart + QStringList{Closed} << true;
     // It prints its whole start-up unasked and never reads a command: the readyok it left
     // waiting makes the first two commands look answered and passes the readiness probe.
     QTest::newRow("never reads its input")
-        << "start\nsleep 1300\nsay id name Deaf\\nuciok\\nreadyok\ndeaf\n"
-        << QStringList{"Deaf", "Engine started"} << QStringList{}
-        << QStringList{"Hash value can not be set.", "Newgame failed!", "y", Closed};
-    QTest::newRow("exited before deletion") << QuickStart + "on position\nexit 0\n"
-                                            << QStringList{"FakeEngine", "Engine started"}
-                                            << StartCommands << QuietStart + QStringList{Closed};
+        << "start\nsleep 600\nsay id name Deaf\\nuciok\\nreadyok\ndeaf\n"
+        << QStringList{}
+        << QStringList{"Hash value can not be set.", "Newgame failed!", "y", Closed} << true;
+    QTest::newRow("exited before the end")
+        << "on position\nexit 0\n"
+        << StartCommands << QuietStart + QStringList{Closed} << false;
 }
 
+// "quit", then the exit wait, then a kill: the process is gone within the exit bound.
 void EngineTest::shutDown() {
     QFETCH(QString, script);
-    QFETCH(QStringList, rightTexts);
     QFETCH(QStringList, commands);
     QFETCH(QStringList, debug);
+    QFETCH(bool, waitsOutExit);
 
     FakeEngine fake(script);
     DebugCapture capture(DebugCapture::AllMessages);
-    engineInstance = new Engine;
-    QSignalSpy right(engineInstance, &Engine::updateRightText);
-    qint64 pid = 0;
-    connect(engineInstance, &QProcess::started, this,
-            [&pid] { pid = engineInstance->processId(); });
-    QVERIFY(engineInstance->launch(FakeEngine::path()));
-    QCOMPARE(texts(right), rightTexts);
-    QVERIFY(pid > 0);
+    Engine engine(testBounds());
+    QVERIFY(launchAndWait(engine, FakeEngine::path()));
+    const qint64 pid = engine.processId(); // none when it has already exited
 
     QElapsedTimer timer;
     timer.start();
-    delete engineInstance;
-    engineInstance = nullptr;
-    QVERIFY2(timer.elapsed() < Engine::ExitWaitMs + Engine::KillWaitMs + HangMarginMs,
-             qPrintable(QString::number(timer.elapsed())));
-    QVERIFY(processGone(pid));
+    QVERIFY(quitAndWait(engine));
+    const qint64 elapsed = timer.elapsed();
+    QVERIFY(!engine.isRunning());
+    if (pid) QVERIFY(processGone(pid));
+    if (waitsOutExit) QVERIFY(elapsed >= engine.bounds().exitWaitMs);
     QCOMPARE(fake.commands(), commands);
     QCOMPARE(capture.take(), debug);
 }
 
-// Deleting the instance through any pointer leaves engineInstance null, whatever state the
-// engine was in; deleting some other engine leaves it alone.
-void EngineTest::engineInstanceClearedOnDelete() {
-    FakeEngine fake;
-    DebugCapture capture(DebugCapture::AllMessages);
-    const auto deleteThroughCopy = [] {
-        Engine* copy = engineInstance;
-        delete copy;
-    };
+// The destructor does not wait for the engine to obey "quit": it kills a running process.
+void EngineTest::deletingKillsAtOnce() {
+    FakeEngine fake(QStringLiteral("on go\ndeaf\n"));
+    EngineBounds bounds = testBounds();
+    bounds.exitWaitMs = 10 * HangMarginMs;
+    auto* engine = new Engine(bounds);
+    QVERIFY(launchAndWait(*engine, FakeEngine::path()));
+    const qint64 pid = engine->processId();
+    engine->search({}, {"e2e4"}, 10, 60000);
+    QTRY_VERIFY(engine->isSearching());
 
-    engineInstance = new Engine;
-    deleteThroughCopy();
-    QVERIFY(engineInstance == nullptr);
-
-    engineInstance = new Engine;
-    QVERIFY(engineInstance->launch(FakeEngine::path()));
-    deleteThroughCopy();
-    QVERIFY(engineInstance == nullptr);
-
-    engineInstance = new Engine;
-    QVERIFY(!engineInstance->launch(fake.dir.filePath(QStringLiteral("missing"))));
-    deleteThroughCopy();
-    QVERIFY(engineInstance == nullptr);
-
-    engineInstance = new Engine;
-    delete new Engine;
-    QVERIFY(engineInstance != nullptr);
-    deleteThroughCopy();
-    QVERIFY(engineInstance == nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    delete engine;
+    QVERIFY(timer.elapsed() < HangMarginMs);
+    QVERIFY(processGone(pid));
 }
 
 QTEST_GUILESS_MAIN(EngineTest)

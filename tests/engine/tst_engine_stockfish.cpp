@@ -13,11 +13,10 @@ namespace {
 const QString StockfishPath = QStringLiteral("/usr/games/stockfish");
 
 // The UCI text of the engine's answer when it is a legal move after the given game, else empty.
-QByteArray legalMoveText(const QByteArray& moves, const QList<int>& result) {
+QString legalMoveText(const QStringList& moves, const QList<int>& result) {
     Position position;
     MoveList list;
-    for (const QByteArray& text : moves.split(' ')) {
-        if (text.isEmpty()) continue;
+    for (const QString& text : moves) {
         position.generateMoves(list);
         int i = 0;
         while (list[i].type != None && moveText(list[i]) != text.toStdString()) ++i;
@@ -31,9 +30,17 @@ QByteArray legalMoveText(const QByteArray& moves, const QList<int>& result) {
         if (move.from != result[0] || move.to != result[1]) continue;
         const bool promotion = move.type >= PromoteKnight && move.type <= PromoteQueen;
         if (result.size() == 3 ? move.type == result[2] : !promotion)
-            return QByteArray::fromStdString(moveText(move));
+            return QString::fromStdString(moveText(move));
     }
     return {};
+}
+
+// One search, waited for through the event loop: the engine's move as [from, to(, type)].
+QList<int> searchAndWait(Engine& engine, const QStringList& moves, int depth, int moveTimeMs) {
+    QSignalSpy best(&engine, &Engine::bestMove);
+    engine.search({}, moves, depth, moveTimeMs);
+    if (!best.wait(moveTimeMs + HangMarginMs)) return {};
+    return best.first().at(1).value<QList<int>>();
 }
 
 } // namespace
@@ -43,7 +50,6 @@ class StockfishTest : public QObject {
 
 private slots:
     void initTestCase();
-    void cleanup();
 
     void game();
     void transcript();
@@ -54,45 +60,34 @@ void StockfishTest::initTestCase() {
         QSKIP("Stockfish is not installed at /usr/games/stockfish");
 }
 
-void StockfishTest::cleanup() {
-    delete engineInstance;
-    engineInstance = nullptr;
-}
-
 void StockfishTest::game() {
     DebugCapture capture(DebugCapture::AllMessages);
-    engineInstance = new Engine;
-    QSignalSpy right(engineInstance, &Engine::updateRightText);
-    QSignalSpy bottom(engineInstance, &Engine::updateBottomText);
-    qint64 pid = 0;
-    connect(engineInstance, &QProcess::started, this,
-            [&pid] { pid = engineInstance->processId(); });
+    Engine engine;
+    QSignalSpy right(&engine, &Engine::updateRightText);
+    QSignalSpy bottom(&engine, &Engine::updateBottomText);
 
-    QVERIFY(engineInstance->launch(StockfishPath));
-    QVERIFY(engineInstance->isOpen());
+    QVERIFY(launchAndWait(engine, StockfishPath));
+    QVERIFY(engine.isRunning());
     QCOMPARE(texts(right), (QStringList{"Stockfish", "Engine started"}));
     QCOMPARE(capture.take(),
              (QStringList{"Initialization successful!", "Newgame successful!", "y"}));
 
-    engineInstance->moves = " e2e4";
-    const QList<int> reply = engineInstance->search(10, 1000);
-    const QByteArray replyText = legalMoveText(engineInstance->moves, reply);
-    QVERIFY2(!replyText.isEmpty(), qPrintable(capture.lines().join(QLatin1Char('\n'))));
+    QStringList moves = {"e2e4"};
+    const QString reply = legalMoveText(moves, searchAndWait(engine, moves, 10, 1000));
+    QVERIFY2(!reply.isEmpty(), qPrintable(capture.lines().join(QLatin1Char('\n'))));
     QVERIFY(!bottom.isEmpty());
     for (const QString& info : texts(bottom))
         QVERIFY2(info.startsWith(QLatin1String("info ")), qPrintable(info));
 
-    engineInstance->moves += ' ' + replyText + " g1f3";
-    const QList<int> second = engineInstance->search(8, 500);
-    QVERIFY2(!legalMoveText(engineInstance->moves, second).isEmpty(),
+    moves << reply << "g1f3";
+    QVERIFY2(!legalMoveText(moves, searchAndWait(engine, moves, 8, 500)).isEmpty(),
              qPrintable(capture.lines().join(QLatin1Char('\n'))));
     QVERIFY(right.size() == 2);
 
+    const qint64 pid = engine.processId();
     QVERIFY(pid > 0);
-    QVERIFY(!processGone(pid));
     capture.take();
-    delete engineInstance;
-    engineInstance = nullptr;
+    QVERIFY(quitAndWait(engine));
     QVERIFY(processGone(pid));
     QCOMPARE(capture.take(), QStringList{"Close command sent to engine."});
 }
@@ -121,18 +116,16 @@ void StockfishTest::transcript() {
     QStringList bottomTexts;
     {
         DebugCapture capture(DebugCapture::AllMessages);
-        engineInstance = new Engine;
-        QSignalSpy right(engineInstance, &Engine::updateRightText);
-        QSignalSpy bottom(engineInstance, &Engine::updateBottomText);
-        QVERIFY(engineInstance->launch(relay));
-        engineInstance->moves = " e2e4";
-        const QList<int> first = engineInstance->search(10, 1000);
-        const QByteArray firstText = legalMoveText(engineInstance->moves, first);
+        Engine engine;
+        QSignalSpy right(&engine, &Engine::updateRightText);
+        QSignalSpy bottom(&engine, &Engine::updateBottomText);
+        QVERIFY(launchAndWait(engine, relay));
+        QStringList moves = {"e2e4"};
+        const QString firstText = legalMoveText(moves, searchAndWait(engine, moves, 10, 1000));
         QVERIFY(!firstText.isEmpty());
-        engineInstance->moves += ' ' + firstText + " g1f3";
-        QVERIFY(!legalMoveText(engineInstance->moves, engineInstance->search(8, 500)).isEmpty());
-        delete engineInstance;
-        engineInstance = nullptr;
+        moves << firstText << "g1f3";
+        QVERIFY(!legalMoveText(moves, searchAndWait(engine, moves, 8, 500)).isEmpty());
+        QVERIFY(quitAndWait(engine));
         debug = capture.take();
         rightTexts = texts(right);
         bottomTexts = texts(bottom);
@@ -143,8 +136,11 @@ void StockfishTest::transcript() {
     const QStringList lines = QString::fromLatin1(record.readAll()).split(QLatin1Char('\n'));
     QVERIFY(lines.contains(QStringLiteral("> uci")));
     QVERIFY(lines.contains(QStringLiteral("< uciok")));
-    QVERIFY(lines.contains(QStringLiteral("> position startpos moves e2e4")));
-    QVERIFY(lines.contains(QStringLiteral("> go depth 10 movetime 1000")));
+    // "go" only after the engine has confirmed the position.
+    const qsizetype position = lines.indexOf(QStringLiteral("> position startpos moves e2e4"));
+    const qsizetype ready = lines.indexOf(QStringLiteral("< readyok"), position);
+    const qsizetype go = lines.indexOf(QStringLiteral("> go depth 10 movetime 1000"));
+    QVERIFY(position >= 0 && ready > position && go > ready);
     QVERIFY(lines.contains(QStringLiteral("> quit")));
 
     qInfo().noquote() << "Wire (> to the engine, < from the engine):";

@@ -33,6 +33,8 @@
 //   bestmove       writes "bestmove MOVE" as the well-behaved engine would
 //   exit [CODE]    ends the process
 //   deaf           never reads input again (and never exits by itself)
+//   flood TEXT     writes TEXT (with "\n" as in put) again and again without end, and never
+//                  reads input again
 //
 // Example: an engine that complains about every option and takes two seconds per move.
 //   on setoption
@@ -62,7 +64,7 @@
 namespace {
 
 struct Action {
-    enum Kind { Say, Put, Sleep, BestMove, Exit, Deaf } kind;
+    enum Kind { Say, Put, Sleep, BestMove, Exit, Deaf, Flood } kind;
     std::string text;
     int number = 0;
 };
@@ -155,8 +157,19 @@ void writeLine(const std::string& text) {
     writeOut(text + "\n");
 }
 
-void deafForever() {
+[[noreturn]] void deafForever() {
     for (;;) pause(1000);
+}
+
+// Writes until the pipe breaks or the test is gone; a blocked write is a reader that stopped.
+[[noreturn]] void floodForever(const std::string& text) {
+    if (text.empty()) deafForever();
+    std::string chunk;
+    while (chunk.size() < 65536) chunk += text;
+    for (;;) {
+        if (getppid() != parentAtStart) std::exit(3);
+        writeOut(chunk);
+    }
 }
 
 void run(const Section& section) {
@@ -178,6 +191,8 @@ void run(const Section& section) {
             std::exit(action.number);
         case Action::Deaf:
             deafForever();
+        case Action::Flood:
+            floodForever(unescape(action.text));
         }
     }
 }
@@ -205,6 +220,7 @@ Action parseAction(const std::string& keyword, const std::string& rest, int line
     if (keyword == "bestmove") return {Action::BestMove, {}};
     if (keyword == "exit") return {Action::Exit, {}, std::atoi(rest.c_str())};
     if (keyword == "deaf") return {Action::Deaf, {}};
+    if (keyword == "flood") return {Action::Flood, rest};
     fail("unknown script entry '" + keyword + "' on line " + std::to_string(lineNumber));
 }
 

@@ -1,6 +1,7 @@
 // The settings file reader. Whatever it makes of the bytes, writing those values and
-// reading them back must give the same values (a colour as it is stored: #rrggbb), and
-// writing them again the same bytes.
+// reading them back must give the same values (a colour as it is stored: #rrggbb), the
+// numbers within their ranges, the written file fully read, and writing them again the same
+// bytes.
 
 #include "fuzzcheck.h"
 
@@ -24,7 +25,13 @@ std::string show(const SettingsValues& v) {
            "', wSqPath '" + text(v.wSqPath) + "', bSqPath '" + text(v.bSqPath) + "', sWSqColor " +
            std::to_string(v.sWSqColor) + ", sBSqColor " + std::to_string(v.sBSqColor) +
            ", enginePath '" + text(v.enginePath) + "', depth " + std::to_string(v.depth) +
-           ", time " + std::to_string(v.time) + ", language '" + text(v.language) + "'";
+           ", time " + std::to_string(v.time) + ", language '" + text(v.language) +
+           "', humanPlaysWhite " + std::to_string(v.humanPlaysWhite) + ", limited " +
+           std::to_string(v.strength.limited) + ", elo " + std::to_string(v.strength.elo) +
+           ", skillLevel " + std::to_string(v.strength.skillLevel) + ", windowGeometry " +
+           std::to_string(v.windowGeometry.x()) + "," + std::to_string(v.windowGeometry.y()) + "," +
+           std::to_string(v.windowGeometry.width()) + "," +
+           std::to_string(v.windowGeometry.height());
 }
 
 bool sameStored(const SettingsValues& a, const SettingsValues& b) {
@@ -32,7 +39,8 @@ bool sameStored(const SettingsValues& a, const SettingsValues& b) {
            a.font.toString() == b.font.toString() && a.piecePath == b.piecePath &&
            a.wSqPath == b.wSqPath && a.bSqPath == b.bSqPath && a.sWSqColor == b.sWSqColor &&
            a.sBSqColor == b.sBSqColor && a.enginePath == b.enginePath && a.depth == b.depth &&
-           a.time == b.time && a.language == b.language;
+           a.time == b.time && a.language == b.language && a.humanPlaysWhite == b.humanPlaysWhite &&
+           a.strength == b.strength && a.windowGeometry == b.windowGeometry;
 }
 
 // Values that no element of a written file leaves in place.
@@ -44,6 +52,9 @@ SettingsValues unlikely() {
     v.piecePath = v.wSqPath = v.bSqPath = v.enginePath = v.language = QStringLiteral("unset");
     v.sWSqColor = v.sBSqColor = true;
     v.depth = v.time = -12345;
+    v.humanPlaysWhite = false;
+    v.strength = {true, -777, -777};
+    v.windowGeometry = QRect(-9, -9, 3, 3);
     return v;
 }
 
@@ -60,8 +71,19 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const SettingsValues first = readSettingsXml(bytes, SettingsValues{});
+    using V = SettingsValues;
+    FUZZ_CHECK(first.depth >= V::MinDepth && first.depth <= V::MaxDepth &&
+                   first.time >= V::MinTime && first.time <= V::MaxTime &&
+                   first.strength.elo >= V::MinElo && first.strength.elo <= V::MaxElo &&
+                   first.strength.skillLevel >= V::MinSkillLevel &&
+                   first.strength.skillLevel <= V::MaxSkillLevel && first.wSqColor.isValid() &&
+                   first.bSqColor.isValid(),
+               show(first));
     const QByteArray written = writeSettingsXml(first);
-    const SettingsValues second = readSettingsXml(written, unlikely());
+    bool fullyRead = false;
+    const SettingsValues second = readSettingsXml(written, unlikely(), &fullyRead);
+    // What was written holds nothing unreadable, or the next write would be refused.
+    FUZZ_CHECK(fullyRead, "written:\n" + written.toStdString());
     FUZZ_CHECK(sameStored(first, second), "read:      " + show(first) +
                                               "\n  read back: " + show(second) + "\n  written:\n" +
                                               written.toStdString());

@@ -15,6 +15,11 @@ inline Position fromFen(const char* fen) {
     return pos;
 }
 
+// For comparisons that print both sides when they differ.
+inline QString qstr(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
 // The listed moves as coordinate texts, in list order.
 inline QStringList moveTexts(Position& pos) {
     MoveList list;

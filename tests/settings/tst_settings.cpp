@@ -34,8 +34,7 @@ QStringList elementNames(const QByteArray& xml) {
     QStringList names;
     QXmlStreamReader reader(xml);
     while (reader.readNextStartElement() || !reader.atEnd())
-        if (reader.isStartElement())
-            names << reader.name().toString();
+        if (reader.isStartElement()) names << reader.name().toString();
     return names;
 }
 
@@ -49,14 +48,21 @@ private slots:
     void cleanup();
 
     void missingFile();
+    void installedStockfish();
     void fullFileIsRead();
     void readingQuirks_data();
     void readingQuirks();
+    void fileValues_data();
+    void fileValues();
     void writeThenRead();
+    void carriageReturnSurvives();
     void writtenFileLayout();
     void unopenableFileForSave();
     void failedSaveKeepsOldFile();
     void sideFlagsIndexableBySide();
+    void geometryOnScreen_data();
+    void geometryOnScreen();
+    void windowGeometryWrittenUnlessFileUnread();
 
 private:
     void writeSettingsFile(const QByteArray& content);
@@ -91,23 +97,57 @@ void SettingsTest::missingFile() {
     StdoutCapture out;
     Settings settings(owner);
     QCOMPARE(out.text(), QByteArray("Reading settings file failed."));
-    QVERIFY(!settings.wSqColor.isValid());
-    QVERIFY(!settings.bSqColor.isValid());
+    // The colours of the default file, so a swatch or a later switch to colours shows them.
+    QCOMPARE(settings.wSqColor, QColor("#f0d9b5"));
+    QCOMPARE(settings.bSqColor, QColor("#b58863"));
     QCOMPARE(settings.font, QFont());
     QVERIFY(settings.piecePath.isEmpty());
     QVERIFY(settings.wSqPath.isEmpty());
     QVERIFY(settings.bSqPath.isEmpty());
-    QVERIFY(settings.enginePath.isEmpty());
+    // A computer game works out of the box with the Stockfish Debian installs.
+    QVERIFY(QFile::exists("/usr/games/stockfish"));
+    QCOMPARE(settings.enginePath, QString("/usr/games/stockfish"));
+    QCOMPARE(settings.pendingEnginePath, settings.enginePath);
     QVERIFY(settings.language.isEmpty());
     // The fallbacks for what the file would give: default square images, a playable search.
     QVERIFY(!settings.sWSqColor);
     QVERIFY(!settings.sBSqColor);
-    QVERIFY(settings.depth >= 1);
-    QVERIFY(settings.time >= 1);
+    QCOMPARE(settings.depth, 20);
+    QCOMPARE(settings.time, 2);
+    QVERIFY(settings.humanPlaysWhite);
+    QCOMPARE(settings.strength, EngineStrength());
+    QVERIFY(!settings.strength.limited);
+    QVERIFY(!settings.windowGeometry.isValid());
     QCOMPARE(settings.parentWidget(), owner);
     QVERIFY(settings.isWindow());
     QCOMPARE(settings.windowModality(), Qt::ApplicationModal);
-    QCOMPARE(settings.size(), QSize(314, 288));
+}
+
+// The usual path first, then PATH, else nothing.
+void SettingsTest::installedStockfish() {
+    QTemporaryDir bin;
+    const QString onPath = bin.filePath("stockfish");
+    QFile program(onPath);
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\n");
+    program.close();
+    QVERIFY(program.setPermissions(program.permissions() | QFileDevice::ExeOwner));
+
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit());
+    const QString usual = Settings::installedStockfish("/usr/games/stockfish");
+    const QString found = Settings::installedStockfish("/nonexistent/stockfish");
+    qputenv("PATH", "/nonexistent");
+    const QString none = Settings::installedStockfish("/nonexistent/stockfish");
+    // A file that is not executable is no engine.
+    QVERIFY(program.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QString notExecutable = Settings::installedStockfish(onPath);
+    qputenv("PATH", oldPath);
+
+    QCOMPARE(usual, QString("/usr/games/stockfish"));
+    QCOMPARE(found, onPath);
+    QCOMPARE(none, QString());
+    QCOMPARE(notExecutable, QString());
 }
 
 void SettingsTest::fullFileIsRead() {
@@ -150,39 +190,48 @@ void SettingsTest::readingQuirks_data() {
     QTest::newRow("any order, last occurrence wins")
         << head + "<Board2D><depth>7</depth><piecePath>a</piecePath><wSqColor>red</wSqColor>"
                   "<depth>9</depth></Board2D>"
-        << "#ff0000" << "a" << false << 9;
+        << "#ff0000"
+        << "a" << false << 9;
     QTest::newRow("only 1 is true")
         << head + "<Board2D><sWSqColor>true</sWSqColor><depth>5</depth></Board2D>"
-        << "" << "" << false << 5;
-    QTest::newRow("1 is true")
-        << head + "<Board2D><sWSqColor>1</sWSqColor><depth>5</depth></Board2D>"
-        << "" << "" << true << 5;
-    QTest::newRow("letters for a number give 0")
-        << head + "<Board2D><depth>deep</depth></Board2D>" << "" << "" << false << 0;
+        << ""
+        << "" << false << 5;
+    QTest::newRow("1 is true") << head +
+                                      "<Board2D><sWSqColor>1</sWSqColor><depth>5</depth></Board2D>"
+                               << ""
+                               << "" << true << 5;
     QTest::newRow("a foreign element ends the group")
         << head + "<Board2D><wSqColor>#010203</wSqColor><font>Sans,10,-1,5,400,0,0,0,0,0</font>"
                   "<colour>x</colour><piecePath>late</piecePath><depth>4</depth></Board2D>"
-        << "#010203" << "" << false << 20;
+        << "#010203"
+        << "" << false << 20;
     QTest::newRow("children of a foreign element are members")
         << head + "<Board2D><group><piecePath>inside</piecePath></group>"
                   "<depth>4</depth></Board2D>"
-        << "" << "inside" << false << 20;
+        << ""
+        << "inside" << false << 20;
     QTest::newRow("group below another root")
         << head + "<config><other/><Board2D><depth>6</depth><piecePath>p</piecePath></Board2D>"
                   "</config>"
-        << "" << "p" << false << 6;
-    QTest::newRow("names are case-sensitive")
-        << head + "<Board2D><Depth>6</Depth></Board2D>" << "" << "" << false << 20;
+        << ""
+        << "p" << false << 6;
+    QTest::newRow("names are case-sensitive") << head + "<Board2D><Depth>6</Depth></Board2D>"
+                                              << ""
+                                              << "" << false << 20;
     QTest::newRow("board2d in other case is no group")
-        << head + "<board2d><depth>6</depth></board2d>" << "" << "" << false << 20;
+        << head + "<board2d><depth>6</depth></board2d>"
+        << ""
+        << "" << false << 20;
     QTest::newRow("a syntax error keeps what was read before it")
         << head + "<Board2D><piecePath>kept</piecePath><depth>3</depth><time>4</tim></Board2D>"
-        << "" << "kept" << false << 3;
-    QTest::newRow("not xml at all") << QByteArray("\x01\x02 garbage <<<") << "" << "" << false << 20;
-    QTest::newRow("an unparsable colour stays invalid")
-        << head + "<Board2D><wSqColor>notacolour</wSqColor></Board2D>" << "" << "" << false << 20;
+        << ""
+        << "kept" << false << 3;
+    QTest::newRow("not xml at all") << QByteArray("\x01\x02 garbage <<<") << ""
+                                    << "" << false << 20;
     QTest::newRow("elements after the group's end are not members")
-        << head + "<root><Board2D><x/></Board2D><depth>8</depth></root>" << "" << "" << false << 20;
+        << head + "<root><Board2D><x/></Board2D><depth>8</depth></root>"
+        << ""
+        << "" << false << 20;
 }
 
 void SettingsTest::readingQuirks() {
@@ -192,13 +241,93 @@ void SettingsTest::readingQuirks() {
     Settings settings(owner);
     QCOMPARE(out.text(), QByteArray());
     QFETCH(QString, wSqColor);
-    if (wSqColor.isEmpty())
-        QVERIFY(!settings.wSqColor.isValid());
-    else
-        QCOMPARE(settings.wSqColor.name(), wSqColor);
+    QCOMPARE(settings.wSqColor.name(), wSqColor.isEmpty() ? QString("#f0d9b5") : wSqColor);
     QTEST(settings.piecePath, "piecePath");
     QTEST(settings.sWSqColor, "sWSqColor");
     QTEST(int(settings.depth), "depth");
+}
+
+// Values read from the file are checked: a number out of range becomes the nearest valid one,
+// anything else the default.
+void SettingsTest::fileValues_data() {
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("read");
+    const struct {
+        const char* element;
+        const char* text;
+        const char* read;
+    } rows[] = {
+        {"depth", "7", "7"},
+        {"depth", " +12 ", "12"},
+        {"depth", "-5", "1"},
+        {"depth", "0", "1"},
+        {"depth", "21", "20"},
+        {"depth", "999999999999", "20"},
+        {"depth", "99999999999999999999999", "20"},
+        {"depth", "-99999999999999999999999", "1"},
+        {"depth", "deep", "20"},
+        {"depth", "7.5", "20"},
+        {"depth", "", "20"},
+        {"time", "0", "1"},
+        {"time", "-5", "1"},
+        {"time", "100", "99"},
+        {"time", "999999999999", "99"},
+        {"time", "1e3", "2"},
+        {"wSqColor", "notacolour", "#f0d9b5"},
+        {"wSqColor", "", "#f0d9b5"},
+        {"wSqColor", "red", "#ff0000"},
+        {"bSqColor", "#12345", "#b58863"},
+        {"bSqColor", "#102030", "#102030"},
+        {"playerSide", "black", "black"},
+        {"playerSide", "Black", "white"},
+        {"playerSide", "1", "white"},
+        {"limitStrength", "1", "1"},
+        {"limitStrength", "true", "0"},
+        {"elo", "1500", "1500"},
+        {"elo", "-5", "0"},
+        {"elo", "999999999999", "5000"},
+        {"elo", "strong", "1500"},
+        {"skillLevel", "-20", "-20"},
+        {"skillLevel", "500", "100"},
+        {"skillLevel", "", "10"},
+        {"windowGeometry", "10,20,700,500", "10,20,700,500"},
+        {"windowGeometry", "-30, 5, 700, 500", "-30,5,700,500"},
+        {"windowGeometry", "10,20,0,500", ""},
+        {"windowGeometry", "10,20,700", ""},
+        {"windowGeometry", "a,b,c,d", ""},
+        // Edges beyond the numbers a window can have.
+        {"windowGeometry", "2147483647,0,2,500", ""},
+        {"windowGeometry", "0,2147483000,700,2147483647", ""},
+        {"windowGeometry", "2147482947,0,700,500", "2147482947,0,700,500"},
+    };
+    for (const auto& row : rows)
+        QTest::addRow("%s \"%s\"", row.element, row.text)
+            << QString(row.element) << QString(row.text) << QString(row.read);
+}
+
+void SettingsTest::fileValues() {
+    QFETCH(QString, element);
+    QFETCH(QString, text);
+    writeSettingsFile("<Board2D><" + element.toUtf8() + ">" + text.toUtf8() + "</" +
+                      element.toUtf8() + "></Board2D>");
+    Settings settings(owner);
+    const QRect g = settings.windowGeometry;
+    const QMap<QString, QString> read = {
+        {"depth", QString::number(settings.depth)},
+        {"time", QString::number(settings.time)},
+        {"wSqColor", settings.wSqColor.name()},
+        {"bSqColor", settings.bSqColor.name()},
+        {"playerSide", settings.humanPlaysWhite ? "white" : "black"},
+        {"limitStrength", settings.strength.limited ? "1" : "0"},
+        {"elo", QString::number(settings.strength.elo)},
+        {"skillLevel", QString::number(settings.strength.skillLevel)},
+        {"windowGeometry",
+         g.isValid() ? QString("%1,%2,%3,%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
+                     : QString()},
+    };
+    QVERIFY(read.contains(element));
+    QTEST(read[element], "read");
 }
 
 void SettingsTest::writeThenRead() {
@@ -218,6 +347,9 @@ void SettingsTest::writeThenRead() {
         settings.depth = 17;
         settings.time = 42;
         settings.language = "de";
+        settings.humanPlaysWhite = false;
+        settings.strength = {true, 1750, -3};
+        settings.windowGeometry = QRect(-20, 40, 700, 500);
         StdoutCapture out;
         settings.writeSettings();
         QCOMPARE(out.text(), QByteArray());
@@ -237,6 +369,25 @@ void SettingsTest::writeThenRead() {
     QCOMPARE(settings.depth, 17);
     QCOMPARE(settings.time, 42);
     QCOMPARE(settings.language, QString("de"));
+    QVERIFY(!settings.humanPlaysWhite);
+    QCOMPARE(settings.strength, EngineStrength({true, 1750, -3}));
+    QCOMPARE(settings.windowGeometry, QRect(-20, 40, 700, 500));
+}
+
+// A reader turns a carriage return into a line feed unless it was written as a reference.
+void SettingsTest::carriageReturnSurvives() {
+    const QString odd = QStringLiteral("\rlead\rin\r\nthe middle\n\ttabbed  ");
+    {
+        Settings settings(owner);
+        settings.piecePath = odd;
+        settings.enginePath = "/x/\r";
+        settings.writeSettings();
+    }
+    Settings settings(owner);
+    QCOMPARE(settings.piecePath, odd);
+    QCOMPARE(settings.pendingPiecePath, odd);
+    QCOMPARE(settings.enginePath, QString("/x/\r"));
+    QCOMPARE(settings.depth, 20); // the elements after it are still read
 }
 
 void SettingsTest::writtenFileLayout() {
@@ -253,18 +404,25 @@ void SettingsTest::writtenFileLayout() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray xml = file.readAll();
     QVERIFY(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Board2D>\n"));
-    QCOMPARE(elementNames(xml), QStringList({"Board2D", "wSqColor", "bSqColor", "font", "piecePath",
-                                             "wSqPath", "bSqPath", "sWSqColor", "sBSqColor",
-                                             "enginePath", "depth", "time", "language"}));
+    QCOMPARE(
+        elementNames(xml),
+        QStringList({"Board2D", "wSqColor", "bSqColor", "font", "piecePath", "wSqPath", "bSqPath",
+                     "sWSqColor", "sBSqColor", "enginePath", "depth", "time", "language",
+                     "playerSide", "limitStrength", "elo", "skillLevel", "windowGeometry"}));
     QVERIFY(xml.contains("\n    <wSqColor>#eeeed2</wSqColor>\n"));
     QVERIFY(xml.contains("\n    <bSqColor>#010203</bSqColor>\n"));
     QVERIFY(xml.contains("\n    <sWSqColor>1</sWSqColor>\n"));
     QVERIFY(xml.contains("\n    <sBSqColor>0</sBSqColor>\n"));
     QVERIFY(xml.contains("\n    <depth>10</depth>\n"));
     QVERIFY(xml.contains("\n    <time>5</time>\n"));
+    QVERIFY(xml.contains("\n    <playerSide>white</playerSide>\n"));
+    QVERIFY(xml.contains("\n    <limitStrength>0</limitStrength>\n"));
+    QVERIFY(xml.contains("\n    <elo>1500</elo>\n"));
+    QVERIFY(xml.contains("\n    <skillLevel>10</skillLevel>\n"));
     QVERIFY(xml.contains("<font>" + settings.font.toString().toUtf8() + "</font>"));
     // Empty strings still give their element.
-    QVERIFY(xml.contains("\n    <piecePath></piecePath>\n") || xml.contains("\n    <piecePath/>\n"));
+    QVERIFY(xml.contains("\n    <piecePath></piecePath>\n") ||
+            xml.contains("\n    <piecePath/>\n"));
     QVERIFY(xml.trimmed().endsWith("</Board2D>"));
     QVERIFY(!QDir("media").entryList(QDir::Files).filter("settings.xml.").size());
 }
@@ -310,6 +468,57 @@ void SettingsTest::sideFlagsIndexableBySide() {
     QVERIFY(!settings.isHuman(1));
     settings.isHuman(1) = true;
     QVERIFY(settings.blackIsHuman);
+}
+
+void SettingsTest::geometryOnScreen_data() {
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<bool>("used");
+    QTest::newRow("inside") << QRect(100, 100, 800, 600) << true;
+    QTest::newRow("on the second screen") << QRect(2000, 100, 800, 600) << true;
+    QTest::newRow("mostly off the right edge") << QRect(1850, 100, 800, 600) << true;
+    QTest::newRow("a sliver at the left edge") << QRect(-790, 100, 800, 600) << false;
+    QTest::newRow("between screens above") << QRect(100, -700, 800, 600) << false;
+    QTest::newRow("far away") << QRect(50000, 50000, 800, 600) << false;
+    QTest::newRow("below the smaller screen") << QRect(2000, 1300, 800, 600) << false;
+    QTest::newRow("invalid") << QRect() << false;
+}
+
+void SettingsTest::geometryOnScreen() {
+    QFETCH(QRect, geometry);
+    // A 1920 x 1080 screen and a 1280 x 1024 one to its right.
+    const QList<QRect> screens = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    QTEST(Settings::geometryOnScreen(geometry, screens), "used");
+}
+
+// At exit only the geometry may have changed; a file with parts this version cannot read is
+// left alone, since rewriting it would drop them.
+void SettingsTest::windowGeometryWrittenUnlessFileUnread() {
+    writeSettingsFile(fullFile);
+    {
+        Settings settings(owner);
+        settings.rememberWindowGeometry(QRect(10, 20, 700, 500));
+    }
+    {
+        Settings settings(owner);
+        QCOMPARE(settings.windowGeometry, QRect(10, 20, 700, 500));
+        QCOMPARE(settings.depth, 12);
+        QFile::remove("media/settings.xml");
+        settings.rememberWindowGeometry(QRect(10, 20, 700, 500));
+        QVERIFY(!QFile::exists("media/settings.xml")); // unchanged: nothing written
+    }
+    const QByteArray newer = QByteArray(fullFile).replace(
+        "<language>en</language>", "<language>en</language><boardTheme>x</boardTheme>");
+    const QByteArray broken = QByteArray(fullFile).replace("</depth>", "</dept>");
+    for (const QByteArray& content : {newer, broken}) {
+        writeSettingsFile(content);
+        {
+            Settings settings(owner);
+            settings.rememberWindowGeometry(QRect(30, 40, 700, 500));
+        }
+        QFile file("media/settings.xml");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+    }
 }
 
 QTEST_MAIN(SettingsTest)

@@ -1,3 +1,5 @@
+#include "engineprobe.h"
+#include "fakeengine.h"
 #include "settings.h"
 #include "stdoutcapture.h"
 
@@ -8,15 +10,18 @@
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
 #include <functional>
@@ -34,8 +39,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override {
-        if (event->type() != QEvent::PaletteChange)
-            return;
+        if (event->type() != QEvent::PaletteChange) return;
         ++paletteChanges;
         fileExistedAtChange = QFile::exists("media/settings.xml");
         colourAtChange = settings->wSqColor;
@@ -85,20 +89,29 @@ private slots:
     void cleanup();
 
     void form();
-    void filledOnceFromValues();
+    void filledFromValuesAtEveryShow();
     void colourChosenThenCancelled();
     void colourDialogCancelled();
     void squareImageAfterColour();
     void pieceDirectory();
     void fontChosen();
-    void engineChosenAppliesAtOnce();
+    void fontPickerStartsOnCurrentFont_data();
+    void fontPickerStartsOnCurrentFont();
+    void engineChosenThenCancelled();
     void okAppliesInOrder();
-    void okWithoutChangesGivesBlackToTheEngine();
-    void depthZeroBecomesOne();
+    void cancelThenOkSavesNothingCancelled();
+    void sideChoice_data();
+    void sideChoice();
+    void strengthControl_data();
+    void strengthControl();
+    void strengthChosen();
+    void labelsFit_data();
+    void labelsFit();
 
 private:
     void writeFile(const QByteArray& xml);
     Settings* makeSettings();
+    QString engine(const QString& name, const QString& script);
     template <typename T> T* find(const char* name) { return settings->findChild<T*>(name); }
 
     QTemporaryDir* dir = nullptr;
@@ -139,15 +152,35 @@ Settings* SettingsWindowTest::makeSettings() {
     return settings;
 }
 
+// A program that starts our fake engine with its own script, so that one test can offer the
+// window several engines.
+QString SettingsWindowTest::engine(const QString& name, const QString& script) {
+    const QString scriptPath = dir->filePath(name + ".script");
+    QFile scriptFile(scriptPath);
+    if (!scriptFile.open(QIODevice::WriteOnly)) return {};
+    scriptFile.write(script.toUtf8());
+    scriptFile.close();
+    const QString path = dir->filePath(name);
+    QFile program(path);
+    if (!program.open(QIODevice::WriteOnly)) return {};
+    program.write("#!/bin/sh\nexec '" + FakeEngine::path().toUtf8() + "' '" + scriptPath.toUtf8() +
+                  "'\n");
+    program.close();
+    program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+    return path;
+}
+
 void SettingsWindowTest::form() {
     makeSettings();
     QCOMPARE(settings->objectName(), QString("Settings"));
     QCOMPARE(settings->windowTitle(), QString("Settings"));
-    QCOMPARE(settings->minimumSize(), QSize(314, 288));
-    QCOMPARE(settings->maximumSize(), QSize(314, 288));
-    QCOMPARE(settings->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
-    QCOMPARE(settings->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
     QVERIFY(settings->windowFlags() & Qt::Dialog);
+    // A minimum size from the layouts rather than a fixed size: the window may grow.
+    QCOMPARE(settings->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    settings->show();
+    QVERIFY(QTest::qWaitForWindowExposed(settings));
+    QVERIFY(settings->width() >= 314 && settings->height() >= 288);
+    QCOMPARE(settings->minimumSize(), settings->layout()->minimumSize());
 
     auto* tabs = find<QTabWidget>("tabWidget");
     QCOMPARE(tabs->count(), 2);
@@ -157,29 +190,39 @@ void SettingsWindowTest::form() {
     QCOMPARE(tabs->widget(1)->objectName(), QString("board2d"));
     QCOMPARE(tabs->locale(), QLocale(QLocale::English, QLocale::UnitedStates));
 
+    // The General page keeps its widgets and their order; the strength group follows them.
+    QStringList order;
+    for (QObject* child : find<QWidget>("general")->children())
+        if (child->isWidgetType()) order << child->objectName();
+    QCOMPARE(order, QStringList({"radioButtonW", "radioButtonB", "label_6", "label_7", "lineEdit",
+                                 "pushButtonEnginePath", "label_8", "spinBoxDepth", "spinBoxTime",
+                                 "groupBoxStrength"}));
     struct Placed {
         const char* name;
-        QRect geometry;
+        int row, column;
         QString text;
     };
     const Placed general[] = {
-        {"radioButtonW", {20, 30, 191, 17}, "Play against computer as White"},
-        {"radioButtonB", {20, 50, 201, 17}, "Play against computer as Black"},
-        {"label_6", {20, 90, 81, 16}, "Search depth:"},
-        {"spinBoxDepth", {110, 90, 42, 22}, ""},
-        {"label_8", {20, 120, 81, 16}, "Search time(sec):"},
-        {"spinBoxTime", {110, 120, 42, 22}, ""},
-        {"label_7", {20, 160, 46, 13}, "Engine:"},
-        {"lineEdit", {80, 160, 113, 20}, ""},
-        {"pushButtonEnginePath", {200, 160, 75, 23}, "Search"},
+        {"radioButtonW", 0, 0, "Play against computer as White"},
+        {"radioButtonB", 1, 0, "Play against computer as Black"},
+        {"label_6", 2, 0, "Search depth:"},
+        {"spinBoxDepth", 2, 1, ""},
+        {"label_8", 3, 0, "Search time(sec):"},
+        {"spinBoxTime", 3, 1, ""},
+        {"label_7", 4, 0, "Engine:"},
+        {"lineEdit", 4, 1, ""},
+        {"pushButtonEnginePath", 4, 2, "Search"},
+        {"groupBoxStrength", 5, 0, ""},
     };
+    auto* generalGrid = qobject_cast<QGridLayout*>(find<QWidget>("general")->layout());
+    QVERIFY(generalGrid);
     for (const Placed& p : general) {
         auto* widget = find<QWidget>(p.name);
         QVERIFY2(widget, p.name);
-        QCOMPARE(widget->parentWidget()->objectName(), QString("general"));
-        QCOMPARE(widget->geometry(), p.geometry);
-        if (!p.text.isEmpty())
-            QCOMPARE(widget->property("text").toString(), p.text);
+        int r, col, rs, cs;
+        generalGrid->getItemPosition(generalGrid->indexOf(widget), &r, &col, &rs, &cs);
+        QCOMPARE(QPoint(r, col), QPoint(p.row, p.column));
+        if (!p.text.isEmpty()) QCOMPARE(widget->property("text").toString(), p.text);
     }
     QVERIFY(find<QRadioButton>("radioButtonW")->isChecked());
     QVERIFY(!find<QRadioButton>("radioButtonB")->isChecked());
@@ -188,6 +231,9 @@ void SettingsWindowTest::form() {
     QCOMPARE(find<QSpinBox>("spinBoxDepth")->maximum(), 20);
     QCOMPARE(find<QSpinBox>("spinBoxTime")->minimum(), 1);
     QCOMPARE(find<QSpinBox>("spinBoxTime")->maximum(), 99);
+    QCOMPARE(find<QGroupBox>("groupBoxStrength")->title(), QString("Engine strength"));
+    QCOMPARE(find<QRadioButton>("radioButtonFull")->text(), QString("Full strength"));
+    QVERIFY(find<QRadioButton>("radioButtonFull")->isChecked());
 
     auto* form = find<QFormLayout>("formLayout");
     int row = -1;
@@ -217,31 +263,39 @@ void SettingsWindowTest::form() {
     QCOMPARE(buttons->standardButtons(), QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QCOMPARE(buttons->parentWidget()->objectName(), QString("frame"));
 }
-
-void SettingsWindowTest::filledOnceFromValues() {
+void SettingsWindowTest::filledFromValuesAtEveryShow() {
     writeFile("<Board2D><wSqColor>#112233</wSqColor><bSqColor>#445566</bSqColor>"
-              "<font>DejaVu Serif,15,-1,5,400,0,0,0,0,0</font><enginePath>/x/engine</enginePath>"
-              "<depth>7</depth><time>150</time></Board2D>");
+              "<font>DejaVu Serif,15,-1,5,400,0,0,0,0,0,0,0,0,0,0,1</font>"
+              "<enginePath>/x/engine</enginePath><depth>7</depth><time>150</time>"
+              "<language>en</language><playerSide>black</playerSide>"
+              "<limitStrength>1</limitStrength><elo>1800</elo><skillLevel>4</skillLevel>"
+              "</Board2D>");
     makeSettings();
     QCOMPARE(iconColour(find<QPushButton>("wSqCButton")), QColor("#112233"));
     QCOMPARE(iconColour(find<QPushButton>("bSqCButton")), QColor("#445566"));
     QCOMPARE(find<QPushButton>("fontButton")->font().family(), QString("DejaVu Serif"));
     QCOMPARE(find<QLineEdit>("lineEdit")->text(), QString("/x/engine"));
     QCOMPARE(find<QSpinBox>("spinBoxDepth")->value(), 7);
-    QCOMPARE(find<QSpinBox>("spinBoxTime")->value(), 99); // clamped by the spin box
-    // The radio buttons do not follow the side flags, and nothing is refilled later.
-    settings->whiteIsHuman = false;
+    QCOMPARE(find<QSpinBox>("spinBoxTime")->value(), 99);
+    QVERIFY(find<QRadioButton>("radioButtonB")->isChecked());
+    QVERIFY(find<QRadioButton>("radioButtonLimited")->isChecked());
+    QCOMPARE(find<QSpinBox>("spinBoxElo")->value(), 1800);
+    QCOMPARE(find<QSpinBox>("spinBoxSkill")->value(), 4);
+    // Values changed behind the window's back show when it is shown again.
+    settings->humanPlaysWhite = true;
     settings->depth = 3;
+    settings->strength.limited = false;
     settings->show();
-    settings->hide();
     QVERIFY(find<QRadioButton>("radioButtonW")->isChecked());
-    QCOMPARE(find<QSpinBox>("spinBoxDepth")->value(), 7);
+    QCOMPARE(find<QSpinBox>("spinBoxDepth")->value(), 3);
+    QVERIFY(find<QRadioButton>("radioButtonFull")->isChecked());
 }
-
 void SettingsWindowTest::colourChosenThenCancelled() {
     makeSettings();
     Board2D board(settings);
     board.setParent(owner);
+    settings->show();
+    const QColor applied = settings->wSqColor;
     whenDialogShows<QColorDialog>([](QColorDialog* dialog) {
         dialog->setCurrentColor(QColor("#abcdef"));
         dialog->accept();
@@ -251,20 +305,20 @@ void SettingsWindowTest::colourChosenThenCancelled() {
     QVERIFY(settings->pendingSWSqColor);
     QCOMPARE(iconColour(find<QPushButton>("wSqCButton")), QColor("#abcdef"));
 
-    settings->show();
     QTest::mouseClick(find<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Cancel),
                       Qt::LeftButton);
     QVERIFY(settings->isHidden());
-    QVERIFY(!settings->wSqColor.isValid());
     QCOMPARE(board.paletteChanges, 0);
     QVERIFY(!QFile::exists("media/settings.xml"));
-    // The pending colour survives Cancel and a later OK applies it.
-    QCOMPARE(iconColour(find<QPushButton>("wSqCButton")), QColor("#abcdef"));
+    // Cancel puts the pending colour and the swatch back, so a later OK does not apply it.
+    QCOMPARE(settings->pendingWSqColor, applied);
+    QVERIFY(!settings->pendingSWSqColor);
+    QCOMPARE(iconColour(find<QPushButton>("wSqCButton")), applied);
+    settings->show();
     QMetaObject::invokeMethod(settings, "on_buttonBox_accepted");
-    QCOMPARE(settings->wSqColor, QColor("#abcdef"));
-    QVERIFY(settings->sWSqColor);
+    QCOMPARE(settings->wSqColor, applied);
+    QVERIFY(!settings->sWSqColor);
 }
-
 void SettingsWindowTest::colourDialogCancelled() {
     makeSettings();
     settings->pendingBSqColor = QColor("#010101");
@@ -333,7 +387,9 @@ void SettingsWindowTest::pieceDirectory() {
     QCOMPARE(asked[0].caption, QString("Pieces path"));
     QCOMPARE(asked[0].start, QString("media"));
 
-    Settings::dialogs.directory = [](QWidget*, const QString&, const QString&) { return QString(); };
+    Settings::dialogs.directory = [](QWidget*, const QString&, const QString&) {
+        return QString();
+    };
     QTest::mouseClick(find<QPushButton>("pieceButton"), Qt::LeftButton);
     QCOMPARE(settings->pendingPiecePath, QString("/pieces"));
 }
@@ -353,9 +409,10 @@ void SettingsWindowTest::fontChosen() {
     QVERIFY(settings->font.pointSize() != 21);
 }
 
-void SettingsWindowTest::engineChosenAppliesAtOnce() {
+void SettingsWindowTest::engineChosenThenCancelled() {
+    writeFile("<Board2D><enginePath>/old/engine</enginePath></Board2D>");
     makeSettings();
-    settings->enginePath = "/old/engine";
+    settings->show();
     const QString path = "/usr/games/my engine";
     qInstallMessageHandler(collectDebug);
     Settings::dialogs.openFile = [this, path](QWidget* parent, const QString& caption,
@@ -367,28 +424,39 @@ void SettingsWindowTest::engineChosenAppliesAtOnce() {
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].caption, QString("Engine"));
     QCOMPARE(asked[0].start, QString("/old/engine"));
-    QCOMPARE(settings->enginePath, path);
+    QCOMPARE(settings->pendingEnginePath, path);
+    QCOMPARE(settings->enginePath, QString("/old/engine"));
     QCOMPARE(find<QLineEdit>("lineEdit")->text(), path);
     QCOMPARE(debugLines, QStringList("\"" + path + "\""));
 
-    // Cancel keeps the path chosen in this visit; only a later OK writes it.
+    // Cancel forgets the path chosen in this visit.
     QTest::mouseClick(find<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Cancel),
                       Qt::LeftButton);
-    QCOMPARE(settings->enginePath, path);
-    QVERIFY(!QFile::exists("media/settings.xml"));
+    QCOMPARE(settings->enginePath, QString("/old/engine"));
+    QCOMPARE(settings->pendingEnginePath, QString("/old/engine"));
+    QCOMPARE(find<QLineEdit>("lineEdit")->text(), QString("/old/engine"));
+    QCOMPARE(Settings(owner).enginePath, QString("/old/engine"));
 
+    // A cancelled file dialog changes nothing; a chosen path is applied and stored by OK.
+    settings->show();
     Settings::dialogs.openFile = [](QWidget*, const QString&, const QString&) { return QString(); };
     QTest::mouseClick(find<QPushButton>("pushButtonEnginePath"), Qt::LeftButton);
-    QCOMPARE(settings->enginePath, path);
+    QCOMPARE(settings->pendingEnginePath, QString("/old/engine"));
     QCOMPARE(debugLines.size(), 2);
+    Settings::dialogs.openFile = [path](QWidget*, const QString&, const QString&) { return path; };
+    QTest::mouseClick(find<QPushButton>("pushButtonEnginePath"), Qt::LeftButton);
+    QMetaObject::invokeMethod(settings, "on_buttonBox_accepted");
+    QCOMPARE(settings->enginePath, path);
+    Settings reread(owner);
+    QCOMPARE(reread.enginePath, path);
 }
-
 void SettingsWindowTest::okAppliesInOrder() {
     makeSettings();
     Board2D board(settings);
     board.setParent(owner);
     QWidget notABoard(owner);
     notABoard.setObjectName("Board2D");
+    settings->show();
     settings->pendingWSqColor = QColor("#102030");
     settings->pendingBSqColor = QColor("#405060");
     settings->pendingFont = QFont("DejaVu Serif", 9);
@@ -400,7 +468,6 @@ void SettingsWindowTest::okAppliesInOrder() {
     find<QRadioButton>("radioButtonB")->setChecked(true);
     find<QSpinBox>("spinBoxDepth")->setValue(14);
     find<QSpinBox>("spinBoxTime")->setValue(6);
-    settings->show();
 
     QTest::mouseClick(find<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Ok),
                       Qt::LeftButton);
@@ -413,8 +480,7 @@ void SettingsWindowTest::okAppliesInOrder() {
     QCOMPARE(settings->bSqPath, QString("b.png"));
     QVERIFY(settings->sWSqColor);
     QVERIFY(!settings->sBSqColor);
-    QVERIFY(!settings->whiteIsHuman);
-    QVERIFY(settings->blackIsHuman);
+    QVERIFY(!settings->humanPlaysWhite);
     QCOMPARE(settings->depth, 14);
     QCOMPARE(settings->time, 6);
     // The board hears of the change after the values are applied and before the file is written.
@@ -429,22 +495,347 @@ void SettingsWindowTest::okAppliesInOrder() {
     QCOMPARE(reread.wSqColor, QColor("#102030"));
 }
 
-void SettingsWindowTest::okWithoutChangesGivesBlackToTheEngine() {
+// Every kind of edit, cancelled: the next OK stores the values from before the edits.
+void SettingsWindowTest::cancelThenOkSavesNothingCancelled() {
+    const QByteArray original =
+        "<Board2D><wSqColor>#111111</wSqColor><bSqColor>#222222</bSqColor>"
+        "<font>DejaVu Sans,11,-1,5,700,0,0,0,0,0,0,0,0,0,0,1</font><piecePath>pieces</piecePath>"
+        "<wSqPath>w.png</wSqPath><bSqPath>b.png</bSqPath><sWSqColor>0</sWSqColor>"
+        "<sBSqColor>1</sBSqColor><enginePath>/old/engine</enginePath><depth>5</depth>"
+        "<time>4</time><language>en</language><playerSide>white</playerSide>"
+        "<limitStrength>0</limitStrength><elo>1500</elo><skillLevel>10</skillLevel></Board2D>";
+    writeFile(original);
     makeSettings();
+    settings->show();
+    Settings::dialogs.color = [](const QColor&, QWidget*) { return QColor("#abcdef"); };
+    Settings::dialogs.openFile = [](QWidget*, const QString& caption, const QString&) {
+        return "/chosen/" + caption;
+    };
+    Settings::dialogs.directory = [](QWidget*, const QString&, const QString&) {
+        return QString("/chosen/pieces");
+    };
+    Settings::dialogs.font = [](bool* confirmed, const QFont&, QWidget*) {
+        *confirmed = true;
+        return QFont("DejaVu Serif", 20);
+    };
+    for (const char* button : {"wSqCButton", "bSqCButton", "wSqPathButton", "bSqPathButton",
+                               "pieceButton", "fontButton", "pushButtonEnginePath"})
+        QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton);
+    find<QRadioButton>("radioButtonB")->setChecked(true);
+    find<QSpinBox>("spinBoxDepth")->setValue(15);
+    find<QSpinBox>("spinBoxTime")->setValue(30);
+    find<QRadioButton>("radioButtonLimited")->setChecked(true);
+    find<QSpinBox>("spinBoxElo")->setValue(2000);
+    find<QSpinBox>("spinBoxSkill")->setValue(3);
+    QCOMPARE(settings->pendingEnginePath, QString("/chosen/Engine"));
+    QTest::mouseClick(find<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Cancel),
+                      Qt::LeftButton);
+
+    // The window shows the applied values again, and OK writes exactly them.
+    settings->show();
+    QCOMPARE(iconColour(find<QPushButton>("wSqCButton")), QColor("#111111"));
+    QCOMPARE(iconColour(find<QPushButton>("bSqCButton")), QColor("#222222"));
+    QCOMPARE(find<QPushButton>("fontButton")->font().pointSize(), 11);
+    QCOMPARE(find<QLineEdit>("lineEdit")->text(), QString("/old/engine"));
+    QVERIFY(find<QRadioButton>("radioButtonW")->isChecked());
+    QCOMPARE(find<QSpinBox>("spinBoxDepth")->value(), 5);
+    QVERIFY(find<QRadioButton>("radioButtonFull")->isChecked());
     QMetaObject::invokeMethod(settings, "on_buttonBox_accepted");
-    QVERIFY(settings->whiteIsHuman);
-    QVERIFY(!settings->blackIsHuman);
-    QVERIFY(QFile::exists("media/settings.xml"));
+    Settings reread(owner);
+    QCOMPARE(reread.wSqColor, QColor("#111111"));
+    QCOMPARE(reread.bSqColor, QColor("#222222"));
+    QCOMPARE(reread.font.family(), QString("DejaVu Sans"));
+    QCOMPARE(reread.font.pointSize(), 11);
+    QCOMPARE(reread.piecePath, QString("pieces"));
+    QCOMPARE(reread.wSqPath, QString("w.png"));
+    QCOMPARE(reread.bSqPath, QString("b.png"));
+    QVERIFY(!reread.sWSqColor);
+    QVERIFY(reread.sBSqColor);
+    QCOMPARE(reread.enginePath, QString("/old/engine"));
+    QCOMPARE(reread.depth, 5);
+    QCOMPARE(reread.time, 4);
+    QVERIFY(reread.humanPlaysWhite);
+    QCOMPARE(reread.strength, EngineStrength({false, 1500, 10}));
 }
 
-void SettingsWindowTest::depthZeroBecomesOne() {
-    writeFile("<Board2D><depth>0</depth><time>0</time></Board2D>");
+// The side chosen is kept apart from the live side flags: a game against the computer changes
+// sides at its next move, a game between two people stays one.
+void SettingsWindowTest::sideChoice_data() {
+    QTest::addColumn<bool>("whiteIsHuman");
+    QTest::addColumn<bool>("blackIsHuman");
+    QTest::addColumn<bool>("chooseWhite");
+    QTest::addColumn<bool>("whiteAfter");
+    QTest::addColumn<bool>("blackAfter");
+    QTest::newRow("two people, White chosen") << true << true << true << true << true;
+    QTest::newRow("two people, Black chosen") << true << true << false << true << true;
+    QTest::newRow("person White, Black chosen") << true << false << false << false << true;
+    QTest::newRow("person Black, White chosen") << false << true << true << true << false;
+    QTest::newRow("person White, White kept") << true << false << true << true << false;
+}
+
+void SettingsWindowTest::sideChoice() {
     makeSettings();
-    QCOMPARE(settings->depth, 0);
-    QCOMPARE(find<QSpinBox>("spinBoxDepth")->value(), 1);
+    QFETCH(bool, chooseWhite);
+    settings->humanPlaysWhite = !chooseWhite;
+    settings->show();
+    QFETCH(bool, whiteIsHuman);
+    QFETCH(bool, blackIsHuman);
+    settings->whiteIsHuman = whiteIsHuman;
+    settings->blackIsHuman = blackIsHuman;
+    find<QRadioButton>(chooseWhite ? "radioButtonW" : "radioButtonB")->setChecked(true);
     QMetaObject::invokeMethod(settings, "on_buttonBox_accepted");
-    QCOMPARE(settings->depth, 1);
-    QCOMPARE(settings->time, 1);
+    QCOMPARE(settings->humanPlaysWhite, chooseWhite);
+    QTEST(settings->whiteIsHuman, "whiteAfter");
+    QTEST(settings->blackIsHuman, "blackAfter");
+    Settings reread(owner);
+    QCOMPARE(reread.humanPlaysWhite, chooseWhite);
+}
+
+// The font dialog opens on the coordinate font, and OK without a change gives it back (a
+// regular font used to open on the family's first style, an oblique one).
+void SettingsWindowTest::fontPickerStartsOnCurrentFont_data() {
+    QTest::addColumn<QString>("font");
+    QTest::newRow("regular") << "DejaVu Sans,11,-1,5,400,0,0,0,0,0,0,0,0,0,0,1";
+    QTest::newRow("bold") << "DejaVu Sans,11,-1,5,700,0,0,0,0,0,0,0,0,0,0,1";
+    QTest::newRow("serif italic") << "DejaVu Serif,13,-1,5,400,1,0,0,0,0,0,0,0,0,0,1";
+    QTest::newRow("mono") << "DejaVu Sans Mono,9,-1,5,400,0,0,0,0,0,0,0,0,0,0,1";
+}
+
+void SettingsWindowTest::fontPickerStartsOnCurrentFont() {
+    QFETCH(QString, font);
+    writeFile("<Board2D><font>" + font.toUtf8() + "</font></Board2D>");
+    makeSettings();
+    settings->show();
+    const QFont current = settings->font;
+    const auto same = [&current](const QFont& other) {
+        return other.family() == current.family() && other.pointSize() == current.pointSize() &&
+               other.weight() == current.weight() && other.style() == current.style();
+    };
+
+    QFont initial;
+    Settings::dialogs.font = [&initial](bool* confirmed, const QFont& start, QWidget*) {
+        initial = start;
+        *confirmed = false;
+        return start;
+    };
+    QTest::mouseClick(find<QPushButton>("fontButton"), Qt::LeftButton);
+    QVERIFY2(same(initial), qPrintable(initial.toString()));
+
+    Settings::dialogs = realDialogs;
+    whenDialogShows<QFontDialog>([](QFontDialog* dialog) { dialog->accept(); });
+    QTest::mouseClick(find<QPushButton>("fontButton"), Qt::LeftButton);
+    QVERIFY2(same(settings->pendingFont), qPrintable(settings->pendingFont.toString()));
+    QMetaObject::invokeMethod(settings, "on_buttonBox_accepted");
+    QVERIFY(same(settings->font));
+}
+
+// What the strength control shows for each engine, and that it waits for the engine's answer.
+void SettingsWindowTest::strengthControl_data() {
+    QTest::addColumn<QString>("script"); // empty: the path column is the engine
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("limitedText");
+    QTest::addColumn<QString>("spinBox");
+    QTest::addColumn<int>("min");
+    QTest::addColumn<int>("max");
+    QTest::addColumn<QString>("note");
+
+    const QString uci = "on uci\nsay id name %1\\n%2\\nuciok\n";
+    QTest::newRow("Elo first")
+        << uci.arg("Fake Elo 1.0", "option name Skill Level type spin default 20 min 0 max 20\\n"
+                                   "option name UCI_LimitStrength type check default false\\n"
+                                   "option name UCI_Elo type spin default 1400 min 1000 max 2000")
+        << "" << true << "Limited to Elo"
+        << "spinBoxElo" << 1000 << 2000 << "Fake Elo 1.0 can be limited to Elo 1000 to 2000.";
+    QTest::newRow("skill level")
+        << uci.arg("Fake Skill 1.0", "option name Skill Level type spin default 15 min -5 max 15")
+        << "" << true << "Limited to skill level"
+        << "spinBoxSkill" << -5 << 15 << "Fake Skill 1.0 offers skill levels -5 to 15.";
+    QTest::newRow("no means")
+        << uci.arg("Fake Plain 1.0", "option name Hash type spin default 16 min 1 max 64") << ""
+        << false << "Limited to Elo"
+        << "spinBoxElo" << 0 << 5000
+        << "Fake Plain 1.0 offers no strength setting (no UCI_Elo or Skill Level option).";
+    QTest::newRow("silent engine")
+        << "on uci"
+        << "" << false << "Limited to Elo"
+        << "spinBoxElo" << 0 << 5000
+        << "The engine's options could not be read: it did not finish its answer within 1 s.";
+    QTest::newRow("no engine chosen")
+        << ""
+        << "" << false << "Limited to Elo"
+        << "spinBoxElo" << 0 << 5000 << "Choose an engine to set its strength.";
+    QTest::newRow("no file at the path")
+        << ""
+        << "/nonexistent/engine" << false << "Limited to Elo"
+        << "spinBoxElo" << 0 << 5000 << "No engine was found at this path.";
+}
+
+void SettingsWindowTest::strengthControl() {
+    QFETCH(QString, script);
+    QFETCH(QString, path);
+    if (!script.isEmpty()) path = engine("fake", script);
+    writeFile("<Board2D><enginePath>" + path.toUtf8() + "</enginePath></Board2D>");
+    makeSettings();
+    settings->engineProbe().replyWaitMs = 400;
+    settings->show();
+    auto* note = find<QLabel>("labelStrength");
+    if (!script.isEmpty()) {
+        QCOMPARE(note->text(), QString("Reading the engine's options…"));
+        QVERIFY(!find<QRadioButton>("radioButtonLimited")->isEnabled());
+    }
+    QTRY_VERIFY(settings->engineProbe().state() != EngineProbe::State::Running);
+
+    QTEST(note->text(), "note");
+    QTEST(find<QRadioButton>("radioButtonFull")->isEnabled(), "enabled");
+    QTEST(find<QRadioButton>("radioButtonLimited")->isEnabled(), "enabled");
+    QTEST(find<QRadioButton>("radioButtonLimited")->text(), "limitedText");
+    QFETCH(QString, spinBox);
+    auto* shown = find<QSpinBox>(qPrintable(spinBox));
+    auto* other = find<QSpinBox>(spinBox == "spinBoxElo" ? "spinBoxSkill" : "spinBoxElo");
+    QVERIFY(shown->isVisible());
+    QVERIFY(!other->isVisible());
+    QTEST(shown->isEnabled(), "enabled");
+    QTEST(shown->minimum(), "min");
+    QTEST(shown->maximum(), "max");
+}
+
+// The choice is kept within the engine's range and stored; another engine is read anew.
+void SettingsWindowTest::strengthChosen() {
+    const QString eloEngine =
+        engine("elo", "on uci\nsay id name Fake Elo 1.0\\noption name UCI_LimitStrength type "
+                      "check default false\\noption name UCI_Elo type spin default 1400 min 1000 "
+                      "max 2000\\nuciok\n");
+    const QString skillEngine =
+        engine("skill", "on uci\nsay id name Fake Skill 1.0\\noption name Skill Level type spin "
+                        "default 20 min 0 max 20\\nuciok\n");
+    writeFile("<Board2D><enginePath>" + eloEngine.toUtf8() +
+              "</enginePath><language/><limitStrength>0</limitStrength><elo>900</elo>"
+              "<skillLevel>40</skillLevel></Board2D>");
+    makeSettings();
+    settings->show();
+    QTRY_COMPARE(settings->engineProbe().state(), EngineProbe::State::Done);
+    auto* elo = find<QSpinBox>("spinBoxElo");
+    QCOMPARE(elo->value(), 1000); // the stored 900 is below what the engine offers
+
+    // Another engine: its options are read at once, and its own control shows.
+    Settings::dialogs.openFile = [skillEngine](QWidget*, const QString&, const QString&) {
+        return skillEngine;
+    };
+    QTest::mouseClick(find<QPushButton>("pushButtonEnginePath"), Qt::LeftButton);
+    QCOMPARE(settings->engineProbe().path(), skillEngine);
+    QTRY_COMPARE(settings->engineProbe().state(), EngineProbe::State::Done);
+    QVERIFY(find<QSpinBox>("spinBoxSkill")->isVisible());
+    QCOMPARE(find<QSpinBox>("spinBoxSkill")->value(), 20);
+    QCOMPARE(find<QLabel>("labelStrength")->text(),
+             QString("Fake Skill 1.0 offers skill levels 0 to 20."));
+
+    // Cancelled: the first engine is read again at the next show.
+    QTest::mouseClick(find<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Cancel),
+                      Qt::LeftButton);
+    settings->show();
+    QCOMPARE(settings->engineProbe().path(), eloEngine);
+    QTRY_COMPARE(settings->engineProbe().state(), EngineProbe::State::Done);
+    QVERIFY(elo->isVisible());
+    find<QRadioButton>("radioButtonLimited")->setChecked(true);
+    elo->setValue(1600);
+    QMetaObject::invokeMethod(settings, "on_buttonBox_accepted");
+    // The skill level is no setting of this engine: it keeps its stored value.
+    QCOMPARE(settings->strength, EngineStrength({true, 1600, 40}));
+    QFile file("media/settings.xml");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray xml = file.readAll();
+    QVERIFY(xml.contains("<limitStrength>1</limitStrength>\n    <elo>1600</elo>\n"
+                         "    <skillLevel>40</skillLevel>"));
+}
+
+namespace {
+
+// The texts in the window that do not get the room they ask for.
+QStringList cutTexts(QWidget* window) {
+    QStringList cut;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(window)) continue;
+        QSize needed;
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            text = label->text();
+            needed = label->wordWrap() ? QSize(label->minimumSizeHint().width(),
+                                               label->heightForWidth(label->width()))
+                                       : label->sizeHint();
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            text = button->text();
+            needed = button->sizeHint();
+        } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+            text = group->title();
+            needed = group->minimumSizeHint();
+        } else if (qobject_cast<QSpinBox*>(widget) || qobject_cast<QTabBar*>(widget)) {
+            text = widget->objectName();
+            needed = widget->sizeHint();
+        } else {
+            continue;
+        }
+        if (widget->width() < needed.width() || widget->height() < needed.height())
+            cut << QString("%1 \"%2\": %3x%4 < %5x%6")
+                       .arg(widget->objectName(), text)
+                       .arg(widget->width())
+                       .arg(widget->height())
+                       .arg(needed.width())
+                       .arg(needed.height());
+    }
+    return cut;
+}
+
+} // namespace
+
+// At its minimum size, in both languages, with a normal and a large font, whatever control the
+// engine offers, every text gets the room it asks for.
+void SettingsWindowTest::labelsFit_data() {
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<int>("pointSize"); // 0: the toolkit's default
+    QTest::addColumn<QString>("options");
+    const QString elo = "option name UCI_LimitStrength type check\\noption name UCI_Elo type spin "
+                        "default 1500 min 1350 max 2850";
+    const QString skill = "option name Skill Level type spin default 20 min -20 max 20";
+    for (bool german : {false, true})
+        for (int pointSize : {0, 16})
+            for (const QString& options : {elo, skill, QString()})
+                QTest::addRow("%s, %dpt, %s", german ? "German" : "English", pointSize,
+                              options == elo     ? "Elo"
+                              : options == skill ? "skill"
+                                                 : "none")
+                    << german << pointSize << options;
+}
+
+void SettingsWindowTest::labelsFit() {
+    QFETCH(bool, german);
+    QFETCH(int, pointSize);
+    QFETCH(QString, options);
+    QTranslator translator;
+    if (german) {
+        QVERIFY(translator.load(QUORVEL_BUILD_DIR "/quorvel_de.qm"));
+        QCoreApplication::installTranslator(&translator);
+    }
+    const QFont oldFont = QApplication::font();
+    if (pointSize > 0) QApplication::setFont(QFont("DejaVu Sans", pointSize));
+    const QString path = engine("fake", "on uci\nsay id name Fake Engine With A Long Name 1.0\\n" +
+                                            options + "\\nuciok\n");
+    writeFile("<Board2D><enginePath>" + path.toUtf8() + "</enginePath></Board2D>");
+    makeSettings();
+    settings->show();
+    QVERIFY(QTest::qWaitForWindowExposed(settings));
+    QTRY_VERIFY(settings->engineProbe().state() == EngineProbe::State::Done);
+    if (german) QCOMPARE(find<QTabWidget>("tabWidget")->tabText(0), QString("Allgemein"));
+    settings->resize(settings->minimumSize());
+    QStringList cut;
+    for (int tab : {0, 1}) {
+        find<QTabWidget>("tabWidget")->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        cut << cutTexts(settings);
+    }
+    QApplication::setFont(oldFont);
+    QCoreApplication::removeTranslator(&translator);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("\n")));
 }
 
 QTEST_MAIN(SettingsWindowTest)

@@ -1,0 +1,535 @@
+#include "pgn.h"
+
+#include "san.h"
+
+#include <array>
+#include <cstdint>
+
+namespace {
+
+// Offending texts in error messages are cut to this many bytes.
+constexpr std::size_t MaxQuoted = 40;
+constexpr std::size_t MaxLine = 80;
+
+enum CharClass : std::uint8_t { Plain, Blank, Delimiter };
+
+// A symbol runs until a blank or one of the characters that make tokens of their own.
+constexpr std::array<std::uint8_t, 256> charClasses = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (char ch : std::string_view(" \t\r\n\v\f")) table[std::uint8_t(ch)] = Blank;
+    for (char ch : std::string_view("{}()[];$*\"<>")) table[std::uint8_t(ch)] = Delimiter;
+    return table;
+}();
+
+CharClass classOf(char ch) {
+    return CharClass(charClasses[std::uint8_t(ch)]);
+}
+
+bool isDigit(char ch) {
+    return ch >= '0' && ch <= '9';
+}
+
+bool isNameChar(char ch) {
+    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || isDigit(ch) || ch == '_';
+}
+
+// The start of a text for a message: up to the line's end, at most MaxQuoted bytes, never
+// ending inside a UTF-8 sequence.
+std::string quoted(std::string_view text) {
+    text = text.substr(0, text.find_first_of("\r\n"));
+    if (text.size() <= MaxQuoted) return std::string(text);
+    std::size_t cut = MaxQuoted;
+    while (cut > 0 && (std::uint8_t(text[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(text.substr(0, cut)) + "...";
+}
+
+std::string unescaped(std::string_view raw) {
+    std::string value;
+    value.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\\' && i + 1 < raw.size()) ++i;
+        value += raw[i];
+    }
+    return value;
+}
+
+enum class Token {
+    End,
+    Tag,
+    BrokenTag,
+    Comment,
+    UnclosedComment,
+    Open,
+    Close,
+    Nag,
+    Symbol,
+    Stray,
+};
+
+// Splits PGN text into tokens. Escape lines and blanks are skipped; every other token moves
+// the reader forward by at least one byte.
+struct Lexer {
+    std::string_view text;
+    std::size_t at = 0;
+    std::size_t start = 0;     // of the last token
+    std::string_view symbol;   // a symbol's text; a broken tag's line
+    std::string_view name;     // a tag's name
+    std::string_view value;    // a tag's value as written, escapes still in
+    const char* why = nullptr; // what is wrong with a broken tag
+
+    explicit Lexer(std::string_view pgn) : text(pgn) {
+        if (text.starts_with("\xEF\xBB\xBF")) at = 3; // a UTF-8 byte order mark
+    }
+
+    bool atLineStart(std::size_t pos) const {
+        return pos == 0 || text[pos - 1] == '\n' || text[pos - 1] == '\r';
+    }
+
+    std::size_t lineEnd(std::size_t pos) const {
+        const std::size_t end = text.find('\n', pos);
+        return end == std::string_view::npos ? text.size() : end;
+    }
+
+    Token next() {
+        for (;;) {
+            if (at >= text.size()) {
+                start = at;
+                return Token::End;
+            }
+            if (classOf(text[at]) == Blank) {
+                ++at;
+            } else if (text[at] == '%' && atLineStart(at)) {
+                at = lineEnd(at);
+            } else {
+                break;
+            }
+        }
+        start = at;
+        switch (text[at]) {
+        case '{': {
+            const std::size_t close = text.find('}', at + 1);
+            if (close == std::string_view::npos) {
+                at = text.size();
+                return Token::UnclosedComment;
+            }
+            at = close + 1;
+            return Token::Comment;
+        }
+        case ';':
+            at = lineEnd(at);
+            return Token::Comment;
+        case '(':
+            ++at;
+            return Token::Open;
+        case ')':
+            ++at;
+            return Token::Close;
+        case '[':
+            return tag();
+        case '$':
+            ++at;
+            while (at < text.size() && isDigit(text[at])) ++at;
+            return Token::Nag;
+        case '*':
+            ++at;
+            symbol = text.substr(start, 1);
+            return Token::Symbol;
+        default:
+            if (classOf(text[at]) == Delimiter) {
+                ++at;
+                return Token::Stray;
+            }
+            while (at < text.size() && classOf(text[at]) == Plain) ++at;
+            symbol = text.substr(start, at - start);
+            return Token::Symbol;
+        }
+    }
+
+    // [Name "value"], all on one line.
+    Token tag() {
+        const std::size_t end = lineEnd(at);
+        const auto broken = [&](const char* reason) {
+            why = reason;
+            symbol = text.substr(start, end - start);
+            at = end;
+            return Token::BrokenTag;
+        };
+        const auto skipSpaces = [&] {
+            while (at < end && (text[at] == ' ' || text[at] == '\t')) ++at;
+        };
+        ++at;
+        skipSpaces();
+        const std::size_t nameStart = at;
+        while (at < end && isNameChar(text[at])) ++at;
+        if (at == nameStart) return broken("the tag has no name");
+        name = text.substr(nameStart, at - nameStart);
+        skipSpaces();
+        if (at == end || text[at] != '"') return broken("the tag's value is not in quotes");
+        const std::size_t valueStart = ++at;
+        while (at < end && text[at] != '"') at += text[at] == '\\' ? 2 : 1;
+        if (at >= end) return broken("the tag's value has no closing quote");
+        value = text.substr(valueStart, at - valueStart);
+        ++at;
+        skipSpaces();
+        if (at == end || text[at] != ']') return broken("the tag has no closing bracket");
+        ++at;
+        return Token::Tag;
+    }
+};
+
+bool isAnnotation(std::string_view symbol) {
+    return symbol.find_first_not_of("!?") == std::string_view::npos;
+}
+
+// Walks one game from the lexer's position and tells the visitor what it meets: tags, moves,
+// the result and what is wrong. The index and the reader share it, so both see the same
+// games. The visitor's move() and problem() return false to stop. Returns the end of the
+// game's last token.
+template <class Visitor> std::size_t scanGame(Lexer& lex, Visitor& visitor) {
+    bool movetext = false;
+    std::size_t depth = 0;
+    std::size_t variationStart = 0;
+    std::size_t end = lex.at;
+    for (;;) {
+        const Token token = lex.next();
+        // Tags after the moves, or inside a variation, are the next game's.
+        if ((token == Token::Tag || token == Token::BrokenTag) && (movetext || depth > 0)) {
+            lex.at = lex.start;
+            if (depth > 0)
+                visitor.problem(PgnError::Kind::UnterminatedVariation,
+                                lex.text.substr(variationStart), "");
+            return end;
+        }
+        switch (token) {
+        case Token::End:
+            if (depth > 0)
+                visitor.problem(PgnError::Kind::UnterminatedVariation,
+                                lex.text.substr(variationStart), "");
+            return end;
+        case Token::Tag:
+            if (!visitor.tag(lex.name, lex.value)) return lex.at;
+            break;
+        case Token::BrokenTag:
+            if (!visitor.problem(PgnError::Kind::BrokenTag, lex.symbol, lex.why)) return lex.at;
+            break;
+        case Token::UnclosedComment:
+            visitor.problem(PgnError::Kind::UnterminatedComment, lex.text.substr(lex.start), "");
+            return lex.at;
+        case Token::Open:
+            if (depth++ == 0) variationStart = lex.start;
+            movetext = true;
+            break;
+        case Token::Close:
+            if (depth == 0) {
+                if (!visitor.problem(PgnError::Kind::UnopenedVariation, ")", "")) return lex.at;
+            } else {
+                --depth;
+            }
+            break;
+        case Token::Nag:
+            movetext = true;
+            break;
+        case Token::Symbol: {
+            movetext = true;
+            if (depth > 0) break;
+            std::string_view symbol = lex.symbol;
+            if (resultFromText(symbol)) {
+                visitor.result(symbol);
+                return lex.at;
+            }
+            if (isAnnotation(symbol) || symbol == "e.p.") break;
+            // Move numbers: "12", "12.", "12...", and "12.Nf3" without a blank.
+            std::size_t digits = 0;
+            while (digits < symbol.size() && isDigit(symbol[digits])) ++digits;
+            if (digits == symbol.size()) break;
+            if (symbol[digits] == '.') {
+                const std::size_t rest = symbol.find_first_not_of('.', digits);
+                if (rest == std::string_view::npos) break;
+                symbol.remove_prefix(rest);
+            }
+            if (!visitor.move(symbol)) return lex.at;
+            break;
+        }
+        case Token::Comment:
+        case Token::Stray:
+            break;
+        }
+        end = lex.at;
+    }
+}
+
+// Skips what lies between games (blanks, comments, stray characters); false at the end.
+bool nextGame(Lexer& lex) {
+    for (;;) {
+        const Token token = lex.next();
+        if (token == Token::End) return false;
+        if (token != Token::Comment && token != Token::Stray && token != Token::UnclosedComment) {
+            lex.at = lex.start;
+            return true;
+        }
+    }
+}
+
+struct IndexVisitor {
+    PgnGameInfo& info;
+
+    bool tag(std::string_view name, std::string_view value) {
+        std::string* field = name == "Event"    ? &info.event
+                             : name == "Site"   ? &info.site
+                             : name == "Date"   ? &info.date
+                             : name == "Round"  ? &info.round
+                             : name == "White"  ? &info.white
+                             : name == "Black"  ? &info.black
+                             : name == "Result" ? &info.result
+                                                : nullptr;
+        if (field) *field = unescaped(value);
+        return true;
+    }
+    bool move(std::string_view) {
+        ++info.plies;
+        return true;
+    }
+    void result(std::string_view) {}
+    bool problem(PgnError::Kind, std::string_view, std::string_view) { return true; }
+};
+
+struct ReadVisitor {
+    explicit ReadVisitor(PgnRead& into) : read(into) {}
+
+    PgnRead& read;
+    bool started = false;
+    std::string_view resultToken;
+
+    PgnError& error() { return read.error; }
+
+    bool fail(PgnError::Kind kind, std::string_view text, std::string reason) {
+        PgnError& e = error();
+        e.kind = kind;
+        e.text = quoted(text);
+        e.reason = std::move(reason);
+        if (started) {
+            e.moveNumber = read.game.record.moveNumber();
+            e.blackToMove = read.game.record.sideToMove() == Black;
+        }
+        return false;
+    }
+
+    bool tag(std::string_view name, std::string_view value) {
+        if (int(read.game.tags.size()) >= MaxPgnTags && read.game.tag(name).empty())
+            return fail(PgnError::Kind::TooLong, name,
+                        "a game has at most " + std::to_string(MaxPgnTags) + " tags");
+        read.game.setTag(name, unescaped(value));
+        return true;
+    }
+
+    // The moves start from the FEN tag's position, if there is one.
+    bool start() {
+        const std::string variant = read.game.tag("Variant");
+        if (!variant.empty() && variant != "Standard" && variant != "standard" &&
+            variant != "chess" && variant != "Chess")
+            return fail(PgnError::Kind::UnknownVariant, variant, "");
+        bool hasFen = false;
+        for (const PgnTag& tag : read.game.tags) hasFen |= tag.name == "FEN";
+        if (hasFen) {
+            const std::string fen = read.game.tag("FEN");
+            std::string reason;
+            if (!read.game.record.restart(fen, &reason))
+                return fail(PgnError::Kind::BadFen, fen, reason);
+        }
+        started = true;
+        return true;
+    }
+
+    bool move(std::string_view text) {
+        if (!started && !start()) return false;
+        GameRecord& record = read.game.record;
+        if (record.plyCount() >= MaxPgnPlies)
+            return fail(PgnError::Kind::TooLong, text,
+                        "a game has at most " + std::to_string(MaxPgnPlies) + " half-moves");
+        const SanRead san = readSan(record.position(), text);
+        if (!san)
+            return fail(san.error == SanError::Ambiguous ? PgnError::Kind::AmbiguousMove
+                                                         : PgnError::Kind::IllegalMove,
+                        text, san.reason);
+        std::string reason;
+        if (!record.replay(san.move, &reason))
+            return fail(PgnError::Kind::IllegalMove, text, reason);
+        return true;
+    }
+
+    void result(std::string_view text) { resultToken = text; }
+
+    bool problem(PgnError::Kind kind, std::string_view text, std::string_view reason) {
+        if (error().kind == PgnError::Kind::None) fail(kind, text, std::string(reason));
+        return false;
+    }
+};
+
+void writeTag(std::string& out, std::string_view name, std::string_view value) {
+    out += '[';
+    out += name;
+    out += " \"";
+    for (char ch : value) {
+        if (ch == '\\' || ch == '"') out += '\\';
+        out += ch == '\n' || ch == '\r' || ch == '\t' ? ' ' : ch;
+    }
+    out += "\"]\n";
+}
+
+bool validTagName(std::string_view name) {
+    if (name.empty() || isDigit(name.front()) || name.front() == '_') return false;
+    for (char ch : name)
+        if (!isNameChar(ch)) return false;
+    return true;
+}
+
+// Movetext tokens joined by blanks into lines of at most MaxLine characters.
+struct LineWriter {
+    std::string& out;
+    std::size_t lineLength = 0;
+
+    void put(std::string_view token) {
+        if (lineLength > 0 && lineLength + 1 + token.size() > MaxLine) {
+            out += '\n';
+            lineLength = 0;
+        }
+        if (lineLength > 0) {
+            out += ' ';
+            ++lineLength;
+        }
+        out += token;
+        lineLength += token.size();
+    }
+};
+
+constexpr std::string_view rosterNames[] = {"Event", "Site",  "Date",  "Round",
+                                            "White", "Black", "Result"};
+
+} // namespace
+
+std::string PgnGame::tag(std::string_view name) const {
+    for (const PgnTag& tag : tags)
+        if (tag.name == name) return tag.value;
+    return {};
+}
+
+void PgnGame::setTag(std::string_view name, std::string value) {
+    for (PgnTag& tag : tags) {
+        if (tag.name == name) {
+            tag.value = std::move(value);
+            return;
+        }
+    }
+    tags.push_back({std::string(name), std::move(value)});
+}
+
+std::vector<PgnGameInfo> indexPgn(std::string_view text) {
+    std::vector<PgnGameInfo> games;
+    Lexer lex(text);
+    while (nextGame(lex)) {
+        PgnGameInfo info;
+        info.offset = lex.at;
+        IndexVisitor visitor{info};
+        info.length = scanGame(lex, visitor) - info.offset;
+        games.push_back(std::move(info));
+    }
+    return games;
+}
+
+PgnRead readPgnGame(std::string_view text, int gameNumber) {
+    PgnRead read;
+    read.error.game = gameNumber;
+    Lexer lex(text);
+    if (!nextGame(lex)) {
+        read.error.kind = PgnError::Kind::NoGame;
+        return read;
+    }
+    ReadVisitor visitor(read);
+    scanGame(lex, visitor);
+    if (read.error.kind != PgnError::Kind::None) return read;
+    if (!visitor.started && !visitor.start()) return read;
+
+    std::string_view resultText = visitor.resultToken;
+    const std::string resultTag = read.game.tag("Result");
+    if (resultText.empty()) resultText = resultTag;
+    read.game.record.settle(resultFromText(resultText).value_or(GameResult::Ongoing));
+    return read;
+}
+
+std::string PgnError::message() const {
+    using enum Kind;
+    std::string where = "Game " + std::to_string(game);
+    if (moveNumber > 0)
+        where += ", move " + std::to_string(moveNumber) + (blackToMove ? "..." : "");
+    const std::string quote = "\"" + text + "\"";
+    std::string what;
+    switch (kind) {
+    case None:
+        return {};
+    case NoGame:
+        return "No game found.";
+    case BrokenTag:
+        what = "broken tag " + quote;
+        break;
+    case BadFen:
+        what = "the FEN " + quote + " is refused";
+        break;
+    case UnknownVariant:
+        what = "the variant " + quote + " is not standard chess";
+        break;
+    case IllegalMove:
+        what = "illegal move " + quote;
+        break;
+    case AmbiguousMove:
+        what = "ambiguous move " + quote;
+        break;
+    case UnterminatedComment:
+        what = "the comment " + quote + " is not closed";
+        break;
+    case UnterminatedVariation:
+        what = "the variation " + quote + " is not closed";
+        break;
+    case UnopenedVariation:
+        what = "\")\" closes no variation";
+        break;
+    case TooLong:
+        what = "the game is too long";
+        break;
+    }
+    return where + ": " + what + (reason.empty() ? "" : ": " + reason) + ".";
+}
+
+std::string writePgn(const PgnGame& game) {
+    const GameRecord& record = game.record;
+    std::string out;
+    for (std::string_view name : rosterNames) {
+        std::string value =
+            name == "Result" ? std::string(resultText(record.result())) : game.tag(name);
+        if (value.empty()) value = name == "Date" ? "????.??.??" : "?";
+        writeTag(out, name, value);
+    }
+    if (!record.startsFromStandardPosition()) {
+        writeTag(out, "SetUp", "1");
+        writeTag(out, "FEN", record.startFen());
+    }
+    for (const PgnTag& tag : game.tags) {
+        bool written = tag.name == "SetUp" || tag.name == "FEN" || !validTagName(tag.name);
+        for (std::string_view name : rosterNames) written |= tag.name == name;
+        if (!written) writeTag(out, tag.name, tag.value);
+    }
+    out += '\n';
+
+    LineWriter line{out};
+    bool first = true;
+    for (const PlayedMove& played : record.moves()) {
+        if (played.side == White)
+            line.put(std::to_string(played.moveNumber) + ".");
+        else if (first)
+            line.put(std::to_string(played.moveNumber) + "...");
+        line.put(played.san);
+        first = false;
+    }
+    line.put(resultText(record.result()));
+    out += "\n\n";
+    return out;
+}

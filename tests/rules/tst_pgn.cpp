@@ -1,0 +1,478 @@
+#include "pgn.h"
+#include "randomgames.h"
+#include "testutil.h"
+
+#include <QTest>
+
+#include <random>
+
+Q_DECLARE_METATYPE(PgnError::Kind)
+
+class TestPgn : public QObject {
+    Q_OBJECT
+
+private slots:
+    void importFeatures_data();
+    void importFeatures();
+    void resultAndEnd_data();
+    void resultAndEnd();
+    void exportFromStart();
+    void exportFromFen();
+    void randomGamesRoundTrip();
+    void fenAndOneMovePgn();
+    void errors_data();
+    void errors();
+    void multiGameFile();
+    void anyBytesAreSafe();
+
+private:
+    static QString ucis(const GameRecord& record) { return qstr(record.uciMoves()); }
+    static void compareRecords(const GameRecord& read, const GameRecord& written);
+};
+
+void TestPgn::compareRecords(const GameRecord& read, const GameRecord& written) {
+    QCOMPARE(qstr(read.startFen()), qstr(written.startFen()));
+    QCOMPARE(ucis(read), ucis(written));
+    QCOMPARE(qstr(read.fen()), qstr(written.fen()));
+    QCOMPARE(read.result(), written.result());
+}
+
+// Each fragment of the import format, read to its moves, result and one tag.
+void TestPgn::importFeatures_data() {
+    QTest::addColumn<QString>("pgn");
+    QTest::addColumn<QString>("moves");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("tag"); // name=value, or empty
+    QTest::newRow("tags in any order")
+        << "[Black \"B\"]\n[Result \"1-0\"]\n[White \"A\"]\n\n1. e4 e5 1-0\n"
+        << "e2e4 e7e5"
+        << "1-0"
+        << "White=A";
+    QTest::newRow("escapes in a tag") << "[White \"Ann \\\"Rook\\\" \\\\ Jr\"]\n\n1. e4 *"
+                                      << "e2e4"
+                                      << "*"
+                                      << "White=Ann \"Rook\" \\ Jr";
+    QTest::newRow("brace comments") << "1. e4 {best by test} e5 {over\ntwo lines} 2. Nf3 *"
+                                    << "e2e4 e7e5 g1f3"
+                                    << "*"
+                                    << "";
+    QTest::newRow("semicolon comment") << "1. e4 ; e5 is not read here\ne6 *"
+                                       << "e2e4 e7e6"
+                                       << "*"
+                                       << "";
+    QTest::newRow("NAGs") << "1. e4 $1 e5 $14 2. Nf3$2 *"
+                          << "e2e4 e7e5 g1f3"
+                          << "*"
+                          << "";
+    QTest::newRow("suffix annotations") << "1. e4! e5? 2. Nf3!? Nc6?! 3. Bb5!! a6?? 4. Ba4 ! *"
+                                        << "e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5a4"
+                                        << "*"
+                                        << "";
+    QTest::newRow("nested variations")
+        << "1. e4 (1. d4 d5 (1... Nf6 2. c4 (2. Nf3)) 2. c4) e5 (1... c5 2. Nf3) 2. Nf3 *"
+        << "e2e4 e7e5 g1f3"
+        << "*"
+        << "";
+    QTest::newRow("parenthesis in a comment in a variation") << "1. e4 (1. d4 {a ) here} d5) e5 *"
+                                                             << "e2e4 e7e5"
+                                                             << "*"
+                                                             << "";
+    QTest::newRow("result inside a variation") << "1. e4 (1. d4 1-0) e5 *"
+                                               << "e2e4 e7e5"
+                                               << "*"
+                                               << "";
+    QTest::newRow("escape lines") << "% private data\n1. e4 e5\n%1. d4\n2. Nf3 *"
+                                  << "e2e4 e7e5 g1f3"
+                                  << "*"
+                                  << "";
+    QTest::newRow("move numbers in every form") << "1 e4 1... e5 2.Nf3 2...Nc6 3 . Bb5 ... a6 *"
+                                                << "e2e4 e7e5 g1f3 b8c6 f1b5 a7a6"
+                                                << "*"
+                                                << "";
+    QTest::newRow("e.p.") << "1. e4 Nf6 2. e5 d5 3. exd6 e.p. e6 4. dxc7e.p. *"
+                          << "e2e4 g8f6 e4e5 d7d5 e5d6 e7e6 d6c7"
+                          << "*"
+                          << "";
+    QTest::newRow("castling with zeros")
+        << "1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 4. 0-0 Nf6 5. d3 d6 6. Nc3 Bg4 7. Be3 Qd7 8. Qd2 0-0-0 *"
+        << "e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 e1g1 g8f6 d2d3 d7d6 b1c3 c8g4 c1e3 d8d7 d1d2 e8c8"
+        << "*"
+        << "";
+    QTest::newRow("white wins") << "1. e4 e5 1-0"
+                                << "e2e4 e7e5"
+                                << "1-0"
+                                << "";
+    QTest::newRow("black wins") << "1. e4 e5 0-1"
+                                << "e2e4 e7e5"
+                                << "0-1"
+                                << "";
+    QTest::newRow("draw") << "1. e4 e5 1/2-1/2"
+                          << "e2e4 e7e5"
+                          << "1/2-1/2"
+                          << "";
+    QTest::newRow("going on") << "1. e4 e5 *"
+                              << "e2e4 e7e5"
+                              << "*"
+                              << "";
+    QTest::newRow("result only in the tag") << "[Result \"0-1\"]\n\n1. e4 e5"
+                                            << "e2e4 e7e5"
+                                            << "0-1"
+                                            << "Result=0-1";
+    QTest::newRow("no result at all") << "1. e4 e5"
+                                      << "e2e4 e7e5"
+                                      << "*"
+                                      << "";
+    QTest::newRow("no moves") << "[Event \"E\"]\n[Result \"*\"]\n\n*"
+                              << ""
+                              << "*"
+                              << "Event=E";
+    QTest::newRow("FEN with Black to move")
+        << "[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 3 40\"]\n\n40... Kd7 41. e4 *"
+        << "e8d7 e2e4"
+        << "*"
+        << "SetUp=1";
+    QTest::newRow("FEN without SetUp") << "[FEN \"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\"]\n\n1. e3 *"
+                                       << "e2e3"
+                                       << "*"
+                                       << "";
+    QTest::newRow("byte order mark and CRLF")
+        << "\xEF\xBB\xBF[Event \"E\"]\r\n\r\n1. e4 e5\r\n%x\r\n2. d4 *\r\n"
+        << "e2e4 e7e5 d2d4"
+        << "*"
+        << "Event=E";
+    QTest::newRow("tag and moves on one line") << "[Event \"E\"] 1. e4 *"
+                                               << "e2e4"
+                                               << "*"
+                                               << "Event=E";
+    QTest::newRow("only the first game") << "1. e4 *\n[Event \"second\"]\n1. d4 *"
+                                         << "e2e4"
+                                         << "*"
+                                         << "";
+}
+
+void TestPgn::importFeatures() {
+    QFETCH(QString, pgn);
+    QFETCH(QString, moves);
+    QFETCH(QString, result);
+    QFETCH(QString, tag);
+    const PgnRead read = readPgnGame(pgn.toStdString());
+    QVERIFY2(read, read.error.message().c_str());
+    QCOMPARE(ucis(read.game.record), moves);
+    QCOMPARE(qstr(std::string(resultText(read.game.record.result()))), result);
+    if (!tag.isEmpty()) {
+        const QString name = tag.section('=', 0, 0);
+        QCOMPARE(qstr(read.game.tag(name.toStdString())), tag.section('=', 1));
+    }
+}
+
+Q_DECLARE_METATYPE(GameResult)
+Q_DECLARE_METATYPE(GameEnd)
+
+// How a read game ends: the rules where they are certain, the file's result otherwise, and
+// moves that players made past a draw the rules would have ended are still read.
+void TestPgn::resultAndEnd_data() {
+    QTest::addColumn<QString>("pgn");
+    QTest::addColumn<int>("plies");
+    QTest::addColumn<GameResult>("result");
+    QTest::addColumn<GameEnd>("end");
+    const QString shuffle = "1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 ";
+    QTest::newRow("mate") << "1. f3 e5 2. g4 Qh4# 0-1" << 4 << GameResult::BlackWins
+                          << GameEnd::Checkmate;
+    QTest::newRow("mate against the tag") << "[Result \"1-0\"]\n1. f3 e5 2. g4 Qh4#" << 4
+                                          << GameResult::BlackWins << GameEnd::Checkmate;
+    QTest::newRow("mate with no result")
+        << "1. f3 e5 2. g4 Qh4#" << 4 << GameResult::BlackWins << GameEnd::Checkmate;
+    QTest::newRow("threefold") << shuffle + "1/2-1/2" << 8 << GameResult::Draw
+                               << GameEnd::ThreefoldRepetition;
+    QTest::newRow("threefold unannounced")
+        << shuffle + "*" << 8 << GameResult::Draw << GameEnd::ThreefoldRepetition;
+    QTest::newRow("played on past a threefold")
+        << shuffle + "5. e4 e5 1-0" << 10 << GameResult::WhiteWins << GameEnd::Recorded;
+    QTest::newRow("resigned at a threefold")
+        << shuffle + "0-1" << 8 << GameResult::BlackWins << GameEnd::Recorded;
+    QTest::newRow("agreed draw") << "1. e4 e5 1/2-1/2" << 2 << GameResult::Draw
+                                 << GameEnd::Recorded;
+    QTest::newRow("fifty moves") << "[FEN \"4k3/8/8/8/8/8/8/R3K3 w - - 98 60\"]\n1. Ra2 Kd8 *" << 2
+                                 << GameResult::Draw << GameEnd::FiftyMoveRule;
+}
+
+void TestPgn::resultAndEnd() {
+    QFETCH(QString, pgn);
+    QFETCH(int, plies);
+    QFETCH(GameResult, result);
+    QFETCH(GameEnd, end);
+    const PgnRead read = readPgnGame(pgn.toStdString());
+    QVERIFY2(read, read.error.message().c_str());
+    QCOMPARE(read.game.record.plyCount(), plies);
+    QCOMPARE(read.game.record.result(), result);
+    QCOMPARE(read.game.record.end(), end);
+}
+
+void TestPgn::exportFromStart() {
+    PgnGame game;
+    game.setTag("Annotator", "Q");
+    game.setTag("Black", "Bob \"B\"");
+    game.setTag("White", "Ann");
+    game.setTag("Date", "2026.12.15");
+    game.setTag("Event", "Casual");
+    game.setTag("FEN", "a stale FEN is not written");
+    for (const char* san : {"e4", "e5", "Nf3", "Nc6", "Bb5"}) QVERIFY(game.record.playSan(san));
+    const std::string text = writePgn(game);
+    QCOMPARE(qstr(text), "[Event \"Casual\"]\n"
+                         "[Site \"?\"]\n"
+                         "[Date \"2026.12.15\"]\n"
+                         "[Round \"?\"]\n"
+                         "[White \"Ann\"]\n"
+                         "[Black \"Bob \\\"B\\\"\"]\n"
+                         "[Result \"*\"]\n"
+                         "[Annotator \"Q\"]\n"
+                         "\n"
+                         "1. e4 e5 2. Nf3 Nc6 3. Bb5 *\n"
+                         "\n");
+    const PgnRead read = readPgnGame(text);
+    QVERIFY2(read, read.error.message().c_str());
+    compareRecords(read.game.record, game.record);
+    QCOMPARE(qstr(read.game.tag("Black")), "Bob \"B\"");
+    QCOMPARE(qstr(read.game.tag("Annotator")), "Q");
+}
+
+void TestPgn::exportFromFen() {
+    PgnGame game;
+    QVERIFY(game.record.restart("4k3/8/8/8/8/8/4P3/R3K3 b Q - 7 30"));
+    for (const char* san : {"Kd7", "O-O-O+", "Kc7", "e4"}) QVERIFY(game.record.playSan(san));
+    QVERIFY(game.record.resign(Black));
+    const std::string text = writePgn(game);
+    QCOMPARE(qstr(text), "[Event \"?\"]\n"
+                         "[Site \"?\"]\n"
+                         "[Date \"????.??.??\"]\n"
+                         "[Round \"?\"]\n"
+                         "[White \"?\"]\n"
+                         "[Black \"?\"]\n"
+                         "[Result \"1-0\"]\n"
+                         "[SetUp \"1\"]\n"
+                         "[FEN \"4k3/8/8/8/8/8/4P3/R3K3 b Q - 7 30\"]\n"
+                         "\n"
+                         "30... Kd7 31. O-O-O+ Kc7 32. e4 1-0\n"
+                         "\n");
+    const PgnRead read = readPgnGame(text);
+    QVERIFY2(read, read.error.message().c_str());
+    compareRecords(read.game.record, game.record);
+    QCOMPARE(read.game.record.end(), GameEnd::Recorded);
+}
+
+// Seeded random games written into one file, indexed, and each read back to its record.
+void TestPgn::randomGamesRoundTrip() {
+    const std::vector<GameRecord> games = randomGames(40, 400, 11);
+    std::string file;
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        PgnGame game;
+        game.record = games[i];
+        game.setTag("White", "Player " + std::to_string(i));
+        file += writePgn(game);
+    }
+    for (const QString& line : qstr(file).split('\n'))
+        QVERIFY2(line.size() <= 80, qPrintable(line));
+
+    const std::vector<PgnGameInfo> index = indexPgn(file);
+    QCOMPARE(index.size(), games.size());
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        QCOMPARE(qstr(index[i].white), "Player " + QString::number(i));
+        QCOMPARE(qstr(index[i].result), qstr(std::string(resultText(games[i].result()))));
+        QCOMPARE(index[i].plies, games[i].plyCount());
+        const PgnRead read =
+            readPgnGame(std::string_view(file).substr(index[i].offset, index[i].length), int(i));
+        QVERIFY2(read, read.error.message().c_str());
+        compareRecords(read.game.record, games[i]);
+        QCOMPARE(read.game.record.end(), games[i].end());
+    }
+}
+
+// Every position of seeded random games, with its counters: its FEN read back to the same
+// FEN, then one move from it through PGN and back.
+void TestPgn::fenAndOneMovePgn() {
+    std::mt19937 random(5);
+    int positions = 0;
+    for (GameRecord walk : randomGames(30, 300, 13)) {
+        do {
+            const std::string fen = walk.fen();
+            PgnGame game;
+            std::string reason;
+            QVERIFY2(game.record.restart(fen, &reason), (fen + ": " + reason).c_str());
+            QCOMPARE(qstr(game.record.fen()), qstr(fen));
+            const auto moves = game.record.legalMoves();
+            if (!moves.empty()) game.record.play(moves[random() % moves.size()]);
+            const PgnRead read = readPgnGame(writePgn(game));
+            QVERIFY2(read, (fen + ": " + read.error.message()).c_str());
+            compareRecords(read.game.record, game.record);
+            ++positions;
+        } while (walk.takeBack(1));
+    }
+    QVERIFY(positions > 3000);
+}
+
+void TestPgn::errors_data() {
+    using Kind = PgnError::Kind;
+    QTest::addColumn<QString>("pgn");
+    QTest::addColumn<int>("game");
+    QTest::addColumn<PgnError::Kind>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("illegal move")
+        << "[Event \"x\"]\n\n1. e4 e5 2. Ke3 *" << 1 << Kind::IllegalMove
+        << "Game 1, move 2: illegal move \"Ke3\": no king can move to e3.";
+    QTest::newRow("illegal move by Black")
+        << "1. e4 e4 *" << 4 << Kind::IllegalMove
+        << "Game 4, move 1...: illegal move \"e4\": no pawn can move to e4.";
+    QTest::newRow("ambiguous move")
+        << "1. d4 d5 2. Nf3 Nf6 3. Nd2 *" << 1 << Kind::AmbiguousMove
+        << "Game 1, move 3: ambiguous move \"Nd2\": the knights on b1 and f3 can each move to d2.";
+    QTest::newRow("not a move") << "1. e4 hello *" << 1 << Kind::IllegalMove
+                                << "Game 1, move 1...: illegal move \"hello\": no target square.";
+    QTest::newRow("move after mate")
+        << "1. f3 e5 2. g4 Qh4# 3. Kf2 0-1" << 1 << Kind::IllegalMove
+        << "Game 1, move 3: illegal move \"Kf2\": no king can move to f2.";
+    QTest::newRow("long text is cut")
+        << "1. " + QString(60, 'a') << 1 << Kind::IllegalMove
+        << "Game 1, move 1: illegal move \"" + QString(40, 'a') + "...\": too long for a move.";
+    QTest::newRow("tag value without closing quote")
+        << "[White \"Carl]\n1. e4 *" << 2 << Kind::BrokenTag
+        << "Game 2: broken tag \"[White \"Carl]\": the tag's value has no closing quote.";
+    QTest::newRow("tag without closing bracket")
+        << "[White \"Carl\"\n1. e4 *" << 1 << Kind::BrokenTag
+        << "Game 1: broken tag \"[White \"Carl\"\": the tag has no closing bracket.";
+    QTest::newRow("tag without name") << "[ \"Carl\"]\n1. e4 *" << 1 << Kind::BrokenTag
+                                      << "Game 1: broken tag \"[ \"Carl\"]\": the tag has no name.";
+    QTest::newRow("tag value without quotes")
+        << "[White Carl]\n1. e4 *" << 1 << Kind::BrokenTag
+        << "Game 1: broken tag \"[White Carl]\": the tag's value is not in quotes.";
+    QTest::newRow("unterminated comment")
+        << "1. e4 {never closed\n2. d4 *" << 1 << Kind::UnterminatedComment
+        << "Game 1, move 1...: the comment \"{never closed\" is not closed.";
+    QTest::newRow("unterminated variation")
+        << "1. e4 (1. d4 d5 *" << 1 << Kind::UnterminatedVariation
+        << "Game 1, move 1...: the variation \"(1. d4 d5 *\" is not closed.";
+    QTest::newRow("variation cut by the next game")
+        << "1. e4 (1. d4\n\n[Event \"next\"]\n1. d4 *" << 1 << Kind::UnterminatedVariation
+        << "Game 1, move 1...: the variation \"(1. d4\" is not closed.";
+    QTest::newRow("unopened variation") << "1. e4 ) e5 *" << 1 << Kind::UnopenedVariation
+                                        << "Game 1, move 1...: \")\" closes no variation.";
+    QTest::newRow("refused FEN")
+        << "[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"]\n\n*" << 1 << Kind::BadFen
+        << "Game 1: the FEN \"8/8/8/8/8/8/8/8 w - - 0 1\" is refused: White must have exactly "
+           "one king.";
+    QTest::newRow("empty FEN") << "[SetUp \"1\"]\n[FEN \"\"]\n\n1. e4 *" << 1 << Kind::BadFen
+                               << "Game 1: the FEN \"\" is refused: a FEN has four to six "
+                                  "fields, this one has 0.";
+    QTest::newRow("variant") << "[Variant \"chess960\"]\n\n1. e4 *" << 1 << Kind::UnknownVariant
+                             << "Game 1: the variant \"chess960\" is not standard chess.";
+    QTest::newRow("no game") << "  ; only a comment\n{and another}\n"
+                             << 1 << Kind::NoGame << "No game found.";
+    QTest::newRow("empty text") << "" << 1 << Kind::NoGame << "No game found.";
+    QString endless;
+    for (int i = 0; i < MaxPgnPlies / 4 + 1; ++i) endless += "Nf3 Nf6 Ng1 Ng8 ";
+    QTest::newRow("too many moves")
+        << endless << 1 << Kind::TooLong
+        << "Game 1, move 10001: the game is too long: a game has at most 20000 half-moves.";
+    QString tags;
+    for (int i = 0; i <= MaxPgnTags; ++i) tags += QString("[T%1 \"x\"]\n").arg(i);
+    QTest::newRow("too many tags") << tags << 1 << Kind::TooLong
+                                   << "Game 1: the game is too long: a game has at most 256 tags.";
+}
+
+void TestPgn::errors() {
+    QFETCH(QString, pgn);
+    QFETCH(int, game);
+    QFETCH(PgnError::Kind, kind);
+    QFETCH(QString, message);
+    const PgnRead read = readPgnGame(pgn.toStdString(), game);
+    QVERIFY(!read);
+    QCOMPARE(read.error.kind, kind);
+    QCOMPARE(read.error.game, game);
+    QCOMPARE(qstr(read.error.message()), message);
+}
+
+// Games with and without results, a broken one among them, and text between games.
+void TestPgn::multiGameFile() {
+    const std::string file = "; a file of four games\n"
+                             "[Event \"First\"]\n[Site \"Here\"]\n[Date \"2026.01.02\"]\n"
+                             "[Round \"1\"]\n[White \"Ann\"]\n[Black \"Bob\"]\n[Result \"1-0\"]\n"
+                             "\n1. e4 e5 2. Nf3 {a comment} Nc6 1-0\n"
+                             "\n{between games}\n"
+                             "[Event \"No result\"]\n[White \"Cy\"]\n\n1. d4 d5\n"
+                             "[Event \"Broken\"]\n[Black \"Di\"]\n\n1. e4 e5 2. Ke3 Nc6 *\n"
+                             "\n"
+                             "[Event \"Last\"]\n\n1. c4 (1. d4 (1. e4) Nf6 {[not a tag]}) e5 0-1\n";
+    const std::vector<PgnGameInfo> index = indexPgn(file);
+    QCOMPARE(index.size(), std::size_t(4));
+
+    const PgnGameInfo& first = index[0];
+    QCOMPARE(qstr(first.event), "First");
+    QCOMPARE(qstr(first.site), "Here");
+    QCOMPARE(qstr(first.date), "2026.01.02");
+    QCOMPARE(qstr(first.round), "1");
+    QCOMPARE(qstr(first.white), "Ann");
+    QCOMPARE(qstr(first.black), "Bob");
+    QCOMPARE(qstr(first.result), "1-0");
+    QCOMPARE(first.plies, 4);
+    QVERIFY(qstr(file.substr(first.offset, first.length)).startsWith("[Event \"First\"]"));
+    QVERIFY(qstr(file.substr(first.offset, first.length)).endsWith("Nc6 1-0"));
+
+    QCOMPARE(qstr(index[1].white), "Cy");
+    QCOMPARE(qstr(index[1].result), "");
+    QCOMPARE(index[1].plies, 2);
+    QVERIFY(qstr(file.substr(index[1].offset, index[1].length)).endsWith("1. d4 d5"));
+    QCOMPARE(qstr(index[2].black), "Di");
+    QCOMPARE(index[2].plies, 4);
+    QCOMPARE(qstr(index[3].event), "Last");
+
+    const auto read = [&](int number) {
+        const PgnGameInfo& info = index[std::size_t(number - 1)];
+        return readPgnGame(std::string_view(file).substr(info.offset, info.length), number);
+    };
+    QCOMPARE(ucis(read(1).game.record), "e2e4 e7e5 g1f3 b8c6");
+    QCOMPARE(read(1).game.record.result(), GameResult::WhiteWins);
+    QCOMPARE(ucis(read(2).game.record), "d2d4 d7d5");
+    QCOMPARE(read(2).game.record.result(), GameResult::Ongoing);
+    QCOMPARE(qstr(read(3).error.message()),
+             "Game 3, move 2: illegal move \"Ke3\": no king can move to e3.");
+    QCOMPARE(ucis(read(4).game.record), "c2c4 e7e5");
+    QCOMPARE(read(4).game.record.result(), GameResult::BlackWins);
+
+    QVERIFY(indexPgn("").empty());
+    QVERIFY(indexPgn(" \n; nothing\n{at all}\n% here\n").empty());
+}
+
+// Valid games cut, with bytes flipped and inserted at seeded random places: the index and the
+// reader answer every one with games or an error message, and never crash or hang.
+void TestPgn::anyBytesAreSafe() {
+    const std::string base = "[Event \"E\"]\n[FEN \"r3k2r/1P6/8/3pP3/8/8/8/R3K2R w KQkq d6 0 1\"]"
+                             "\n\n1. exd6 e.p. {c} (1. bxa8=Q+ $1 (1. O-O)) O-O ; x\n"
+                             "2. b8=Q Raxb8 1/2-1/2\n%esc\n[White \"W\"]\n1. e4 e5 *\n";
+    QVERIFY(readPgnGame(base));
+    std::mt19937 random(17);
+    for (int i = 0; i < 3000; ++i) {
+        std::string text = base;
+        for (int edits = 1 + int(random() % 4); edits > 0; --edits) {
+            const std::size_t at = random() % text.size();
+            switch (random() % 3) {
+            case 0:
+                text[at] = char(random());
+                break;
+            case 1:
+                text.insert(at, 1, "{}()[]\";%$.\n"[random() % 12]);
+                break;
+            default:
+                text.resize(at + 1);
+                break;
+            }
+        }
+        for (const PgnGameInfo& info : indexPgn(text)) {
+            QVERIFY(info.offset + info.length <= text.size());
+            const PgnRead read =
+                readPgnGame(std::string_view(text).substr(info.offset, info.length));
+            QVERIFY(read || !read.error.message().empty());
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestPgn)
+#include "tst_pgn.moc"

@@ -1,0 +1,238 @@
+#include "board2d.h"
+#include "engine.h"
+#include "fakeengine.h"
+#include "quorvel.h"
+#include "settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+constexpr Square sq(const char* name) {
+    return (name[0] - 'a') + 8 * (name[1] - '1');
+}
+
+// The main window in a scratch run directory holding our media/ and the given settings file.
+class Run {
+public:
+    explicit Run(const QByteArray& settingsXml) {
+        previousDir = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        QDir().mkpath("media");
+        for (const QString& name : QDir(QUORVEL_SOURCE_DIR "/media").entryList({"*.png"}))
+            QFile::copy(QUORVEL_SOURCE_DIR "/media/" + name, "media/" + name);
+        write(settingsXml);
+        // Any message box is a failure here; closing it keeps the test from hanging.
+        QObject::connect(&boxCloser, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes << box->text();
+                box->accept();
+            }
+        });
+        boxCloser.start(20);
+    }
+    ~Run() {
+        window.reset();
+        QDir::setCurrent(previousDir);
+    }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    static void write(const QByteArray& xml) {
+        QFile file("media/settings.xml");
+        if (file.open(QIODevice::WriteOnly)) file.write(xml);
+    }
+    QByteArray written() const {
+        QFile file("media/settings.xml");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    Quorvel& open() {
+        window = std::make_unique<Quorvel>();
+        return *window;
+    }
+    Quorvel& show() {
+        open().show();
+        if (!QTest::qWaitForWindowExposed(window.get())) qWarning("window not exposed");
+        return *window;
+    }
+    void trigger(const char* action) { window->findChild<QAction*>(action)->trigger(); }
+    Settings* settings() const { return window->findChild<Settings*>(); }
+    Board2D* board() const { return window->findChild<Board2D*>("Board2D"); }
+
+    QTemporaryDir dir;
+    QString previousDir;
+    std::unique_ptr<Quorvel> window;
+    QTimer boxCloser;
+    QStringList boxes;
+};
+
+QByteArray settingsXml(const QByteArray& inner) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Board2D>" + inner + "</Board2D>\n";
+}
+
+} // namespace
+
+class SettingsMainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void okRepaintsTheBoard();
+    void sideChoiceSurvivesTwoPersonGame();
+    void minimumSizeKeepsCoordinatesBesideSquares();
+    void geometryRemembered();
+    void geometryOffScreenNotUsed_data();
+    void geometryOffScreenNotUsed();
+};
+
+// OK reaches the board on the screen at once: no cell keeps its old colour.
+void SettingsMainWindowTest::okRepaintsTheBoard() {
+    Run run(settingsXml("<font>DejaVu Sans,11,-1,5,700,0,0,0,0,0,0,0,0,0,0,1</font>"
+                        "<piecePath>media</piecePath><wSqColor>#ffffff</wSqColor>"
+                        "<bSqColor>#000000</bSqColor><sWSqColor>1</sWSqColor>"
+                        "<sBSqColor>1</sBSqColor><enginePath/>"));
+    Quorvel& window = run.show();
+    window.resize(900, 640);
+    QCoreApplication::processEvents();
+    Board2D* board = run.board();
+    run.trigger("actionSettings");
+    Settings* settings = run.settings();
+    QVERIFY(settings->isVisible());
+    settings->pendingWSqColor = QColor("#ff0000");
+    settings->pendingBSqColor = QColor("#0000ff");
+    QTest::mouseClick(
+        settings->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok),
+        Qt::LeftButton);
+    QVERIFY(settings->isHidden());
+    QCoreApplication::processEvents();
+
+    const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
+    const QPoint origin = board->mapTo(&window, QPoint(0, 0));
+    QStringList stale;
+    for (Square q = 0; q < 64; ++q) {
+        // A corner of the cell, which no piece image covers.
+        const QPoint at = origin + board->cellRect(q).topLeft() + QPoint(3, 3);
+        const bool light = ((q & 7) + (q >> 3)) % 2 == 1;
+        const QColor expected(light ? "#ff0000" : "#0000ff");
+        if (screen.pixelColor(at) != expected)
+            stale << QString("%1%2: %3")
+                         .arg(QChar('a' + (q & 7)))
+                         .arg(1 + (q >> 3))
+                         .arg(screen.pixelColor(at).name());
+    }
+    QVERIFY2(stale.isEmpty(), qPrintable(stale.join(", ")));
+}
+
+// The side chosen in the settings is the person's side in every game against the computer,
+// also after a game between two people.
+void SettingsMainWindowTest::sideChoiceSurvivesTwoPersonGame() {
+    FakeEngine fake;
+    Run run(settingsXml("<enginePath>" + FakeEngine::path().toUtf8() +
+                        "</enginePath><depth>1</depth><time>1</time><language/>"
+                        "<playerSide>white</playerSide>"));
+    run.show();
+    QVERIFY(run.settings()->whiteIsHuman && run.settings()->blackIsHuman);
+
+    run.trigger("actionSettings");
+    run.settings()->findChild<QRadioButton*>("radioButtonB")->setChecked(true);
+    QMetaObject::invokeMethod(run.settings(), "on_buttonBox_accepted");
+    // Still a game between two people.
+    QVERIFY(run.settings()->whiteIsHuman && run.settings()->blackIsHuman);
+
+    for (int game = 0; game < 2; ++game) {
+        run.trigger("actionNew_game_against_computer");
+        QVERIFY(!run.settings()->whiteIsHuman);
+        QVERIFY(run.settings()->blackIsHuman);
+        QVERIFY(run.board()->flipped);
+        QCOMPARE(run.board()->mailbox[sq("e4")], Pawn + int(White));
+        run.trigger("actionNew_game");
+        QVERIFY(run.settings()->whiteIsHuman && run.settings()->blackIsHuman);
+    }
+    QVERIFY(run.boxes.isEmpty());
+    // The choice is in the file too, for the next start.
+    QVERIFY(run.written().contains("<playerSide>black</playerSide>"));
+}
+
+// At the window's smallest size the coordinate labels still fit in the board's margin.
+void SettingsMainWindowTest::minimumSizeKeepsCoordinatesBesideSquares() {
+    QFile defaults(QUORVEL_SOURCE_DIR "/media/settings.xml");
+    QVERIFY(defaults.open(QIODevice::ReadOnly));
+    Run run(defaults.readAll());
+    Quorvel& window = run.show();
+    QVERIFY(window.minimumWidth() > 400 && window.minimumHeight() > 300);
+    window.resize(200, 150);
+    QCoreApplication::processEvents();
+    QCOMPARE(window.size(), window.minimumSize());
+
+    Board2D* board = run.board();
+    const int s = board->squareSize();
+    const int m = s / 2;
+    const QFontMetrics metrics(board->font);
+    int widest = 0;
+    int tallest = 0;
+    for (const char* label :
+         {"1", "2", "3", "4", "5", "6", "7", "8", "A", "B", "C", "D", "E", "F", "G", "H"}) {
+        const QRect ink = metrics.tightBoundingRect(label);
+        widest = std::max(widest, ink.width());
+        tallest = std::max(tallest, ink.height());
+    }
+    // Centred in their margin cells with a little air on each side.
+    QVERIFY2(widest + 4 <= m && tallest + 4 <= m,
+             qPrintable(QString("margin %1, labels %2x%3").arg(m).arg(widest).arg(tallest)));
+    QVERIFY2(s >= 32, qPrintable(QString("square %1").arg(s)));
+}
+
+// Size and place are kept at exit and with the settings, and restored at the next start.
+void SettingsMainWindowTest::geometryRemembered() {
+    Run run(settingsXml("<enginePath/>"));
+    Quorvel& first = run.open();
+    const QRect placed(40, 30, 700, 520);
+    first.setGeometry(placed);
+    first.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&first));
+    QCOMPARE(first.geometry(), placed);
+    first.close();
+    QVERIFY(run.written().contains("<windowGeometry>40,30,700,520</windowGeometry>"));
+    QCOMPARE(run.open().geometry(), placed);
+
+    // OK in the settings window stores where the window is now.
+    Quorvel& second = run.show();
+    second.setGeometry(60, 50, 720, 530);
+    QCoreApplication::processEvents();
+    run.trigger("actionSettings");
+    QMetaObject::invokeMethod(run.settings(), "on_buttonBox_accepted");
+    QVERIFY(run.written().contains("<windowGeometry>60,50,720,530</windowGeometry>"));
+}
+
+void SettingsMainWindowTest::geometryOffScreenNotUsed_data() {
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("far off the screen") << QByteArray("5000,5000,700,520");
+    QTest::newRow("left of the screen") << QByteArray("-2000,10,700,520");
+    QTest::newRow("not four numbers") << QByteArray("10,10,700");
+}
+
+void SettingsMainWindowTest::geometryOffScreenNotUsed() {
+    QFETCH(QByteArray, stored);
+    Run run(settingsXml("<enginePath/><depth>3</depth><time>1</time><language/><playerSide/>"
+                        "<limitStrength/><elo/><skillLevel/><windowGeometry>" +
+                        stored + "</windowGeometry>"));
+    Quorvel& window = run.open();
+    QCOMPARE(window.size(), QSize(772, 514));
+    const QRect screen = window.screen()->availableGeometry();
+    QVERIFY(screen.intersects(window.geometry()));
+}
+
+QTEST_MAIN(SettingsMainWindowTest)
+#include "tst_settings_mainwindow.moc"
