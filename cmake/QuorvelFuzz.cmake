@@ -1,8 +1,9 @@
-# quorvel_add_fuzz_target(<name> SOURCES <files...> LIBRARIES <targets...>)
+# quorvel_add_fuzz_target(<name> SOURCES <files...> LIBRARIES <targets...> [MAX_LEN <bytes>])
 # One fuzz target: its sources define LLVMFuzzerTestOneInput (and, if they need it,
 # LLVMFuzzerInitialize) and check what they read beyond "no crash", failing through
 # FUZZ_CHECK. Its seed corpus is corpus/<name>/ beside the calling CMakeLists.txt, and
-# <name>.dict there, if present, is its libFuzzer dictionary.
+# <name>.dict there, if present, is its libFuzzer dictionary. MAX_LEN is the longest input
+# libFuzzer makes (its own default otherwise), for readers that must stay fast on long text.
 #
 # Every build gets fuzz_<name>_replay, which feeds each corpus file through the same check,
 # as the ctest test fuzz_<name>_corpus. With QUORVEL_FUZZ, fuzz_<name> is the libFuzzer
@@ -11,7 +12,10 @@
 set(QUORVEL_FUZZ_COMMON ${CMAKE_CURRENT_LIST_DIR}/../tests/fuzz/common)
 
 function(quorvel_add_fuzz_target name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "" "MAX_LEN" "SOURCES;LIBRARIES" ${ARGN})
+    if(NOT ARG_MAX_LEN)
+        set(ARG_MAX_LEN "-")
+    endif()
     set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
     set(dict ${CMAKE_CURRENT_SOURCE_DIR}/${name}.dict)
     if(NOT IS_DIRECTORY ${corpus})
@@ -40,7 +44,7 @@ function(quorvel_add_fuzz_target name)
             set(dict "-")
         endif()
         set_property(GLOBAL APPEND PROPERTY QUORVEL_FUZZ_TARGETS
-            "${name} $<TARGET_FILE:fuzz_${name}> ${corpus} ${dict}")
+            "${name} $<TARGET_FILE:fuzz_${name}> ${corpus} ${dict} ${ARG_MAX_LEN}")
         if(NOT TARGET quorvel_fuzzers)
             add_custom_target(quorvel_fuzzers)
         endif()
@@ -48,7 +52,8 @@ function(quorvel_add_fuzz_target name)
     endif()
 endfunction()
 
-# Writes fuzz-targets.txt: one line per target, "name binary corpus dictionary".
+# Writes fuzz-targets.txt: one line per target, "name binary corpus dictionary max_len"
+# ("-" for no dictionary, no max_len).
 function(quorvel_write_fuzz_targets)
     get_property(targets GLOBAL PROPERTY QUORVEL_FUZZ_TARGETS)
     list(JOIN targets "\n" text)

@@ -47,7 +47,7 @@ export QT_QPA_PLATFORM=offscreen
 
 passed=0
 failed=0
-while read -r name binary corpus dict; do
+while read -r name binary corpus dict maxlen; do
     [ -n "$name" ] || continue
     if [ $# -gt 0 ] && [[ " $* " != *" $name "* ]]; then continue; fi
     work="$build/fuzz-work/$name"
@@ -58,6 +58,7 @@ while read -r name binary corpus dict; do
     options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
              -artifact_prefix="$work/findings/")
     if [ "$dict" != - ]; then options+=(-dict="$dict"); fi
+    if [ "${maxlen:--}" != - ]; then options+=(-max_len="$maxlen"); fi
     status=0
     "$binary" "${options[@]}" "$work/corpus" >"$work/log" 2>&1 || status=$?
 

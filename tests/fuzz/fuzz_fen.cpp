@@ -2,7 +2,8 @@
 // a side, no more than the reader allows, rights and en passant only where they can be
 // used, `checkers` right), must read back from its own FEN as the same position, and its
 // moves, one and two plies deep, must be those of a slow board that shares no code with
-// the rules library. A refused one must leave the position as it was, with a reason.
+// the rules library; its move counters must read back from the FEN written with them. A
+// refused one must leave the position as it was, with a reason.
 
 #include "fuzzcheck.h"
 #include "slowboard.h"
@@ -171,5 +172,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(reason.empty(), "accepted with a reason: " + reason);
     checkAccepted(pos);
+
+    // The counters come back from the FEN written with them, the move number from 1.
+    Position again;
+    FenCounters counters, countersAgain;
+    FUZZ_CHECK(again.setFen(text, nullptr, &counters), "accepted only without counters");
+    FUZZ_CHECK(counters.halfmoveClock >= 0 && counters.moveNumber >= 1,
+               pos.fen(counters) + ": counters out of range");
+    const std::string withCounters = pos.fen(counters);
+    FUZZ_CHECK(again.setFen(withCounters, nullptr, &countersAgain) &&
+                   countersAgain.halfmoveClock == counters.halfmoveClock &&
+                   countersAgain.moveNumber == counters.moveNumber,
+               withCounters + ": counters read back as " + again.fen(countersAgain));
     return 0;
 }
