@@ -8,11 +8,15 @@
 
 #include <QCloseEvent>
 #include <QDebug>
+#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
 #include <QPointer>
 #include <QTableWidgetItem>
 #include <QTimer>
@@ -44,12 +48,47 @@ QString cellValue(const QList<uci::InfoField>& fields, const QString& column) {
     return {};
 }
 
+// A side label asks for room for a name of this many average characters at most: a longer name
+// is cut short, so that it neither widens the window nor squeezes the board.
+constexpr int LongestLabelChars = 20;
+
+// Paints a side label's text cut short in the middle when it does not fit, which keeps the start
+// of the name and its end (a version, "(failed)"). The full text stays the label's text and
+// becomes its tool tip.
+class ElidedLabelText : public QObject {
+public:
+    explicit ElidedLabelText(QLabel* label) : QObject(label), label(label) {
+        const QFontMetrics metrics = label->fontMetrics();
+        label->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("W…")));
+        label->setMaximumWidth(metrics.averageCharWidth() * LongestLabelChars);
+        label->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != label || event->type() != QEvent::Paint) return false;
+        const QRect area = label->contentsRect();
+        const QString shown =
+            label->fontMetrics().elidedText(label->text(), Qt::ElideMiddle, area.width());
+        label->setToolTip(shown == label->text() ? QString() : label->text());
+        QPainter painter(label);
+        label->style()->drawItemText(&painter, area, int(label->alignment()), label->palette(),
+                                     label->isEnabled(), shown, label->foregroundRole());
+        return true;
+    }
+
+private:
+    QLabel* label;
+};
+
 } // namespace
 
 Quorvel::Quorvel(QWidget* parent)
     : QMainWindow(parent), board(nullptr), ui(new Ui::Quorvel), settings(new Settings(this)) {
     ui->setupUi(this);
     setMinimumSize(MinimumWidth, MinimumHeight);
+    new ElidedLabelText(ui->labelWhite);
+    new ElidedLabelText(ui->labelBlack);
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
     if (Settings::geometryOnScreen(settings->windowGeometry, screens))
@@ -60,8 +99,13 @@ Quorvel::Quorvel(QWidget* parent)
     connect(ui->actionNew_game_against_computer, &QAction::triggered, this, &Quorvel::startEngine);
     connect(ui->actionMove_now, &QAction::triggered, this, &Quorvel::moveNow);
     ui->actionMove_now->setEnabled(false);
+    connect(ui->actionTake_back, &QAction::triggered, this, &Quorvel::takeBack);
+    connect(ui->actionResign, &QAction::triggered, this, &Quorvel::resign);
+    connect(ui->actionFlip_board, &QAction::triggered, this, &Quorvel::flipBoard);
     connect(settings, &Settings::applied, this, [this] {
         if (board) board->settingsApplied();
+        // The sides may have changed, and with them what a take-back takes.
+        updateGameActions();
     });
     againstHuman();
 }
@@ -209,7 +253,7 @@ void Quorvel::startEngine() {
         Qt::QueuedConnection);
     // The board waits for the engine's start-up and asks it for moves; its faults come back here.
     board->setEngine(engine);
-    engine->launch(settings->enginePath);
+    engine->launch(settings->enginePath, settings->strength);
 }
 
 void Quorvel::engineLaunched(bool ok) {
@@ -219,8 +263,7 @@ void Quorvel::engineLaunched(bool ok) {
         return;
     }
     if (engine->isRunning()) {
-        // The first text the engine emitted is its name.
-        engineName = ui->right->toPlainText().split(QLatin1Char('\n')).first();
+        engineName = engine->displayName();
         changeLabel(!settings->blackIsHuman, engineName);
         engineLabel = settings->blackIsHuman ? ui->labelWhite : ui->labelBlack;
         return;
@@ -248,6 +291,7 @@ void Quorvel::moveNow() {
 void Quorvel::retireEngine() {
     engineLabel = nullptr;
     ui->actionMove_now->setEnabled(false);
+    updateGameActions();
     if (!engine) return;
     Engine* old = engine;
     engine = nullptr;
@@ -284,4 +328,24 @@ void Quorvel::newGame() {
     ui->gridLayout->addWidget(board, 0, 0, 2, 1);
     connect(board, &Board2D::sendTextUI, this, &Quorvel::showRightText);
     connect(board, &Board2D::engineFault, this, &Quorvel::engineFailed);
+    connect(board, &Board2D::gameChanged, this, &Quorvel::updateGameActions);
+    updateGameActions();
+}
+
+// Against the engine a search under way is given up first (the board does that).
+void Quorvel::takeBack() {
+    if (board && board->takeBackCount() > 0) board->takeBack(board->takeBackCount());
+}
+
+void Quorvel::resign() {
+    if (board) board->resign(board->resigningSide());
+}
+
+void Quorvel::flipBoard() {
+    if (board) board->setFlipped(!board->flipped);
+}
+
+void Quorvel::updateGameActions() {
+    ui->actionTake_back->setEnabled(board && board->takeBackCount() > 0);
+    ui->actionResign->setEnabled(board && !board->isStopped() && !board->record().isFinished());
 }

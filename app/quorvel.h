@@ -48,6 +48,10 @@ private slots:
     void showAbout();
     void startEngine();
     void againstHuman();
+    void takeBack();
+    void resign();
+    void flipBoard();
+    void updateGameActions();
     void moveNow();
 
 private:

@@ -136,11 +136,14 @@ int main(int argc, char* argv[]) {
     QFile settings(QStringLiteral("media/settings.xml"));
     if (!settings.open(QIODevice::WriteOnly)) return 2;
     settings.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Board2D>\n    <enginePath>" +
-                   engine.toUtf8() + "</enginePath>\n    <depth>99</depth>\n    <time>" +
+                   engine.toUtf8() + "</enginePath>\n    <depth>20</depth>\n    <time>" +
                    QByteArray::number(seconds) + "</time>\n</Board2D>\n");
     settings.close();
 
     Quorvel window;
+    // The settings keep a depth within 1..20, which Stockfish reaches in about two seconds; a
+    // search that lasts its whole move time needs more.
+    window.findChild<Settings*>()->depth = 99;
     window.resize(900, 640);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) return 2;
@@ -170,7 +173,7 @@ int main(int argc, char* argv[]) {
     QTest::mouseMove(board, to);
     QTest::mouseRelease(board, Qt::LeftButton, {}, to);
     const bool answered =
-        waitFor([&] { return board->uciMoves.size() == 2; }, seconds * 1000 + 30000);
+        waitFor([&] { return board->record().plyCount() == 2; }, seconds * 1000 + 30000);
     ticker.stop();
     if (!answered) {
         std::fprintf(stderr, "quorvel-bench-responsiveness: no answer from %s\n",
@@ -180,6 +183,6 @@ int main(int argc, char* argv[]) {
     ticker.print("search");
     if (qEnvironmentVariableIsSet("QUORVEL_BENCH_DETAIL")) ticker.printWorst(8);
     std::printf("search took %.2f s, reply %s\n", double(search.elapsed()) / 1000.0,
-                qPrintable(board->uciMoves.last()));
+                board->record().lastMove()->uci.c_str());
     return 0;
 }

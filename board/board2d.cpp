@@ -2,6 +2,7 @@
 
 #include "engine.h"
 #include "notation.h"
+#include "promotionchooser.h"
 #include "settings.h"
 #include "uciline.h"
 
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
+#include <span>
 
 namespace {
 
@@ -43,13 +46,9 @@ Board2D::Board2D(Settings* settings, QWidget* parent)
     sBSqColor = settings->sBSqColor;
     loadImages();
 
-    generateMoves(legalMoves);
-    // The engine is launched only after the board exists, so it is never asked for White's
-    // first move: the board opens with e2-e4 itself.
-    if (!settings->whiteIsHuman) {
-        Square from = 12;
-        playMove(from, 28);
-    }
+    // When the engine has White, it is asked for the first move once it is ready (setEngine).
+    const Position start = *this;
+    showRecord(start, NoSquare, NoSquare);
 }
 
 Board2D::~Board2D() = default;
@@ -71,13 +70,14 @@ QRect Board2D::dragRect() const {
     return QRect(dragX, dragY, s, s);
 }
 
-// The indicators sit right of the board by colour, Black's above White's, whichever side of
-// the board faces the player.
+// The indicators sit right of the board, each beside its own side: Black's above White's, and
+// the other way round on a turned board.
 QRect Board2D::indicatorCell(std::uint32_t side) const {
     const int s = squareSize();
     const int k = (2 * s) / 3;
     const int m = s / 2;
-    return QRect(8 * s + k, side == Black ? k : 7 * s + k, m, m);
+    const bool upper = (side == Black) != flipped;
+    return QRect(8 * s + k, upper ? k : 7 * s + k, m, m);
 }
 
 void Board2D::refreshSquare(Square q, bool immediate) {
@@ -131,76 +131,185 @@ void Board2D::playMove(Square& origin, Square destination, MoveType promotion) {
 // Everything a move does to the board except handing the turn on.
 bool Board2D::applyMove(Square& origin, Square destination, MoveType promotion) {
     if (origin == NoSquare) return false;
-
-    int i = 0;
-    while (legalMoves[i].type != None &&
-           (legalMoves[i].from != origin || legalMoves[i].to != destination ||
-            (promotion != None && legalMoves[i].type != promotion)))
-        ++i;
-    Move& move = legalMoves[i];
-
-    if (move.type == None) {
+    const Square from = origin;
+    origin = NoSquare;
+    std::optional<Move> move =
+        game.findMove(from, destination, promotion == None ? Queen : PieceCode(promotion));
+    // A promotion piece named for a move that makes none ("e7e5q" from an engine) is no move.
+    if (move && promotion != None && move->type != MoveType(promotion)) move.reset();
+    const Position before = *this;
+    const Square beforeFrom = tintFrom, beforeTo = tintTo;
+    if (!move || !game.play(*move)) {
         update(dragRect());
-        refreshSquare(origin, false);
-        origin = NoSquare;
+        refreshSquare(from, false);
         lastMoveIllegal = true;
         return false;
     }
-
-    const QString text = QString::fromStdString(squareName(origin) + squareName(destination));
-    origin = NoSquare;
     lastMoveIllegal = false;
-    makeMove(move);
 
-    uciMoves << QString::fromStdString(moveText(move));
-
-    update(dragRect());
-    refreshSquare(destination, true);
-
-    if (move.type == Castle) {
-        switch (move.prevCastling) {
+    const PlayedMove& played = *game.lastMove();
+    if (played.move.type == Castle) {
+        switch (played.move.prevCastling) {
         case WhiteKingSide:
-            refreshSquare(5, true);
-            refreshSquare(7, true);
             qDebug("WK_CASTLE");
             break;
         case WhiteQueenSide:
-            refreshSquare(0, true);
-            refreshSquare(3, true);
             qDebug("WQ_CASTLE");
             break;
         case BlackKingSide:
-            refreshSquare(61, true);
-            refreshSquare(63, true);
             qDebug("BK_CASTLE");
             break;
         case BlackQueenSide:
-            refreshSquare(56, true);
-            refreshSquare(59, true);
             qDebug("BQ_CASTLE");
             break;
         default:
             break;
         }
-        move.prevCastling = 0;
     }
+    showRecord(before, beforeFrom, beforeTo);
+    emit sendTextUI((played.side == White ? QStringLiteral("White: ") : QStringLiteral("Black: ")) +
+                    QString::fromStdString(played.uci));
+    announceEnd();
+    emit gameChanged();
+    return true;
+}
 
-    // Set whenever a listing offered en passant; the cell behind the destination is where a
-    // pawn taken en passant stood.
-    if (enPassantListed) {
-        enPassantListed = 0;
-        refreshSquare(sideToMove == Black ? destination - 8 : destination + 8, true);
-    }
+// The board takes over the record's current position and repaints what differs from the one
+// shown before: the cells whose piece changed at once (castling and en passant move two),
+// the marks and the indicators when the event loop comes to them.
+void Board2D::showRecord(const Position& before, Square beforeFrom, Square beforeTo) {
+    static_cast<Position&>(*this) = game.position();
+    const std::span<const Move> moves = game.legalMoves();
+    std::copy(moves.begin(), moves.end(), legalMoves);
+    legalMoves[moves.size()] = Move{None, NoSquare, NoSquare, NoSquare, 0, Empty};
+
+    update(dragRect());
+    for (Square q = 0; q < 64; ++q)
+        if (before.mailbox[q] != mailbox[q]) refreshSquare(q, true);
+
+    const PlayedMove* last = game.lastMove();
+    tintFrom = last ? last->move.from : NoSquare;
+    tintTo = last ? last->move.to : NoSquare;
+    for (Square q : {beforeFrom, beforeTo, tintFrom, tintTo}) refreshSquare(q, false);
 
     const int s = squareSize();
     update(QRect(indicatorCell(White).topLeft(), QSize(s, s)));
     update(QRect(indicatorCell(Black).topLeft(), QSize(s, s)));
-
-    generateMoves(legalMoves);
     updateCheckMark();
-    emit sendTextUI((sideToMove == Black ? QStringLiteral("White: ") : QStringLiteral("Black: ")) +
-                    text);
+}
+
+void Board2D::announceEnd() {
+    if (!game.isFinished() || endAnnounced) return;
+    endAnnounced = true;
+    emit sendTextUI(endText(game));
+}
+
+QString Board2D::endText(const GameRecord& record) {
+    const bool whiteWins = record.result() == GameResult::WhiteWins;
+    switch (record.end()) {
+    case GameEnd::None:
+        return {};
+    case GameEnd::Checkmate:
+        return whiteWins ? tr("Mate. White wins!") : tr("Mate. Black wins!");
+    case GameEnd::Stalemate:
+        return tr("Stalemate. The game is drawn.");
+    case GameEnd::ThreefoldRepetition:
+        return tr("Draw by threefold repetition.");
+    case GameEnd::FiftyMoveRule:
+        return tr("Draw by the fifty-move rule.");
+    case GameEnd::InsufficientMaterial:
+        return tr("Draw by insufficient material.");
+    case GameEnd::Resignation:
+        return whiteWins ? tr("Black resigns. White wins.") : tr("White resigns. Black wins.");
+    case GameEnd::Recorded:
+        break;
+    }
+    switch (record.result()) {
+    case GameResult::WhiteWins:
+        return tr("White wins.");
+    case GameResult::BlackWins:
+        return tr("Black wins.");
+    default:
+        return tr("The game is drawn.");
+    }
+}
+
+QColor Board2D::lastMoveTint() {
+    // Yellow-green at less than half strength: it shows on light and dark squares and on
+    // square images, and lets the piece and the square beneath show through.
+    return QColor(170, 200, 0, 110);
+}
+
+// A piece held when the game changes under it goes back to its square.
+void Board2D::dropHeldPiece() {
+    closeChooser();
+    if (dragFrom == NoSquare) return;
+    for (Square q : std::as_const(targets)) refreshSquare(q, false);
+    targets.clear();
+    update(dragRect());
+    refreshSquare(dragFrom, false);
+    dragFrom = NoSquare;
+}
+
+bool Board2D::startFrom(std::string_view fen, std::string* reason) {
+    dropHeldPiece();
+    const Position before = *this;
+    const Square beforeFrom = tintFrom, beforeTo = tintTo;
+    if (!game.restart(fen, reason)) return false;
+    endAnnounced = false;
+    showRecord(before, beforeFrom, beforeTo);
+    announceEnd();
+    emit gameChanged();
     return true;
+}
+
+int Board2D::takeBack(int n) {
+    if (stopped || n <= 0 || game.plyCount() == 0) return 0;
+    cancelSearch();
+    dropHeldPiece();
+    const Position before = *this;
+    const Square beforeFrom = tintFrom, beforeTo = tintTo;
+    const int taken = game.takeBack(n);
+    if (taken == 0) return 0;
+    lastMoveIllegal = false;
+    endAnnounced = false;
+    showRecord(before, beforeFrom, beforeTo);
+    announceEnd();
+    emit gameChanged();
+    return taken;
+}
+
+int Board2D::takeBackCount() const {
+    if (stopped) return 0;
+    const bool againstEngine = settings->whiteIsHuman != settings->blackIsHuman;
+    const int n = againstEngine && settings->isHuman(game.sideToMove()) ? 2 : 1;
+    return game.plyCount() >= n ? n : 0;
+}
+
+std::uint32_t Board2D::resigningSide() const {
+    if (settings->whiteIsHuman != settings->blackIsHuman)
+        return settings->whiteIsHuman ? White : Black;
+    return game.sideToMove();
+}
+
+bool Board2D::resign(std::uint32_t side) {
+    if (stopped || game.isFinished()) return false;
+    cancelSearch();
+    dropHeldPiece();
+    if (!game.resign(side)) return false;
+    const Position before = *this;
+    showRecord(before, tintFrom, tintTo);
+    announceEnd();
+    emit gameChanged();
+    return true;
+}
+
+void Board2D::setFlipped(bool on) {
+    if (on == flipped) return;
+    // A piece held while the board turns would be dropped on a square it was never over.
+    dropHeldPiece();
+    flipped = on;
+    update();
 }
 
 void Board2D::setEngine(Engine* newEngine) {
@@ -236,7 +345,12 @@ void Board2D::showBusy() {
 }
 
 void Board2D::settingsApplied() {
-    // The answer to the search given up is discarded; the turn is then taken again.
+    cancelSearch();
+}
+
+// The answer to the search given up is discarded; the turn is then taken again, from the game
+// as it stands by then.
+void Board2D::cancelSearch() {
     if (waitingForEngine && engine) engine->cancelSearch();
 }
 
@@ -249,8 +363,7 @@ void Board2D::stopGame() {
 // The engine is asked when the side to move is its own and the game goes on; it answers later,
 // through engineAnswered(). Without an engine the game waits for the mouse.
 void Board2D::engineTurn() {
-    if (stopped || waitingForEngine || settings->isHuman(sideToMove) || legalMoves[0].type == None)
-        return;
+    if (stopped || waitingForEngine || game.isFinished() || settings->isHuman(sideToMove)) return;
     if (engine && engine->isStarting()) return; // asked again once it is ready
     if (!engine || !engine->isReady()) {
         qDebug("Error: No move");
@@ -264,12 +377,22 @@ void Board2D::engineTurn() {
     const qint64 moveTimeMs = std::clamp<qint64>(qint64(settings->time) * 1000, INT_MIN, INT_MAX);
     waitingForEngine = true;
     showBusy();
-    engine->search(startFen, uciMoves, settings->depth, int(moveTimeMs));
+    // The engine is told the record's game: its start and every move since, in UCI text.
+    const QString start =
+        game.startsFromStandardPosition() ? QString() : QString::fromStdString(game.startFen());
+    QStringList moves;
+    for (const PlayedMove& played : game.moves()) moves << QString::fromStdString(played.uci);
+    engine->search(start, moves, settings->depth, int(moveTimeMs));
 }
 
 void Board2D::engineAnswered(const QString& text, const QList<int>& move) {
     if (!waitingForEngine) return;
     waitingForEngine = false;
+    // A game that ended while the engine thought (a resignation) takes no more moves.
+    if (game.isFinished()) {
+        showBusy();
+        return;
+    }
     showBusy();
     Square from = move.value(0, NoSquare);
     const MoveType promotion = move.size() > 2 ? MoveType(move[2]) : None;
@@ -283,7 +406,6 @@ void Board2D::engineAnswered(const QString& text, const QList<int>& move) {
         return;
     }
     refreshSquare(move[0], false);
-    announceMate();
     ++engineMovesInARow;
     engineTurn();
 }
@@ -294,10 +416,10 @@ void Board2D::engineFailed(const QString& reason) {
     emit engineFault(reason);
 }
 
-// Follows the position rather than toggling, so a check given by the very move that escapes
-// one, or by the engine's reply, is marked too.
+// Follows the record's position rather than toggling, so a check given by the very move that
+// escapes one, or by the engine's reply, is marked too.
 void Board2D::updateCheckMark() {
-    const Square king = checkers != 0 ? lowestSquare(bitboards[King + sideToMove]) : NoSquare;
+    const Square king = game.kingInCheck();
     if (king == checkSquare) return;
     if (checkShown) refreshSquare(checkSquare, false);
     checkSquare = king;
@@ -305,18 +427,58 @@ void Board2D::updateCheckMark() {
     if (checkShown) refreshSquare(checkSquare, false);
 }
 
-void Board2D::announceMate() {
-    if (legalMoves[0].type != None) return;
-    if (checkers == 0)
-        emit sendTextUI(tr("Stalemate. The game is drawn."));
-    else
-        emit sendTextUI(sideToMove == Black ? tr("Mate. White wins!") : tr("Mate. Black wins!"));
+void Board2D::askPromotion(Square from, Square to) {
+    promotionFrom = from;
+    promotionTo = to;
+    chooser = new PromotionChooser(images, game.sideToMove(), squareSize(), this);
+    connect(chooser, &PromotionChooser::chosen, this, [this](PieceCode piece) {
+        Square origin = promotionFrom;
+        const Square destination = promotionTo;
+        closeChooser();
+        playMove(origin, destination, MoveType(piece));
+    });
+    connect(chooser, &PromotionChooser::cancelled, this, &Board2D::closeChooser);
+    placeChooser();
+    chooser->show();
+    chooser->setFocus();
+    refreshSquare(from, false);
+}
+
+void Board2D::placeChooser() {
+    if (!chooser) return;
+    const QRect cell = cellRect(promotionTo);
+    // Rows 0 to 3 are the upper half of the board.
+    chooser->place(cell, cell.top() < squareSize() / 2 + 4 * squareSize());
+}
+
+// The pawn goes back to its square; the chooser goes once its own event is over.
+void Board2D::closeChooser() {
+    if (!chooser) return;
+    chooser->hide();
+    chooser->disconnect(this);
+    chooser->deleteLater();
+    chooser = nullptr;
+    refreshSquare(promotionFrom, false);
+    refreshSquare(promotionTo, false);
+    promotionFrom = promotionTo = NoSquare;
+}
+
+void Board2D::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The chooser's cells are the board's: one made for another size is made again.
+    if (chooser) {
+        const Square from = promotionFrom, to = promotionTo;
+        closeChooser();
+        askPromotion(from, to);
+    }
 }
 
 void Board2D::mousePressEvent(QMouseEvent* event) {
     // A second press while a piece is held (a lost release) would stack a second highlight.
-    // While the engine thinks, and after it has failed the game, the mouse moves nothing.
-    if (event->button() != Qt::LeftButton || dragFrom != NoSquare || stopped || engineBusy())
+    // While the engine thinks, after it has failed the game, and while the person chooses a
+    // promotion piece, the mouse moves nothing.
+    if (event->button() != Qt::LeftButton || dragFrom != NoSquare || stopped || engineBusy() ||
+        chooser)
         return;
     const QPoint at = event->position().toPoint();
     const Square q = squareAt(at.x(), at.y());
@@ -330,10 +492,11 @@ void Board2D::mousePressEvent(QMouseEvent* event) {
     dragX = at.x() - m;
     dragY = at.y() - m;
     dragPiece = mailbox[q];
-    const QList<Square> reachable = legalTargets(q);
-    for (qsizetype j = 1; j < reachable.size(); ++j) {
-        targets.append(reachable[j]);
-        refreshSquare(reachable[j], false);
+    // A promotion square is listed once per piece, as the generator lists the moves.
+    for (const Move* move = legalMoves; move->type != None; ++move) {
+        if (move->from != q) continue;
+        targets.append(move->to);
+        refreshSquare(move->to, false);
     }
     update(dragRect());
 }
@@ -349,12 +512,19 @@ void Board2D::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void Board2D::mouseReleaseEvent(QMouseEvent* event) {
+    if (dragFrom == NoSquare) return;
     const QPoint at = event->position().toPoint();
-    playMove(dragFrom, squareAt(at.x(), at.y()));
+    const Square to = squareAt(at.x(), at.y());
     for (Square q : std::as_const(targets)) refreshSquare(q, false);
-    updateCheckMark();
     targets.clear();
-    announceMate();
+    if (!settings->alwaysQueen && game.isPromotion(dragFrom, to)) {
+        const Square from = dragFrom;
+        dragFrom = NoSquare;
+        update(dragRect());
+        askPromotion(from, to);
+        return;
+    }
+    playMove(dragFrom, to);
 }
 
 // Each label, indicator and cell is drawn only where the region to repaint meets it: a move
@@ -387,8 +557,8 @@ void Board2D::paintEvent(QPaintEvent* event) {
         if (dirty.intersects(rankCell))
             painter.drawText(rankCell, Qt::AlignCenter,
                              QString(QChar(flipped ? '1' + r : '8' - r)));
-        if (r == 0) paintIndicator(Black);
-        if (r == 7) paintIndicator(White);
+        if (r == 0) paintIndicator(flipped ? White : Black);
+        if (r == 7) paintIndicator(flipped ? Black : White);
         const QRect fileCell(m + r * s, m + 8 * s, s, m);
         if (dirty.intersects(fileCell))
             painter.drawText(fileCell, Qt::AlignCenter,
@@ -403,9 +573,12 @@ void Board2D::paintEvent(QPaintEvent* event) {
                 painter.fillRect(cell, light ? wSqColor : bSqColor);
             else if (!images[light ? 0 : 1].isNull())
                 painter.drawPixmap(cell, cellImage(light ? 0 : 1, s));
+            if (q == tintFrom || q == tintTo) painter.fillRect(cell, lastMoveTint());
             if (targets.contains(q)) painter.fillRect(cell, palette().brush(QPalette::Highlight));
             if (checkShown && q == checkSquare) painter.fillRect(cell, QColor(255, 0, 0));
-            if (q != dragFrom && mailbox[q] != Empty && !images[mailbox[q]].isNull())
+            // A pawn waiting for its promotion piece is off its square.
+            const bool lifted = q == dragFrom || q == promotionFrom;
+            if (!lifted && mailbox[q] != Empty && !images[mailbox[q]].isNull())
                 painter.drawPixmap(cell, cellImage(mailbox[q], s));
             painter.drawRect(cell);
         }

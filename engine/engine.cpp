@@ -56,7 +56,8 @@ Engine::Engine(const EngineBounds& bounds, QObject* parent)
 Engine::~Engine() {
     process->disconnect(this);
     if (launchCalled && !closeAnnounced) {
-        write("quit\n");
+        // Written directly: nobody is told of commands during the destruction.
+        if (process->state() == QProcess::Running) process->write("quit\n");
         qDebug() << "Close command sent to engine.";
     }
     if (process->state() != QProcess::NotRunning) {
@@ -73,10 +74,11 @@ QStringList Engine::splitWords(const QString& line) {
     return line.split(QLatin1Char(' '), Qt::KeepEmptyParts, Qt::CaseSensitive);
 }
 
-void Engine::launch(const QString& enginePath) {
+void Engine::launch(const QString& enginePath, const EngineStrength& wanted) {
     if (phase != Phase::Idle) return;
     launchCalled = true;
     path = enginePath;
+    strength = wanted;
     floodClock.start();
     // The wait is armed before the start, which may report a failure at once.
     setPhase(Phase::Banner);
@@ -139,7 +141,9 @@ void Engine::quit() {
 void Engine::write(const QByteArray& command) {
     // A process that is not running takes no commands; writing would only print warnings.
     // Nothing waits for the engine to read what is written.
-    if (process->state() == QProcess::Running) process->write(command);
+    if (process->state() != QProcess::Running) return;
+    process->write(command);
+    emit commandSent(command);
 }
 
 // Every byte is looked at once: whole lines go on, an unfinished line is kept until its end
@@ -191,6 +195,7 @@ void Engine::takeLine(const QString& line) {
     case Phase::Banner:
     case Phase::UciReply:
     case Phase::HashComplaint:
+    case Phase::StrengthComplaint:
     case Phase::NewGameComplaint:
     case Phase::ReadyProbe:
     case Phase::PositionComplaint:
@@ -264,30 +269,48 @@ void Engine::step() {
                     firstReply = words;
                     anyReply = true;
                 }
-                if (name.isEmpty()) name = uci::idName(line);
+                replyLines << line;
                 uciok = words.first().trimmed() == QLatin1String("uciok");
             }
             if (!uciok) {
                 if (waitOver) startUpFailed();
                 return;
             }
+            announced = parseUciReply(replyLines);
+            replyLines.clear();
             // The caller shows the first text as the engine's name, so it must never be empty.
-            QString shown = name;
-            if (shown.isEmpty()) shown = firstReply.value(2);
-            if (shown.isEmpty()) shown = QFileInfo(path).baseName();
-            emit updateRightText(shown);
+            shownName = announced.name;
+            if (shownName.isEmpty()) shownName = firstReply.value(2);
+            if (shownName.isEmpty()) shownName = QFileInfo(path).baseName();
+            emit updateRightText(shownName);
             write("setoption name Hash value 32\n");
             startWait(Phase::HashComplaint, limits.complaintWaitMs);
             break;
         }
 
-        case Phase::HashComplaint:
+        case Phase::HashComplaint: {
             if (waiting.isEmpty() && !waitOver) return;
             qDebug().noquote() << (waiting.isEmpty() ? "Initialization successful!"
                                                      : "Hash value can not be set.");
-            write("ucinewgame\n");
-            startWait(Phase::NewGameComplaint, limits.complaintWaitMs);
+            const QList<QByteArray> commands = strengthCommands(strength, announced.options);
+            if (commands.isEmpty()) {
+                sendNewGame();
+                break;
+            }
+            for (const QByteArray& command : commands) write(command);
+            // A complaint about the Hash option may still be waiting: only a newer line counts.
+            linesBeforeStrength = waiting.size();
+            startWait(Phase::StrengthComplaint, limits.complaintWaitMs);
             break;
+        }
+
+        case Phase::StrengthComplaint: {
+            const bool complaint = waiting.size() > linesBeforeStrength;
+            if (!complaint && !waitOver) return;
+            qDebug().noquote() << (complaint ? "Strength can not be set." : "Strength set.");
+            sendNewGame();
+            break;
+        }
 
         case Phase::NewGameComplaint:
             if (waiting.isEmpty() && !waitOver) return;
@@ -315,6 +338,8 @@ void Engine::step() {
                 emit updateRightText(tr("Initialisation failure! Engine probably does not "
                                         "support 'ucinewgame' command."));
             }
+            if (const QString line = strengthLine(strength, announced.options); !line.isEmpty())
+                emit updateRightText(line);
             write("position startpos\n");
             startWait(Phase::PositionComplaint, limits.complaintWaitMs);
             break;
@@ -330,6 +355,11 @@ void Engine::step() {
             return;
         }
     }
+}
+
+void Engine::sendNewGame() {
+    write("ucinewgame\n");
+    startWait(Phase::NewGameComplaint, limits.complaintWaitMs);
 }
 
 void Engine::startWait(Phase next, int ms) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "strength.h"
+#include "ucioption.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
@@ -59,8 +62,9 @@ public:
 
     const EngineBounds& bounds() const { return limits; }
 
-    // Starts the program at the path (no arguments, no shell) and runs the UCI start-up.
-    void launch(const QString& path);
+    // Starts the program at the path (no arguments, no shell) and runs the UCI start-up, which
+    // gives the engine this strength by the options it announces (nothing at full strength).
+    void launch(const QString& path, const EngineStrength& strength = {});
     // Asks for a move in the position after the moves (UCI text) from the start FEN (empty for
     // the start position). Only when isReady().
     void search(const QString& fen, const QStringList& moves, int depth, int moveTimeMs);
@@ -80,6 +84,13 @@ public:
     bool hasEnded() const { return phase == Phase::Gone; }
     qint64 processId() const { return process->processId(); }
 
+    // What the engine announced in its reply to "uci": its whole "id name" and its options.
+    const UciReply& uciReply() const { return announced; }
+    // The engine's name as shown: the whole "id name", else the third word of its first reply,
+    // else the program's file name. It is the first text of the start-up and never empty once
+    // the reply to "uci" has come.
+    const QString& displayName() const { return shownName; }
+
     // Cuts a line at every single blank, keeping empty words.
     static QStringList splitWords(const QString& line);
     // Reads the engine's move from the last of the lines of one search and writes what it found
@@ -89,6 +100,8 @@ public:
 signals:
     void updateRightText(const QString& tmp);
     void updateBottomText(const QString& tmp);
+    // Every command as written to the engine, line feed included.
+    void commandSent(const QByteArray& command);
     void launched(bool ok);
     // The engine's answer: its move text ("e7e8q", "(none)") and that move read as squares.
     void bestMove(const QString& text, const QList<int>& move);
@@ -103,6 +116,7 @@ private:
         Banner,
         UciReply,
         HashComplaint,
+        StrengthComplaint,
         NewGameComplaint,
         ReadyProbe,
         PositionComplaint,
@@ -119,6 +133,7 @@ private:
     void takeLine(const QString& line);
     void step();
     void startWait(Phase next, int ms);
+    void sendNewGame();
     void waitExpired();
     void processEnded();
     void startUpFailed();
@@ -146,9 +161,13 @@ private:
     qint64 floodLinesSeen = 0;
     qint64 floodBytesSeen = 0;
 
+    EngineStrength strength;
     QStringList firstReply;
     bool anyReply = false;
-    QString name;
+    QStringList replyLines; // the reply to "uci" up to "uciok"
+    UciReply announced;
+    QString shownName;
+    qsizetype linesBeforeStrength = 0;
     int readyTry = 0;
 
     QByteArray goCommand; // sent once the engine has confirmed the position

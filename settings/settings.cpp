@@ -135,6 +135,7 @@ SettingsValues Settings::stored() const {
     values.humanPlaysWhite = humanPlaysWhite;
     values.strength = strength;
     values.windowGeometry = windowGeometry;
+    values.alwaysQueen = alwaysQueen;
     return values;
 }
 
@@ -154,6 +155,7 @@ void Settings::apply(const SettingsValues& values) {
     humanPlaysWhite = values.humanPlaysWhite;
     strength = values.strength;
     windowGeometry = values.windowGeometry;
+    alwaysQueen = values.alwaysQueen;
 }
 
 void Settings::writeSettings() {
@@ -187,6 +189,7 @@ void Settings::fillForm() {
     showEnginePath();
     ui->spinBoxDepth->setValue(depth);
     ui->spinBoxTime->setValue(time);
+    ui->checkBoxQueen->setChecked(alwaysQueen);
     (humanPlaysWhite ? ui->radioButtonW : ui->radioButtonB)->setChecked(true);
     (strength.limited ? ui->radioButtonLimited : ui->radioButtonFull)->setChecked(true);
     ui->spinBoxElo->setRange(MinElo, MaxElo);
@@ -382,6 +385,7 @@ void Settings::on_buttonBox_accepted() {
 
     depth = ui->spinBoxDepth->value();
     time = ui->spinBoxTime->value();
+    alwaysQueen = ui->checkBoxQueen->isChecked();
     strength.limited = ui->radioButtonLimited->isChecked();
     strength.elo = ui->spinBoxElo->value();
     strength.skillLevel = ui->spinBoxSkill->value();

@@ -99,6 +99,8 @@ public:
     EngineStrength strength;
     // The main window's normal geometry; invalid when none is known.
     QRect windowGeometry;
+    // A pawn reaching the last rank becomes a queen without asking which piece.
+    bool alwaysQueen = true;
 
 protected:
     bool event(QEvent* event) override;

@@ -130,6 +130,9 @@ SettingsValues readSettingsXml(const QByteArray& text, SettingsValues values, bo
                                   defaults.strength.skillLevel);
             } else if (name == u"windowGeometry") {
                 values.windowGeometry = geometryFrom(xml.readElementText());
+            } else if (name == u"alwaysQueen") {
+                // On unless the file says "0", as it is by default.
+                values.alwaysQueen = xml.readElementText() != u"0";
             } else {
                 complete = false;
             }
@@ -169,6 +172,7 @@ QByteArray writeSettingsXml(const SettingsValues& values) {
     writeText(xml, QStringLiteral("elo"), QString::number(values.strength.elo));
     writeText(xml, QStringLiteral("skillLevel"), QString::number(values.strength.skillLevel));
     writeText(xml, QStringLiteral("windowGeometry"), geometryText(values.windowGeometry));
+    writeText(xml, QStringLiteral("alwaysQueen"), flag(values.alwaysQueen));
     xml.writeEndElement();
     xml.writeEndDocument();
     return text;

@@ -41,6 +41,8 @@ struct SettingsValues {
     EngineStrength strength;
     // The main window's normal geometry; invalid when none is known.
     QRect windowGeometry;
+    // A pawn reaching the last rank becomes a queen without asking which piece.
+    bool alwaysQueen = true;
 };
 
 // Reads the text of a settings file over the given values: an element that is read

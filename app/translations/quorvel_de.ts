@@ -38,6 +38,38 @@
         <source>The engine played an illegal move: %1.</source>
         <translation>Die Engine hat einen regelwidrigen Zug gespielt: %1.</translation>
     </message>
+    <message>
+        <source>Draw by threefold repetition.</source>
+        <translation>Remis durch dreifache Stellungswiederholung.</translation>
+    </message>
+    <message>
+        <source>Draw by the fifty-move rule.</source>
+        <translation>Remis nach der Fünfzig-Züge-Regel.</translation>
+    </message>
+    <message>
+        <source>Draw by insufficient material.</source>
+        <translation>Remis wegen ungenügenden Materials.</translation>
+    </message>
+    <message>
+        <source>Black resigns. White wins.</source>
+        <translation>Schwarz gibt auf. Weiß gewinnt.</translation>
+    </message>
+    <message>
+        <source>White resigns. Black wins.</source>
+        <translation>Weiß gibt auf. Schwarz gewinnt.</translation>
+    </message>
+    <message>
+        <source>White wins.</source>
+        <translation>Weiß gewinnt.</translation>
+    </message>
+    <message>
+        <source>Black wins.</source>
+        <translation>Schwarz gewinnt.</translation>
+    </message>
+    <message>
+        <source>The game is drawn.</source>
+        <translation>Die Partie endet remis.</translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>
@@ -99,6 +131,25 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>it printed a line longer than %1 characters</source>
         <translation>sie hat eine Zeile mit mehr als %1 Zeichen ausgegeben</translation>
+    </message>
+</context>
+<context>
+    <name>PromotionChooser</name>
+    <message>
+        <source>Queen</source>
+        <translation>Dame</translation>
+    </message>
+    <message>
+        <source>Knight</source>
+        <translation>Springer</translation>
+    </message>
+    <message>
+        <source>Rook</source>
+        <translation>Turm</translation>
+    </message>
+    <message>
+        <source>Bishop</source>
+        <translation>Läufer</translation>
     </message>
 </context>
 <context>
@@ -166,6 +217,18 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>%1 (failed)</source>
         <translation>%1 (ausgefallen)</translation>
+    </message>
+    <message>
+        <source>Take back move</source>
+        <translation>Zug zurücknehmen</translation>
+    </message>
+    <message>
+        <source>Resign</source>
+        <translation>Aufgeben</translation>
+    </message>
+    <message>
+        <source>Flip board</source>
+        <translation>Brett drehen</translation>
     </message>
 </context>
 <context>
@@ -277,6 +340,10 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>Limited to skill level</source>
         <translation>Begrenzt auf Spielstufe</translation>
+    </message>
+    <message>
+        <source>Always promote to a queen</source>
+        <translation>Immer in eine Dame umwandeln</translation>
     </message>
 </context>
 <context>

@@ -125,6 +125,14 @@ public:
     std::unique_ptr<Quorvel> window;
 };
 
+// The game's moves in UCI text, as the engine is told them.
+inline QStringList uciMoves(const Board2D* board) {
+    QStringList moves;
+    for (const PlayedMove& played : board->record().moves())
+        moves << QString::fromStdString(played.uci);
+    return moves;
+}
+
 inline Square sq(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
 
 } // namespace gametest

@@ -18,6 +18,8 @@ private slots:
     void fileThatDoesNotSpeakUci();
     void engineAsBlack();
     void engineAsWhite();
+    void strengthFromTheSettings();
+    void longEngineNameKeepsTheWindowSize();
     void secondGameEndsTheFirstEngine();
     void engineGoneAfterStartUp();
     void newGameAgainstHumanEndsTheEngine();
@@ -89,8 +91,8 @@ void GameTest::engineAsBlack() {
     QVERIFY(game.engine()->isRunning());
     QVERIFY(game.settings()->whiteIsHuman);
     QVERIFY(!game.settings()->blackIsHuman);
-    QCOMPARE(game.paneLines().first(), QString("FakeEngine"));
-    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("FakeEngine"));
+    QCOMPARE(game.paneLines().first(), QString("FakeEngine 1.0"));
+    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("FakeEngine 1.0"));
     QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString("Player 1"));
     QVERIFY(!game.board()->flipped);
 
@@ -98,13 +100,15 @@ void GameTest::engineAsBlack() {
     // The fake engine plays the first legal move of its position: b8a6.
     QTRY_COMPARE(game.paneLines().mid(game.paneLines().size() - 2),
                  QStringList({"White: e2e4", "Black: b8a6"}));
-    QCOMPARE(game.board()->uciMoves, QStringList({"e2e4", "b8a6"}));
+    QCOMPARE(uciMoves(game.board()), QStringList({"e2e4", "b8a6"}));
     QCOMPARE(game.board()->sideToMove, White);
     auto* table = game.widget<QTableWidget>("bottom");
     QCOMPARE(table->rowCount(), 1);
     QCOMPARE(table->horizontalHeaderItem(0)->text(), QString("depth"));
 }
 
+// The engine is asked for White's first move once it is ready; the move reaches the board,
+// the record and the pane like every other.
 void GameTest::engineAsWhite() {
     Game game(settingsXml(QUORVEL_FAKE_ENGINE));
     game.settings()->whiteIsHuman = false;
@@ -113,19 +117,68 @@ void GameTest::engineAsWhite() {
     QVERIFY(game.startEngineGame());
     Board2D* board = game.board();
     QVERIFY(board->flipped);
-    QCOMPARE(board->mailbox[sq("e4")], Pawn + int(White));
-    QCOMPARE(board->mailbox[sq("e2")], Empty);
+    // The fake engine plays the first legal move of its position: b1a3.
+    QTRY_COMPARE(uciMoves(board), QStringList({"b1a3"}));
+    QCOMPARE(board->mailbox[sq("a3")], Knight + int(White));
     QCOMPARE(board->sideToMove, Black);
-    QCOMPARE(board->uciMoves, QStringList({"e2e4"}));
-    QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString("FakeEngine"));
+    QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString("FakeEngine 1.0"));
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Player 2"));
-    // The opening move was sent before the pane was connected.
-    QVERIFY(!game.paneLines().contains("White: e2e4"));
+    QCOMPARE(game.paneLines().last(), QString("White: b1a3"));
+    QCOMPARE(game.paneLines().count("White: b1a3"), 1);
 
     game.drag(sq("e7"), sq("e5"));
-    QTRY_COMPARE(board->uciMoves.size(), 3);
-    QCOMPARE(board->uciMoves.mid(0, 2), QStringList({"e2e4", "e7e5"}));
+    QTRY_COMPARE(uciMoves(board).size(), 3);
+    QCOMPARE(uciMoves(board).mid(0, 2), QStringList({"b1a3", "e7e5"}));
     QCOMPARE(board->sideToMove, Black);
+}
+
+// The strength stored in the settings file reaches the engine at its start-up, and the pane
+// says what was set.
+void GameTest::strengthFromTheSettings() {
+    QByteArray settings = settingsXml(QUORVEL_FAKE_ENGINE);
+    settings.replace("</Board2D>", "    <limitStrength>1</limitStrength>\n    <elo>1500</elo>\n"
+                                   "</Board2D>");
+    Game game(settings);
+    FakeEngine fake("on uci\nsay id name Toga II 3.0\\n"
+                    "option name UCI_LimitStrength type check default false\\n"
+                    "option name UCI_Elo type spin default 2000 min 1000 max 3000\\nuciok\n");
+    MessageBoxCloser boxes;
+    QVERIFY(game.startEngineGame());
+    QCOMPARE(game.paneLines(),
+             QStringList({"Toga II 3.0", "Engine started", "Strength: Elo 1500"}));
+    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Toga II 3.0"));
+    QCOMPARE(fake.commands().mid(0, 6),
+             QStringList({"uci", "setoption name Hash value 32",
+                          "setoption name UCI_LimitStrength value true",
+                          "setoption name UCI_Elo value 1500", "ucinewgame", "isready"}));
+    game.drag(sq("e2"), sq("e4"));
+    QTRY_COMPARE(uciMoves(game.board()), QStringList({"e2e4", "b8a6"}));
+    QVERIFY(boxes.texts.isEmpty());
+}
+
+// A long name is cut short on the label, whole in its tool tip; the window and the board keep
+// their sizes.
+void GameTest::longEngineNameKeepsTheWindowSize() {
+    Game game(settingsXml(QUORVEL_FAKE_ENGINE));
+    const QString name = "Engine" + QString(" with a name far longer than any window").repeated(8);
+    FakeEngine fake("on uci\nsay id name " + name + "\\nuciok\n");
+    const QSize size = game.window->size();
+    const QSize minimum = game.window->minimumSizeHint();
+    const QSize boardSize = game.board()->size();
+    MessageBoxCloser boxes;
+    QVERIFY(game.startEngineGame());
+    QCoreApplication::sendPostedEvents(); // the layouts take the new text by posted events
+    auto* label = game.widget<QLabel>("labelBlack");
+    QCOMPARE(label->text(), name);
+    QCOMPARE(game.paneLines().first(), name);
+    QCOMPARE(game.window->minimumSizeHint(), minimum);
+    QCOMPARE(game.window->size(), size);
+    // The board gives the label some room, but stays a board.
+    QVERIFY(game.board()->width() > boardSize.width() * 3 / 4);
+    QVERIFY(label->width() < label->sizeHint().width());
+    label->grab();
+    QCOMPARE(label->toolTip(), name);
+    QVERIFY(boxes.texts.isEmpty());
 }
 
 void GameTest::secondGameEndsTheFirstEngine() {
@@ -137,18 +190,19 @@ void GameTest::secondGameEndsTheFirstEngine() {
     QTRY_COMPARE(table->rowCount(), 1);
     const qint64 firstPid = game.engine()->processId();
 
-    // The engine takes White this time: the new game starts afresh with the board's opening.
+    // The engine takes White this time: the new game starts afresh with the engine's opening.
     game.settings()->whiteIsHuman = false;
     game.settings()->blackIsHuman = true;
     QVERIFY(game.startEngineGame());
     QTRY_VERIFY(processGone(firstPid));
     QCOMPARE(game.engines().size(), 1);
     QVERIFY(game.engine()->processId() != firstPid);
-    QCOMPARE(game.board()->uciMoves, QStringList({"e2e4"}));
-    QCOMPARE(table->rowCount(), 0);
-    QCOMPARE(table->columnCount(), 0);
+    QTRY_COMPARE(uciMoves(game.board()), QStringList({"b1a3"}));
+    // The opening search's information starts the new table.
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->horizontalHeaderItem(0)->text(), QString("depth"));
     game.drag(sq("c7"), sq("c5"));
-    QTRY_COMPARE(table->rowCount(), 1);
+    QTRY_COMPARE(table->rowCount(), 2);
     QCOMPARE(table->horizontalHeaderItem(0)->text(), QString("depth"));
     QVERIFY(boxes.texts.isEmpty());
 }
@@ -178,7 +232,7 @@ void GameTest::newGameAgainstHumanEndsTheEngine() {
     MessageBoxCloser boxes;
     QVERIFY(game.startEngineGame());
     game.drag(sq("e2"), sq("e4"));
-    QTRY_COMPARE(game.board()->uciMoves.size(), 2);
+    QTRY_COMPARE(uciMoves(game.board()).size(), 2);
     const qint64 pid = game.engine()->processId();
     QPointer<Board2D> watch(game.board());
 
@@ -195,7 +249,7 @@ void GameTest::newGameAgainstHumanEndsTheEngine() {
     QCOMPARE(game.widget<QTableWidget>("bottom")->rowCount(), 0);
     QCOMPARE(game.widget<QTableWidget>("bottom")->columnCount(), 0);
     // The side labels keep the names of the last game.
-    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("FakeEngine"));
+    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("FakeEngine 1.0"));
     QVERIFY(!game.board()->flipped);
     game.drag(sq("e2"), sq("e4"));
     game.drag(sq("e7"), sq("e5"));
@@ -301,21 +355,24 @@ void GameTest::engineFault() {
                                            "The game is stopped. Start a new game from the File "
                                            "menu."}),
                               HangMarginMs);
-    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("FakeEngine (failed)"));
+    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("FakeEngine 1.0 (failed)"));
     QVERIFY(game.board()->isStopped());
+    // A stopped game offers no take-back and no resignation.
+    QVERIFY(!game.window->findChild<QAction*>("actionTake_back")->isEnabled());
+    QVERIFY(!game.window->findChild<QAction*>("actionResign")->isEnabled());
     QVERIFY(!game.engine());
     QTRY_VERIFY(processGone(pid));
     QTRY_VERIFY(game.engines().isEmpty());
     QVERIFY(boxes.texts.isEmpty());
     game.drag(sq("e7"), sq("e5"));
-    QCOMPARE(game.board()->uciMoves, QStringList({"e2e4"}));
+    QCOMPARE(uciMoves(game.board()), QStringList({"e2e4"}));
 
     // A new game at once, with an engine that behaves.
     FakeEngine good;
     QVERIFY(game.startEngineGame());
-    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("FakeEngine"));
+    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("FakeEngine 1.0"));
     game.drag(sq("e2"), sq("e4"));
-    QTRY_COMPARE(game.board()->uciMoves.size(), 2);
+    QTRY_COMPARE(uciMoves(game.board()).size(), 2);
 }
 
 // The old game's search is stopped and its answer never played; the new game starts at once.
@@ -333,13 +390,13 @@ void GameTest::newGameDuringASearch() {
     QVERIFY(game.startEngineGame());
     QTRY_VERIFY(processGone(pid));
     QTRY_COMPARE(game.engines().size(), 1);
-    QCOMPARE(game.board()->uciMoves, QStringList());
+    QCOMPARE(uciMoves(game.board()), QStringList());
     QVERIFY(!game.paneLines().contains("Black: e7e5"));
     QFile first(log);
     QVERIFY(first.open(QIODevice::ReadOnly));
     QVERIFY(first.readAll().endsWith("go depth 10 movetime 60000\nstop\nquit\n"));
     game.drag(sq("d2"), sq("d4"));
-    QTRY_COMPARE(game.board()->uciMoves.size(), 2);
+    QTRY_COMPARE(uciMoves(game.board()).size(), 2);
 }
 
 // OK in the settings window during a search: the engine is asked again with the new values.

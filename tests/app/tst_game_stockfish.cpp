@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTableWidget>
 
+#include <optional>
 #include <random>
 
 using namespace gametest;
@@ -12,14 +13,6 @@ using namespace gametest;
 namespace {
 
 const QString stockfish = QStringLiteral("/usr/games/stockfish");
-
-// The first listed move of a position with the given squares and, for a promotion, the given type.
-const Move* findMove(const MoveList& list, Square from, Square to, MoveType promotion = None) {
-    for (const Move* m = list; m->type != None; ++m)
-        if (m->from == from && m->to == to && (promotion == None || m->type == promotion))
-            return m;
-    return nullptr;
-}
 
 } // namespace
 
@@ -30,9 +23,11 @@ class StockfishGameTest : public QObject {
 
 private slots:
     void wholeGameWithTheMouse();
+    void gameAtElo1350();
     void nothingIsQueuedDuringASearch();
     void moveNowAnswersEarly();
     void searchWithoutLimitsIsStopped();
+    void takeBackAndResignation();
 };
 
 void StockfishGameTest::wholeGameWithTheMouse() {
@@ -43,70 +38,49 @@ void StockfishGameTest::wholeGameWithTheMouse() {
     MessageBoxCloser boxes;
     QVERIFY(game.startEngineGame());
     QVERIFY(boxes.texts.isEmpty());
-    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Stockfish"));
-    QCOMPARE(game.paneLines().mid(0, 2), QStringList({"Stockfish", "Engine started"}));
+    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Stockfish 15.1"));
+    QCOMPARE(game.paneLines().mid(0, 2), QStringList({"Stockfish 15.1", "Engine started"}));
 
     auto* table = game.widget<QTableWidget>("bottom");
-    Position shadow; // the game as the test follows it
+    GameRecord shadow; // the game as the test follows it
     std::mt19937 random(20261215);
     int rowsBefore = 0;
     const int whiteMoves = 30;
     int played = 0;
     for (; played < whiteMoves; ++played) {
         Board2D* board = game.board();
-        MoveList list;
-        shadow.generateMoves(list);
-        int count = 0;
-        while (list[count].type != None)
-            ++count;
-        if (count == 0)
-            break;
+        const std::span<const Move> list = shadow.legalMoves();
         // A random legal move, but always the queen when a pawn promotes (the mouse gives a queen).
-        Move mine = list[std::uniform_int_distribution<int>(0, count - 1)(random)];
-        if (mine.type >= PromoteKnight && mine.type <= PromoteQueen)
-            mine.type = PromoteQueen;
+        Move mine = list[std::uniform_int_distribution<std::size_t>(0, list.size() - 1)(random)];
+        if (mine.type >= PromoteKnight && mine.type <= PromoteQueen) mine.type = PromoteQueen;
         game.drag(mine.from, mine.to);
-        shadow.makeMove(mine);
+        QVERIFY(shadow.play(mine));
         // The engine's reply (or the end of the game) arrives while the window lives on.
         QTRY_VERIFY_WITH_TIMEOUT(!board->engineBusy(), HangMarginMs);
 
-        const QString whiteText = "White: " + QString::fromStdString(squareName(mine.from) +
-                                                                     squareName(mine.to));
+        const QString whiteText = "White: " + QString::fromStdString(shadow.lastMove()->uci);
         QStringList lines = game.paneLines();
         const qsizetype at = lines.lastIndexOf(whiteText);
         QVERIFY2(at >= 0, qPrintable(whiteText));
-
-        shadow.generateMoves(list);
-        if (list[0].type == None) {
-            QVERIFY(lines.last().startsWith("Mate.") || lines.last().startsWith("Stalemate."));
+        if (shadow.isFinished()) {
+            QCOMPARE(lines.mid(at + 1), QStringList{Board2D::endText(shadow)});
             break;
         }
         // The engine's reply: one line after ours, legal in our model, and on the board.
         QVERIFY(lines.size() >= at + 2);
         const QString reply = lines.at(at + 1);
-        QVERIFY2(reply.startsWith("Black: ") && reply.size() == 11, qPrintable(reply));
-        const std::string text = reply.mid(7).toStdString();
-        const QByteArray recorded = board->uciMoves.last().toLatin1();
-        MoveType promotion = None;
-        if (recorded.size() == 5)
-            promotion = MoveType(QByteArray("nbrq").indexOf(recorded[4]) * 2 + 4);
-        const Move* theirs = findMove(list, squareFromText(text.substr(0, 2)),
-                                      squareFromText(text.substr(2, 2)), promotion);
-        QVERIFY2(theirs, text.c_str());
-        Move copy = *theirs;
-        shadow.makeMove(copy);
-        QCOMPARE(QByteArray::fromStdString(moveText(copy)), recorded);
-        QVERIFY(std::equal(std::begin(shadow.mailbox), std::end(shadow.mailbox),
-                           std::begin(board->mailbox)));
-        QCOMPARE(board->sideToMove, shadow.sideToMove);
+        QVERIFY2(reply.startsWith("Black: "), qPrintable(reply));
+        QVERIFY2(shadow.playUci(reply.mid(7).toStdString()), qPrintable(reply));
+        QCOMPARE(uciMoves(board).last(), reply.mid(7));
+        QVERIFY(std::equal(std::begin(shadow.position().mailbox),
+                           std::end(shadow.position().mailbox), std::begin(board->mailbox)));
+        QCOMPARE(board->sideToMove, shadow.sideToMove());
         // Each search's information lines add rows to the table.
         QVERIFY(table->rowCount() > rowsBefore);
         rowsBefore = table->rowCount();
-        shadow.generateMoves(list);
-        if (list[0].type == None) {
-            // The engine's reply ended the game; the release announced it.
-            QCOMPARE(lines.size(), at + 3);
-            QVERIFY(lines.last() == "Mate. Black wins!" || lines.last().startsWith("Stalemate."));
+        if (shadow.isFinished()) {
+            // The engine's reply ended the game, and the end is told once.
+            QCOMPARE(lines.mid(at + 2), QStringList{Board2D::endText(shadow)});
             break;
         }
         QCOMPARE(lines.size(), at + 2);
@@ -119,6 +93,58 @@ void StockfishGameTest::wholeGameWithTheMouse() {
     const qint64 pid = game.engine()->processId();
     game.window.reset();
     QVERIFY(processGone(pid));
+}
+
+// The weakest Elo Stockfish offers, as a newcomer would choose it: the strength commands go out
+// right after the Hash option, and the engine's replies to moves made with the mouse are legal.
+void StockfishGameTest::gameAtElo1350() {
+    if (!QFile::exists(stockfish)) QFAIL("Stockfish is not installed at /usr/games/stockfish");
+    QByteArray settings = settingsXml(stockfish, 4, 1);
+    settings.replace("</Board2D>", "    <limitStrength>1</limitStrength>\n    <elo>1350</elo>\n"
+                                   "</Board2D>");
+    Game game(settings);
+    game.window->setEngineBounds(EngineBounds{});
+    MessageBoxCloser boxes;
+    game.trigger("actionNew_game_against_computer");
+    Engine* engine = game.engine();
+    QVERIFY(engine);
+    // Nothing is written before the event loop runs again, so every command is heard.
+    QSignalSpy sent(engine, &Engine::commandSent);
+    QSignalSpy launched(engine, &Engine::launched);
+    QVERIFY(waitLaunched(launched));
+    QCoreApplication::processEvents();
+    QStringList commands;
+    for (const QList<QVariant>& arguments : sent) commands << arguments.at(0).toString();
+    QCOMPARE(commands, QStringList({"uci\n", "setoption name Hash value 32\n",
+                                    "setoption name UCI_LimitStrength value true\n",
+                                    "setoption name UCI_Elo value 1350\n", "ucinewgame\n",
+                                    "isready\n", "position startpos\n"}));
+    QCOMPARE(game.paneLines(),
+             QStringList({"Stockfish 15.1", "Engine started", "Strength: Elo 1350"}));
+    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Stockfish 15.1"));
+
+    GameRecord shadow; // the game as the test follows it
+    int played = 0;
+    for (const char* planned : {"e2e4", "g1f3", "f1c4", "b1c3", "d2d3"}) {
+        Board2D* board = game.board();
+        if (shadow.isFinished()) break;
+        // The planned move while the engine's replies leave it legal, else the first legal one.
+        std::optional<Move> mine = shadow.findMove(sq(planned), sq(planned + 2));
+        if (!mine) mine = shadow.legalMoves().front();
+        game.drag(mine->from, mine->to);
+        QVERIFY(shadow.play(*mine));
+        ++played;
+        QTRY_VERIFY_WITH_TIMEOUT(!board->engineBusy(), HangMarginMs);
+        if (shadow.isFinished()) break;
+        // The engine's reply is legal in Quorvel's own model and stands on the board.
+        QCOMPARE(uciMoves(board).size(), 2 * played);
+        const QString reply = uciMoves(board).last();
+        QVERIFY2(shadow.playUci(reply.toStdString()), qPrintable(reply));
+        QVERIFY(std::equal(std::begin(shadow.position().mailbox),
+                           std::end(shadow.position().mailbox), std::begin(board->mailbox)));
+    }
+    QVERIFY(played >= 3);
+    QVERIFY(boxes.texts.isEmpty());
 }
 
 // A 3-second search: moves tried meanwhile are refused, and none is played later.
@@ -142,12 +168,12 @@ void StockfishGameTest::nothingIsQueuedDuringASearch() {
     const int rowsDuring = table->rowCount();
     QTRY_VERIFY_WITH_TIMEOUT(!board->engineBusy(), 3000 + HangMarginMs);
     QVERIFY(table->rowCount() >= rowsDuring);
-    QCOMPARE(board->uciMoves.size(), 2);
-    QCOMPARE(board->uciMoves.first(), QString("e2e4"));
+    QCOMPARE(uciMoves(board).size(), 2);
+    QCOMPARE(uciMoves(board).first(), QString("e2e4"));
     QCOMPARE(board->mailbox[sq("d2")], Pawn + int(White));
     QCOMPARE(board->mailbox[sq("g1")], Knight + int(White));
     QTest::qWait(300);
-    QCOMPARE(board->uciMoves.size(), 2);
+    QCOMPARE(uciMoves(board).size(), 2);
     QCOMPARE(game.paneLines().filter("White: ").size(), 1);
 }
 
@@ -167,7 +193,7 @@ void StockfishGameTest::moveNowAnswersEarly() {
     QTRY_VERIFY(action->isEnabled());
     QTRY_VERIFY(game.widget<QTableWidget>("bottom")->rowCount() > 0);
     action->trigger();
-    QTRY_COMPARE(game.board()->uciMoves.size(), 2);
+    QTRY_COMPARE(uciMoves(game.board()).size(), 2);
     QVERIFY2(timer.elapsed() < moveTimeMs / 3, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(game.paneLines().last().startsWith("Black: "));
     QVERIFY(!action->isEnabled());
@@ -193,13 +219,76 @@ void StockfishGameTest::searchWithoutLimitsIsStopped() {
     QElapsedTimer timer;
     timer.start();
     game.drag(sq("e2"), sq("e4"));
-    QTRY_COMPARE_WITH_TIMEOUT(board->uciMoves.size(), 2, HangMarginMs);
+    QTRY_COMPARE_WITH_TIMEOUT(uciMoves(board).size(), 2, HangMarginMs);
     QVERIFY(timer.elapsed() >= bounds.searchGraceMs);
     QVERIFY(debug.lines().contains("Engine did not end its search in time."));
     game.drag(sq("d2"), sq("d4"));
-    QTRY_COMPARE_WITH_TIMEOUT(board->uciMoves.size(), 4, HangMarginMs);
+    QTRY_COMPARE_WITH_TIMEOUT(uciMoves(board).size(), 4, HangMarginMs);
     QVERIFY(!board->isStopped());
     QVERIFY(game.paneLines().last().startsWith("Black: "));
+}
+
+// Take-back during a long search gives the search up at once; take-back after the engine's reply
+// goes back to the person's turn and the engine answers the shortened game; the person resigns,
+// and a take-back reopens the game.
+void StockfishGameTest::takeBackAndResignation() {
+    if (!QFile::exists(stockfish)) QFAIL("Stockfish is not installed at /usr/games/stockfish");
+    Game game(settingsXml(stockfish, 60, 30));
+    game.window->setEngineBounds(EngineBounds{});
+    MessageBoxCloser boxes;
+    QVERIFY(game.startEngineGame());
+    Board2D* board = game.board();
+    auto* takeBack = game.window->findChild<QAction*>("actionTake_back");
+    auto* resign = game.window->findChild<QAction*>("actionResign");
+    auto* moveNow = game.window->findChild<QAction*>("actionMove_now");
+
+    QElapsedTimer timer;
+    timer.start();
+    game.drag(sq("e2"), sq("e4"));
+    QTRY_VERIFY(moveNow->isEnabled());
+    QVERIFY(takeBack->isEnabled());
+    QTest::keyClick(game.window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(board->record().plyCount(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!board->engineBusy(), HangMarginMs);
+    QVERIFY2(timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(board->record().plyCount(), 0);
+    QCOMPARE(game.paneLines().filter("Black: ").size(), 0);
+
+    game.settings()->depth = 4;
+    game.settings()->time = 1;
+    game.drag(sq("d2"), sq("d4"));
+    QTRY_COMPARE_WITH_TIMEOUT(board->record().plyCount(), 2, HangMarginMs);
+    game.drag(sq("g1"), sq("f3"));
+    QTRY_COMPARE_WITH_TIMEOUT(board->record().plyCount(), 4, HangMarginMs);
+    QTRY_VERIFY(!board->engineBusy());
+    const QStringList opening = uciMoves(board).mid(0, 2);
+    const QStringList pane = game.paneLines();
+    QTest::keyClick(game.window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(uciMoves(board), opening);
+    QCOMPARE(board->sideToMove, White);
+    QCOMPARE(board->mailbox[sq("g1")], Knight + int(White));
+    QCOMPARE(game.paneLines(), pane);
+    game.drag(sq("c2"), sq("c4"));
+    QTRY_COMPARE_WITH_TIMEOUT(board->record().plyCount(), 4, HangMarginMs);
+    QCOMPARE(uciMoves(board).at(2), QString("c2c4"));
+    QVERIFY(game.paneLines().last().startsWith("Black: "));
+
+    resign->trigger();
+    QCOMPARE(game.paneLines().last(), QString("White resigns. Black wins."));
+    QVERIFY(!resign->isEnabled());
+    QVERIFY(!game.engine()->isSearching());
+    game.drag(sq("e2"), sq("e4"));
+    QCOMPARE(board->record().plyCount(), 4);
+
+    // Taken back, the game is open again at the person's turn.
+    QVERIFY(takeBack->isEnabled());
+    takeBack->trigger();
+    QCOMPARE(board->record().plyCount(), 2);
+    QVERIFY(resign->isEnabled());
+    game.drag(sq("e2"), sq("e4"));
+    QTRY_COMPARE_WITH_TIMEOUT(board->record().plyCount(), 4, HangMarginMs);
+    QVERIFY(!board->isStopped());
+    QVERIFY(boxes.texts.isEmpty());
 }
 
 QTEST_MAIN(StockfishGameTest)

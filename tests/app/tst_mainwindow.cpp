@@ -141,10 +141,14 @@ void MainWindowTest::menus() {
     QCOMPARE(entries("menuFile"),
              QStringList({"actionNew_game_against_computer:New game against computer",
                           "actionNew_game:New game against human", "--", "actionExit:Exit"}));
-    QCOMPARE(entries("menuGame"), QStringList({"actionMove_now:Move now"}));
+    QCOMPARE(entries("menuGame"),
+             QStringList({"actionMove_now:Move now", "actionTake_back:Take back move",
+                          "actionResign:Resign", "--", "actionFlip_board:Flip board"}));
     auto* moveNow = window.findChild<QAction*>("actionMove_now");
     QCOMPARE(moveNow->shortcut(), QKeySequence("Ctrl+M"));
     QVERIFY(!moveNow->isEnabled());
+    QCOMPARE(window.findChild<QAction*>("actionTake_back")->shortcut(), QKeySequence("Ctrl+Z"));
+    QCOMPARE(window.findChild<QAction*>("actionFlip_board")->shortcut(), QKeySequence("Ctrl+F"));
     QCOMPARE(entries("menuOptions"), QStringList({"actionSettings:Settings"}));
     QCOMPARE(entries("menuAbout"), QStringList({"actionAbout:About"}));
     QCOMPARE(window.findChild<QAction*>("actionExit")->parent(), &window);
@@ -237,6 +241,8 @@ void MainWindowTest::germanTranslation() {
         for (QAction* action : window.menuBar()->actions())
             titles << action->text();
         QCOMPARE(titles, QStringList({"Datei", "Partie", "Optionen", "Über"}));
+        QCOMPARE(window.findChild<QAction*>("actionTake_back")->text(),
+                 QString("Zug zurücknehmen"));
         QCOMPARE(window.findChild<QAction*>("actionMove_now")->text(), QString("Sofort ziehen"));
         QCOMPARE(window.findChild<QAction*>("actionNew_game_against_computer")->text(),
                  QString("Neues Spiel gegen den Computer"));
@@ -251,7 +257,12 @@ void MainWindowTest::germanTranslation() {
                  QString("Matt. Weiß gewinnt!"));
         QCOMPARE(QCoreApplication::translate("Board2D", "Stalemate. The game is drawn."),
                  QString("Patt. Die Partie endet remis."));
+        QCOMPARE(QCoreApplication::translate("Board2D", "Draw by threefold repetition."),
+                 QString("Remis durch dreifache Stellungswiederholung."));
+        QCOMPARE(QCoreApplication::translate("PromotionChooser", "Knight"), QString("Springer"));
         QCOMPARE(QCoreApplication::translate("Engine", "Engine started"), QString("Engine gestartet"));
+        QCOMPARE(QCoreApplication::translate("Strength", "Strength: Elo %1").arg(1500),
+                 QString("Spielstärke: Elo 1500"));
         QVERIFY(QCoreApplication::translate(
                     "Quorvel", "Engine did not respond to initialization command. Starting a two "
                                "player game.")

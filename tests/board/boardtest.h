@@ -43,6 +43,16 @@ inline QColor pieceColour(PieceCode code) {
     return QColor(18 * code, 250 - 15 * code, 60 + 12 * code);
 }
 
+// A square's colour under the last move's tint, blended as the board's painter blends it.
+inline QString tinted(const QColor& square) {
+    QImage image(1, 1, QImage::Format_RGB32);
+    image.fill(square);
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), Board2D::lastMoveTint());
+    painter.end();
+    return QColor(image.pixel(0, 0)).name();
+}
+
 inline const char* const pieceFiles[12] = {"wp", "bp", "wn", "bn", "wb", "bb",
                                            "wr", "br", "wq", "bq", "wk", "bk"};
 
@@ -62,6 +72,14 @@ inline bool writePieces(const QString& dir) {
             return false;
     }
     return true;
+}
+
+// The game's moves in UCI text, as the engine is told them.
+inline QStringList uciMoves(const Board2D& board) {
+    QStringList moves;
+    for (const PlayedMove& played : board.record().moves())
+        moves << QString::fromStdString(played.uci);
+    return moves;
 }
 
 // Where a square's cell is on a Width x Height board, worked out here rather than asked of it.
@@ -150,11 +168,7 @@ public:
     // Sets a position on the board as if the game had started from it.
     void setPosition(const char* fen) {
         std::string reason;
-        if (!board->setFen(fen, &reason)) qWarning("bad FEN %s: %s", fen, reason.c_str());
-        board->startFen = QString::fromLatin1(fen);
-        board->uciMoves.clear();
-        board->generateMoves(board->legalMoves);
-        board->update();
+        if (!board->startFrom(fen, &reason)) qWarning("bad FEN %s: %s", fen, reason.c_str());
         QCoreApplication::processEvents();
     }
 

@@ -92,8 +92,8 @@ void BoardTest::construction() {
     int count = 0;
     while (board.legalMoves[count].type != None) ++count;
     QCOMPARE(count, 20);
-    QVERIFY(board.uciMoves.isEmpty());
-    QVERIFY(board.startFen.isEmpty());
+    QCOMPARE(board.record().plyCount(), 0);
+    QVERIFY(board.record().startsFromStandardPosition());
 }
 
 void BoardTest::geometryOfAWideWidget() {
@@ -242,9 +242,9 @@ void BoardTest::flippedBoard() {
     QVERIFY(unflipped.copy(firstRank) != unflipped.copy(lastRank));
     QVERIFY(unflipped.copy(firstFile) != unflipped.copy(lastFile));
 
-    // The lower indicator still shows White's turn.
-    QCOMPARE(colourAt(flipped, {350, 7 * S + 26 + 5}), lightImageColour.name());
-    QCOMPARE(colourAt(flipped, {350, 26 + 5}), background(board));
+    // The indicators follow their sides: White's turn shows in the upper one, beside White.
+    QCOMPARE(colourAt(flipped, {350, 26 + 5}), lightImageColour.name());
+    QCOMPARE(colourAt(flipped, {350, 7 * S + 26 + 5}), background(board));
 
     // Moves are entered on the flipped cells.
     scene.drag(sq("g1"), sq("f3"));
@@ -359,8 +359,11 @@ void BoardTest::drops() {
 
     const QImage image = scene.rendered();
     QCOMPARE(scene.onScreen(), image);
+    // The move's two squares are tinted.
     QCOMPARE(colourAt(image, centreOf(sq("e2"))),
-             legal ? lightImageColour.name() : pieceColour(Pawn + White).name());
+             legal ? tinted(lightImageColour) : pieceColour(Pawn + White).name());
+    QCOMPARE(colourAt(image, cornerOf(sq("e4"))),
+             legal ? tinted(lightImageColour) : lightImageColour.name());
     // The indicators follow the side to move.
     QCOMPARE(colourAt(image, {350, 26 + 5}), legal ? darkImageColour.name() : background(board));
     QCOMPARE(colourAt(image, {350, 7 * S + 26 + 5}),
@@ -397,15 +400,15 @@ void BoardTest::foolsMate() {
     const QImage image = scene.rendered();
     QCOMPARE(colourAt(image, cornerOf(sq("e1"))), QStringLiteral("#ff0000"));
     QCOMPARE(colourAt(image, centreOf(sq("e1"))), pieceColour(King + White).name());
-    QCOMPARE(colourAt(image, cornerOf(sq("h4"))), darkImageColour.name());
+    QCOMPARE(colourAt(image, cornerOf(sq("h4"))), tinted(darkImageColour));
     QCOMPARE(scene.onScreen(), image);
 
-    // The game is over: nothing can be picked up, and every release repeats the result.
+    // The game is over: nothing can be picked up, and the result is not said again.
     scene.press(sq("e1"));
     QCOMPARE(board.dragFrom, NoSquare);
     QTest::mouseRelease(&board, Qt::LeftButton, {}, centreOf(sq("e2")));
-    QCOMPARE(scene.sent().size(), 6);
-    QCOMPARE(scene.sent().last(), QStringLiteral("Mate. Black wins!"));
+    QCOMPARE(scene.sent().size(), 5);
+    QCOMPARE(board.record().end(), GameEnd::Checkmate);
 }
 
 void BoardTest::castles_data() {
@@ -487,9 +490,9 @@ void BoardTest::promotionByMouseGivesAQueen() {
     QCOMPARE(board.targets.count(sq("e8")), 4);
     QTest::mouseRelease(&board, Qt::LeftButton, {}, centreOf(sq("e8")));
 
-    QCOMPARE(scene.sent(), QStringList{QStringLiteral("White: e7e8")});
+    QCOMPARE(scene.sent(), QStringList{QStringLiteral("White: e7e8q")});
     QCOMPARE(board.mailbox[sq("e8")], Queen + White);
-    QCOMPARE(board.uciMoves, QStringList{"e7e8q"});
+    QCOMPARE(uciMoves(board), QStringList{"e7e8q"});
     // The new queen gives check along the eighth rank.
     QVERIFY(board.checkShown);
     QCOMPARE(board.checkSquare, sq("h8"));
@@ -528,11 +531,10 @@ void BoardTest::endOfGame() {
     QCOMPARE(board.checkShown, check);
     QCOMPARE(board.legalMoves[0].type, None);
 
-    // Every later release says it again.
+    // Said once: a later press and release add nothing.
     QTest::mousePress(&board, Qt::LeftButton, {}, centreOf(sq("a8")));
     QTest::mouseRelease(&board, Qt::LeftButton, {}, centreOf(sq("d4")));
-    QCOMPARE(scene.sent().size(), 3);
-    QCOMPARE(scene.sent().last(), result);
+    QCOMPARE(scene.sent().size(), 2);
 }
 
 void BoardTest::checkMarkFollowsThePosition() {
@@ -564,7 +566,7 @@ void BoardTest::checkMarkFollowsThePosition() {
     QVERIFY(!board.checkShown);
     QCOMPARE(board.checkSquare, NoSquare);
     image = scene.rendered();
-    QCOMPARE(colourAt(image, cornerOf(sq("e8"))), lightImageColour.name());
+    QCOMPARE(colourAt(image, cornerOf(sq("e8"))), tinted(lightImageColour));
     QCOMPARE(scene.onScreen(), image);
 }
 

@@ -23,6 +23,12 @@ public:
     QStringList searches() const { return commands().filter(QRegularExpression("^go ")); }
 };
 
+// The last "position" command the engine was given.
+QString lastPosition(const FakeEngine& fake) {
+    const QStringList positions = fake.commands().filter(QRegularExpression("^position "));
+    return positions.isEmpty() ? QString() : positions.last();
+}
+
 // A script whose successive searches answer the given moves.
 QString replies(const QStringList& moves) {
     QString script;
@@ -53,8 +59,11 @@ private slots:
     void promotionReply();
     void engineOpensWithWhite();
     void engineAgainstEngineEnds();
-    void engineAgainstEngineIsBounded();
+    void engineAgainstEngineRepeats();
     void settingsAppliedDuringASearch();
+    void takeBackAgainstTheEngine();
+    void searchGivenUp_data();
+    void searchGivenUp();
 };
 
 void BoardEngineTest::answersAPerson() {
@@ -86,7 +95,7 @@ void BoardEngineTest::answersAPerson() {
     QVERIFY(!board.lastMoveIllegal);
     QVERIFY(!board.engineBusy());
     QCOMPARE(board.cursor().shape(), Qt::ArrowCursor);
-    QCOMPARE(board.uciMoves, (QStringList{"e2e4", QString::fromStdString(move)}));
+    QCOMPARE(uciMoves(board), (QStringList{"e2e4", QString::fromStdString(move)}));
     QVERIFY(fake.commands().contains(QStringLiteral("position startpos moves e2e4")));
     QCOMPARE(fake.searches(), QStringList{QStringLiteral("go depth 10 movetime 5000")});
     // The reply's origin is repainted too.
@@ -123,7 +132,7 @@ void BoardEngineTest::noMoveIsTakenWhileTheEngineThinks() {
     QCOMPARE(scene.sent().at(1), QStringLiteral("Black: e7e5"));
     QTest::qWait(200);
     QCOMPARE(scene.sent().size(), 2);
-    QCOMPARE(board.uciMoves, (QStringList{"e2e4", "e7e5"}));
+    QCOMPARE(uciMoves(board), (QStringList{"e2e4", "e7e5"}));
     QCOMPARE(board.mailbox[sq("d2")], Pawn + White);
 
     // The person's turn again: the mouse moves pieces.
@@ -212,7 +221,7 @@ void BoardEngineTest::faults() {
     QCOMPARE(board.cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(scene.sent(), QStringList{QStringLiteral("White: e2e4")});
     QCOMPARE(board.sideToMove, Black);
-    QCOMPARE(board.uciMoves, QStringList{"e2e4"});
+    QCOMPARE(uciMoves(board), QStringList{"e2e4"});
 
     // The engine's pieces are not handed to the person.
     scene.drag(sq("e7"), sq("e5"));
@@ -270,79 +279,85 @@ void BoardEngineTest::promotionReply() {
     QVERIFY(fake.start(scene));
     scene.settings->blackIsHuman = false;
     RecordingBoard& board = scene.show();
-    scene.setPosition("k7/8/8/8/8/8/4p3/K7 w - - 0 1");
+    // White's pawn keeps a knight or bishop from ending the game by insufficient material.
+    scene.setPosition("k7/8/8/8/8/7P/4p3/K7 w - - 0 1");
     board.setEngine(scene.engine.get());
 
     scene.drag(sq("a1"), sq("a2"));
     QTRY_COMPARE(scene.sent().size(), 2);
-    QCOMPARE(scene.sent().last(), QStringLiteral("Black: e2e1"));
+    // The pane names the piece the engine chose.
+    QCOMPARE(scene.sent().last(), "Black: " + recorded);
     QCOMPARE(board.mailbox[sq("e1")], piece);
-    QCOMPARE(board.uciMoves, (QStringList{"a1a2", recorded}));
-    QVERIFY(fake.commands().contains("position fen k7/8/8/8/8/8/4p3/K7 w - - 0 1 moves a1a2"));
+    QCOMPARE(uciMoves(board), (QStringList{"a1a2", recorded}));
+    QVERIFY(fake.commands().contains("position fen k7/8/8/8/8/7P/4p3/K7 w - - 0 1 moves a1a2"));
     QTRY_COMPARE(QColor(scene.onScreen().pixel(centreOf(sq("e1")))).name(),
                  pieceColour(piece).name());
 }
 
-// The board plays White's first move itself, without asking the engine.
+// When the engine has White it is asked for the first move as soon as it is set, and that move
+// reaches the record and the pane like any other.
 void BoardEngineTest::engineOpensWithWhite() {
     Scene scene;
-    TestEngine fake(QString{});
+    TestEngine fake(replies({"d2d4", "c2c4"}));
     QVERIFY(fake.start(scene));
     scene.settings->whiteIsHuman = false;
     RecordingBoard& board = scene.show(true);
+    QCOMPARE(board.record().plyCount(), 0);
     board.setEngine(scene.engine.get());
+    QVERIFY(board.engineBusy());
 
-    QCOMPARE(board.mailbox[sq("e4")], Pawn + White);
+    QTRY_COMPARE(scene.sent(), QStringList{QStringLiteral("White: d2d4")});
+    QCOMPARE(uciMoves(board), QStringList{"d2d4"});
+    QCOMPARE(board.mailbox[sq("d4")], Pawn + White);
     QCOMPARE(board.sideToMove, Black);
-    QCOMPARE(board.uciMoves, QStringList{"e2e4"});
-    QVERIFY(!board.engineBusy());
-    QVERIFY(fake.searches().isEmpty());
+    QVERIFY(fake.commands().contains(QStringLiteral("position startpos moves")));
+    QTRY_VERIFY(!board.engineBusy());
 
     scene.drag(sq("e7"), sq("e5"));
-    QTRY_COMPARE(scene.sent().size(), 2);
-    QCOMPARE(scene.sent().at(0), QStringLiteral("Black: e7e5"));
-    QVERIFY(scene.sent().at(1).startsWith(QStringLiteral("White: ")));
-    QVERIFY(fake.commands().contains(QStringLiteral("position startpos moves e2e4 e7e5")));
-    QCOMPARE(fake.searches().size(), 1);
+    QTRY_COMPARE(scene.sent().size(), 3);
+    QCOMPARE(scene.sent().at(1), QStringLiteral("Black: e7e5"));
+    QCOMPARE(scene.sent().at(2), QStringLiteral("White: c2c4"));
+    QVERIFY(fake.commands().contains(QStringLiteral("position startpos moves d2d4 e7e5")));
+    QCOMPARE(fake.searches().size(), 2);
 }
 
 // With both sides given to the engine, it plays on until the game is over.
 void BoardEngineTest::engineAgainstEngineEnds() {
     Scene scene;
-    TestEngine fake(replies({"g7g5", "b1c3", "f7f5", "d1h5"}));
+    TestEngine fake(replies({"e2e4", "g7g5", "b1c3", "f7f5", "d1h5"}));
     QVERIFY(fake.start(scene));
     scene.settings->whiteIsHuman = false;
     scene.settings->blackIsHuman = false;
     RecordingBoard& board = scene.show();
     board.setEngine(scene.engine.get());
 
-    QTRY_COMPARE(board.uciMoves, (QStringList{"e2e4", "g7g5", "b1c3", "f7f5", "d1h5"}));
+    QTRY_COMPARE(uciMoves(board), (QStringList{"e2e4", "g7g5", "b1c3", "f7f5", "d1h5"}));
     QTRY_VERIFY(!board.engineBusy());
     QCOMPARE(scene.sent().last(), QStringLiteral("Mate. White wins!"));
-    QCOMPARE(fake.searches().size(), 4);
+    QCOMPARE(fake.searches().size(), 5);
 }
 
-// Two engines that shuffle their knights for ever stop after a fixed number of moves.
-void BoardEngineTest::engineAgainstEngineIsBounded() {
-    const QStringList dance = {"g8f6", "g1f3", "f6g8", "f3g1"};
+// Two engines that shuffle their knights end the game by threefold repetition: the start
+// position stands for the third time after eight moves, and the engine is not asked again.
+// (MaxEngineMovesInARow still bounds any chain the rules do not end first.)
+void BoardEngineTest::engineAgainstEngineRepeats() {
+    const QStringList dance = {"g1f3", "g8f6", "f3g1", "f6g8"};
     QStringList moves;
-    for (int i = 0; i < Board2D::MaxEngineMovesInARow + 10; ++i) moves << dance[i % 4];
+    for (int i = 0; i < 12; ++i) moves << dance[i % 4];
     Scene scene;
     TestEngine fake(replies(moves));
     QVERIFY(fake.start(scene));
     scene.settings->whiteIsHuman = false;
     scene.settings->blackIsHuman = false;
-    scene.settings->time = 1;
     RecordingBoard& board = scene.show();
     board.setEngine(scene.engine.get());
 
-    // Waiting on the moves themselves: a polling wait would sleep between them.
-    QSignalSpy moved(&board, &Board2D::sendTextUI);
-    while (board.uciMoves.size() <= Board2D::MaxEngineMovesInARow && moved.wait(HangMarginMs)) {
-    }
-    QCOMPARE(board.uciMoves.size(), 1 + Board2D::MaxEngineMovesInARow);
-    QVERIFY(!board.engineBusy());
-    QCOMPARE(fake.searches().size(), Board2D::MaxEngineMovesInARow);
+    QTRY_COMPARE(board.record().plyCount(), 8);
+    QTRY_VERIFY(!board.engineBusy());
+    QCOMPARE(board.record().end(), GameEnd::ThreefoldRepetition);
+    QCOMPARE(scene.sent().last(), QStringLiteral("Draw by threefold repetition."));
+    QTest::qWait(100);
+    QCOMPARE(fake.searches().size(), 8);
 }
 
 // OK in the settings window during a search: the search is given up, its answer discarded, and
@@ -371,6 +386,95 @@ void BoardEngineTest::settingsAppliedDuringASearch() {
     QCOMPARE(fake.searches(),
              (QStringList{"go depth 10 movetime 60000", "go depth 3 movetime 1000"}));
     QVERIFY(fake.commands().contains(QStringLiteral("stop")));
+}
+
+// The engine mates; the take-back removes its move and the person's before it, and with them
+// the end, the check mark and the tint; the next search is told the shortened game.
+void BoardEngineTest::takeBackAgainstTheEngine() {
+    Scene scene;
+    TestEngine fake(replies({"e7e5", "d8h4", "b8c6"}));
+    QVERIFY(fake.start(scene));
+    scene.settings->blackIsHuman = false;
+    RecordingBoard& board = scene.show();
+    board.setEngine(scene.engine.get());
+
+    QCOMPARE(board.takeBackCount(), 0);
+    scene.drag(sq("f2"), sq("f3"));
+    QTRY_COMPARE(scene.sent().size(), 2);
+    QCOMPARE(board.takeBackCount(), 2);
+    scene.drag(sq("g2"), sq("g4"));
+    QTRY_COMPARE(scene.sent().last(), QStringLiteral("Mate. Black wins!"));
+    QCOMPARE(board.checkSquare, sq("e1"));
+    QCOMPARE(lastPosition(fake), QStringLiteral("position startpos moves f2f3 e7e5 g2g4"));
+
+    QCOMPARE(board.takeBackCount(), 2);
+    QCOMPARE(board.takeBack(board.takeBackCount()), 2);
+    QVERIFY(!board.record().isFinished());
+    QCOMPARE(uciMoves(board), (QStringList{"f2f3", "e7e5"}));
+    QCOMPARE(board.sideToMove, White);
+    QCOMPARE(board.mailbox[sq("g2")], Pawn + White);
+    QCOMPARE(board.mailbox[sq("d8")], Queen + Black);
+    QCOMPARE(board.mailbox[sq("h4")], Empty);
+    QVERIFY(!board.checkShown);
+    QVERIFY(!board.engineBusy());
+    const QImage image = scene.rendered();
+    const auto squareColour = [](Square q) {
+        return ((q & 7) + (q >> 3)) % 2 == 1 ? lightImageColour : darkImageColour;
+    };
+    QCOMPARE(QColor(image.pixel(cornerOf(sq("e1")))).name(), squareColour(sq("e1")).name());
+    QCOMPARE(QColor(image.pixel(cornerOf(sq("h4")))).name(), squareColour(sq("h4")).name());
+    QCOMPARE(QColor(image.pixel(cornerOf(sq("e5")))).name(), tinted(squareColour(sq("e5"))));
+    QCOMPARE(QColor(image.pixel(cornerOf(sq("e7")))).name(), tinted(squareColour(sq("e7"))));
+    QTRY_COMPARE(scene.onScreen(), scene.rendered());
+
+    scene.drag(sq("g1"), sq("h3"));
+    QTRY_COMPARE(scene.sent().last(), QStringLiteral("Black: b8c6"));
+    QCOMPARE(lastPosition(fake), QStringLiteral("position startpos moves f2f3 e7e5 g1h3"));
+    QCOMPARE(fake.searches().size(), 3);
+}
+
+void BoardEngineTest::searchGivenUp_data() {
+    QTest::addColumn<bool>("resign");
+    QTest::newRow("take-back") << false;
+    QTest::newRow("resignation") << true;
+}
+
+// A take-back or a resignation while the engine thinks: the search is given up first, and its
+// answer never played.
+void BoardEngineTest::searchGivenUp() {
+    QFETCH(bool, resign);
+    Scene scene;
+    TestEngine fake(QStringLiteral("on go\nsay info depth 1 score cp 0 pv e7e5\non stop\n"
+                                   "say bestmove e7e5\non go\nsay bestmove d7d5\n"));
+    QVERIFY(fake.start(scene));
+    scene.settings->blackIsHuman = false;
+    scene.settings->time = 60;
+    RecordingBoard& board = scene.show();
+    board.setEngine(scene.engine.get());
+    QSignalSpy searching(scene.engine.get(), &Engine::searchingChanged);
+
+    scene.drag(sq("e2"), sq("e4"));
+    QVERIFY(searching.wait(HangMarginMs));
+    QCOMPARE(board.takeBackCount(), 1);
+    if (resign) {
+        QCOMPARE(board.resigningSide(), White);
+        QVERIFY(board.resign(White));
+    } else {
+        QCOMPARE(board.takeBack(1), 1);
+    }
+    QTRY_VERIFY(!board.engineBusy());
+    QVERIFY(fake.commands().contains(QStringLiteral("stop")));
+    const QStringList said = resign ? QStringList{"White: e2e4", "White resigns. Black wins."}
+                                    : QStringList{"White: e2e4"};
+    QCOMPARE(scene.sent(), said);
+    QCOMPARE(uciMoves(board), resign ? QStringList{"e2e4"} : QStringList());
+    QCOMPARE(fake.searches().size(), 1);
+    if (resign) return;
+
+    // The person's turn again, and the engine answers the game as it now stands.
+    scene.drag(sq("d2"), sq("d4"));
+    QTRY_COMPARE(scene.sent().last(), QStringLiteral("Black: d7d5"));
+    QCOMPARE(lastPosition(fake), QStringLiteral("position startpos moves d2d4"));
 }
 
 QTEST_MAIN(BoardEngineTest)

@@ -45,16 +45,17 @@ void BoardStockfishTest::shortGame() {
         QCOMPARE(board.sideToMove, White);
         QCOMPARE(board.mailbox[from], Empty);
         QCOMPARE(board.mailbox[to] & 1, PieceCode(Black));
-        QCOMPARE(board.uciMoves.size(), 2 * turn);
+        QCOMPARE(board.record().plyCount(), 2 * turn);
 
-        // The reply is on the screen: its piece on the destination, nothing on the origin.
+        // The reply is on the screen: its piece on the destination, nothing on the origin, and
+        // its two squares tinted.
         const bool light = ((from & 7) + (from >> 3)) % 2 == 1;
         QTRY_COMPARE(QColor(scene.onScreen().pixel(centreOf(to))).name(),
                      pieceColour(board.mailbox[to]).name());
         QTRY_COMPARE(QColor(scene.onScreen().pixel(centreOf(from))).name(),
-                     (light ? lightImageColour : darkImageColour).name());
+                     tinted(light ? lightImageColour : darkImageColour));
     }
-    qInfo().noquote() << "game:" << board.uciMoves.join(' ');
+    qInfo().noquote() << "game:" << board.record().uciMoves().c_str();
 }
 
 QTEST_MAIN(BoardStockfishTest)

@@ -59,6 +59,7 @@ constexpr int LongWait = HangMarginMs;
 } // namespace
 
 Q_DECLARE_METATYPE(Tweak)
+Q_DECLARE_METATYPE(EngineStrength)
 
 class EngineTest : public QObject {
     Q_OBJECT
@@ -69,6 +70,8 @@ private slots:
     void launchPathThatDoesNotStart_data();
     void launchPathThatDoesNotStart();
     void launchPathWithBlanks();
+    void strengthAtStartUp_data();
+    void strengthAtStartUp();
 
     void searchCommands();
     void search_data();
@@ -101,7 +104,7 @@ void EngineTest::launch_data() {
                                         "quit"};
     const QStringList complaintDebug = {"Hash value can not be set.", "Newgame failed!", "n",
                                         Closed};
-    const QStringList started = {"FakeEngine", "Engine started"};
+    const QStringList started = {"FakeEngine 1.0", "Engine started"};
     const QStringList allCommands = StartCommands + QStringList{"quit"};
     const QStringList quietDebug = QuietStart + QStringList{Closed};
 
@@ -121,16 +124,16 @@ void EngineTest::launch_data() {
     QTest::newRow("uci reply in one burst")
         << "on uci\nsay id name Burst Engine\\nid author A\\noption name Hash type spin default "
            "16 min 1 max 64\\nuciok\n"
-        << Tweak{} << true << QStringList{"Burst", "Engine started"} << allCommands << quietDebug
-        << 0;
+        << Tweak{} << true << QStringList{"Burst Engine", "Engine started"} << allCommands
+        << quietDebug << 0;
     QTest::newRow("uci reply in several bursts")
         << "on uci\nsay id name Slow Engine\nsleep 300\nsay id author A\nsleep 600\nsay uciok\n"
-        << Tweak{} << true << QStringList{"Slow", "Engine started"} << allCommands << quietDebug
-        << 0;
+        << Tweak{} << true << QStringList{"Slow Engine", "Engine started"} << allCommands
+        << quietDebug << 0;
     QTest::newRow("uci reply lines in pieces")
         << "on uci\nput id na\nsleep 300\nput me Pieces Eng\nsleep 300\nsay ine\\nuciok\n"
-        << Tweak{} << true << QStringList{"Pieces", "Engine started"} << allCommands << quietDebug
-        << 0;
+        << Tweak{} << true << QStringList{"Pieces Engine", "Engine started"} << allCommands
+        << quietDebug << 0;
     // The line after "uciok" is still unread: both commands look answered, it costs one isready
     // try, and the second readyok makes "position startpos" look answered too.
     QTest::newRow("line after uciok")
@@ -157,7 +160,7 @@ void EngineTest::launch_data() {
     QTest::newRow("never answers isready")
         << "on isready\n"
         << Tweak{.readyTries = 5, .readyWaitMs = 100} << true
-        << QStringList{"FakeEngine", NoResponse, InitFailure}
+        << QStringList{"FakeEngine 1.0", NoResponse, InitFailure}
         << QStringList{"uci", "setoption name Hash value 32", "ucinewgame"} +
                repeated("isready", 5) + QStringList{"position startpos", "quit"}
         << quietDebug << 500;
@@ -203,6 +206,102 @@ void EngineTest::launch() {
     QVERIFY(!engine.isRunning());
     QCOMPARE(fake.commands(), commands);
     QCOMPARE(capture.take(), debug);
+}
+
+void EngineTest::strengthAtStartUp_data() {
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<EngineStrength>("strength");
+    QTest::addColumn<QString>("setOptions"); // "on setoption" sections: Hash first, then ours
+    QTest::addColumn<int>("complaintWaitMs");
+    QTest::addColumn<QStringList>("strengthCommands");
+    QTest::addColumn<int>("readyTries");
+    QTest::addColumn<QStringList>("rightTexts");
+    QTest::addColumn<QStringList>("debug");
+
+    const QString eloOptions = "option name UCI_LimitStrength type check default false\\n"
+                               "option name UCI_Elo type spin default 1350 min 1350 max 2850\\n"
+                               "option name Skill Level type spin default 20 min 0 max 20\\n";
+    const QString skillOptions = "option name Skill Level type spin default 20 min 0 max 20\\n";
+    const QString otherOptions = "option name Hash type spin default 16 min 1 max 1024\\n";
+    const EngineStrength elo1500{.limited = true, .elo = 1500, .skillLevel = 10};
+    const EngineStrength skill5{.limited = true, .elo = 1500, .skillLevel = 5};
+    const EngineStrength full{.limited = false, .elo = 1500, .skillLevel = 5};
+    const QStringList eloCommands = {"setoption name UCI_LimitStrength value true",
+                                     "setoption name UCI_Elo value 1500"};
+    const QStringList set = {"Initialization successful!", "Strength set.", "Newgame successful!",
+                             "y"};
+    const int shortWait = testBounds().complaintWaitMs;
+
+    QTest::newRow("limited to an Elo")
+        << eloOptions << elo1500 << QString() << shortWait << eloCommands << 1
+        << QStringList{"Strength: Elo 1500"} << set;
+    // Clamped to the engine's own range, and the pane shows what was sent.
+    QTest::newRow("Elo below the engine's range")
+        << eloOptions << EngineStrength{.limited = true, .elo = 800, .skillLevel = 10} << QString()
+        << shortWait
+        << QStringList{"setoption name UCI_LimitStrength value true",
+                       "setoption name UCI_Elo value 1350"}
+        << 1 << QStringList{"Strength: Elo 1350"} << set;
+    QTest::newRow("skill level") << skillOptions << skill5 << QString() << shortWait
+                                 << QStringList{"setoption name Skill Level value 5"} << 1
+                                 << QStringList{"Strength: skill level 5"} << set;
+    QTest::newRow("full strength") << eloOptions << full << QString() << shortWait << QStringList{}
+                                   << 1 << QStringList{} << QuietStart;
+    QTest::newRow("no strength options")
+        << otherOptions << elo1500 << QString() << shortWait << QStringList{} << 1
+        << QStringList{"Strength: full (the engine offers no strength setting)"} << QuietStart;
+    // A complaint counts for the step in whose wait it arrives. Left unread, it then makes
+    // "ucinewgame" look answered and costs one readiness try. The quiet step waits out two
+    // seconds, long enough for a complaint on any machine.
+    QTest::newRow("complaint about the Hash option only")
+        << eloOptions << elo1500 << "on setoption\nsay No such option: Hash\non setoption\n"
+        << 2000 << eloCommands << 2 << QStringList{"Strength: Elo 1500"}
+        << QStringList{"Hash value can not be set.", "Strength set.", "Newgame failed!", "n"};
+    QTest::newRow("complaint about the Elo")
+        << eloOptions << elo1500 << "on setoption\non setoption\non setoption\nsay Bad Elo\n"
+        << 2000 << eloCommands << 2 << QStringList{"Strength: Elo 1500"}
+        << QStringList{"Initialization successful!", "Strength can not be set.", "Newgame failed!",
+                       "n"};
+}
+
+// The strength commands come right after the Hash option and before "ucinewgame", in the
+// engine's own spelling of its options; the pane tells the strength after the start.
+void EngineTest::strengthAtStartUp() {
+    QFETCH(QString, options);
+    QFETCH(EngineStrength, strength);
+    QFETCH(QString, setOptions);
+    QFETCH(int, complaintWaitMs);
+    QFETCH(QStringList, strengthCommands);
+    QFETCH(int, readyTries);
+    QFETCH(QStringList, rightTexts);
+    QFETCH(QStringList, debug);
+
+    FakeEngine fake("on uci\nsay id name Strong Engine 2.1\\n" + options + "uciok\n" + setOptions);
+    DebugCapture capture;
+    Engine engine(Tweak{.complaintWaitMs = complaintWaitMs}.apply());
+    QSignalSpy right(&engine, &Engine::updateRightText);
+    QSignalSpy sent(&engine, &Engine::commandSent);
+    QSignalSpy launched(&engine, &Engine::launched);
+    engine.launch(FakeEngine::path(), strength);
+    QVERIFY(waitLaunched(launched));
+    QCOMPARE(texts(right), QStringList({"Strong Engine 2.1", "Engine started"}) + rightTexts);
+    QCOMPARE(engine.displayName(), QString("Strong Engine 2.1"));
+    QVERIFY(quitAndWait(engine));
+
+    const QStringList commands = QStringList{"uci", "setoption name Hash value 32"} +
+                                 strengthCommands + QStringList{"ucinewgame"} +
+                                 repeated("isready", readyTries) +
+                                 QStringList{"position startpos", "quit"};
+    QCOMPARE(fake.commands(), commands);
+    // The signal reports each command as written, line feed and all.
+    QStringList written;
+    for (const QList<QVariant>& arguments : sent) {
+        const QByteArray command = arguments.at(0).toByteArray();
+        QVERIFY(command.endsWith('\n'));
+        written << QString::fromLatin1(command.chopped(1));
+    }
+    QCOMPARE(written, commands);
+    QCOMPARE(capture.take(), debug + QStringList{Closed});
 }
 
 void EngineTest::launchPathThatDoesNotStart_data() {

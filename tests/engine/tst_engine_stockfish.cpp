@@ -68,7 +68,7 @@ void StockfishTest::game() {
 
     QVERIFY(launchAndWait(engine, StockfishPath));
     QVERIFY(engine.isRunning());
-    QCOMPARE(texts(right), (QStringList{"Stockfish", "Engine started"}));
+    QCOMPARE(texts(right), (QStringList{"Stockfish 15.1", "Engine started"}));
     QCOMPARE(capture.take(),
              (QStringList{"Initialization successful!", "Newgame successful!", "y"}));
 

@@ -31,7 +31,8 @@ std::string show(const SettingsValues& v) {
            ", skillLevel " + std::to_string(v.strength.skillLevel) + ", windowGeometry " +
            std::to_string(v.windowGeometry.x()) + "," + std::to_string(v.windowGeometry.y()) + "," +
            std::to_string(v.windowGeometry.width()) + "," +
-           std::to_string(v.windowGeometry.height());
+           std::to_string(v.windowGeometry.height()) + ", alwaysQueen " +
+           std::to_string(v.alwaysQueen);
 }
 
 bool sameStored(const SettingsValues& a, const SettingsValues& b) {
@@ -55,6 +56,7 @@ SettingsValues unlikely() {
     v.humanPlaysWhite = false;
     v.strength = {true, -777, -777};
     v.windowGeometry = QRect(-9, -9, 3, 3);
+    v.alwaysQueen = false;
     return v;
 }
 

@@ -300,6 +300,10 @@ void SettingsTest::fileValues_data() {
         {"windowGeometry", "2147483647,0,2,500", ""},
         {"windowGeometry", "0,2147483000,700,2147483647", ""},
         {"windowGeometry", "2147482947,0,700,500", "2147482947,0,700,500"},
+        {"alwaysQueen", "0", "0"},
+        {"alwaysQueen", "1", "1"},
+        {"alwaysQueen", "", "1"},
+        {"alwaysQueen", "no", "1"},
     };
     for (const auto& row : rows)
         QTest::addRow("%s \"%s\"", row.element, row.text)
@@ -325,6 +329,7 @@ void SettingsTest::fileValues() {
         {"windowGeometry",
          g.isValid() ? QString("%1,%2,%3,%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
                      : QString()},
+        {"alwaysQueen", settings.alwaysQueen ? "1" : "0"},
     };
     QVERIFY(read.contains(element));
     QTEST(read[element], "read");
@@ -350,6 +355,7 @@ void SettingsTest::writeThenRead() {
         settings.humanPlaysWhite = false;
         settings.strength = {true, 1750, -3};
         settings.windowGeometry = QRect(-20, 40, 700, 500);
+        settings.alwaysQueen = false;
         StdoutCapture out;
         settings.writeSettings();
         QCOMPARE(out.text(), QByteArray());
@@ -372,6 +378,7 @@ void SettingsTest::writeThenRead() {
     QVERIFY(!settings.humanPlaysWhite);
     QCOMPARE(settings.strength, EngineStrength({true, 1750, -3}));
     QCOMPARE(settings.windowGeometry, QRect(-20, 40, 700, 500));
+    QVERIFY(!settings.alwaysQueen);
 }
 
 // A reader turns a carriage return into a line feed unless it was written as a reference.
@@ -404,11 +411,11 @@ void SettingsTest::writtenFileLayout() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray xml = file.readAll();
     QVERIFY(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Board2D>\n"));
-    QCOMPARE(
-        elementNames(xml),
-        QStringList({"Board2D", "wSqColor", "bSqColor", "font", "piecePath", "wSqPath", "bSqPath",
-                     "sWSqColor", "sBSqColor", "enginePath", "depth", "time", "language",
-                     "playerSide", "limitStrength", "elo", "skillLevel", "windowGeometry"}));
+    QCOMPARE(elementNames(xml),
+             QStringList({"Board2D", "wSqColor", "bSqColor", "font", "piecePath", "wSqPath",
+                          "bSqPath", "sWSqColor", "sBSqColor", "enginePath", "depth", "time",
+                          "language", "playerSide", "limitStrength", "elo", "skillLevel",
+                          "windowGeometry", "alwaysQueen"}));
     QVERIFY(xml.contains("\n    <wSqColor>#eeeed2</wSqColor>\n"));
     QVERIFY(xml.contains("\n    <bSqColor>#010203</bSqColor>\n"));
     QVERIFY(xml.contains("\n    <sWSqColor>1</sWSqColor>\n"));
@@ -419,6 +426,7 @@ void SettingsTest::writtenFileLayout() {
     QVERIFY(xml.contains("\n    <limitStrength>0</limitStrength>\n"));
     QVERIFY(xml.contains("\n    <elo>1500</elo>\n"));
     QVERIFY(xml.contains("\n    <skillLevel>10</skillLevel>\n"));
+    QVERIFY(xml.contains("\n    <alwaysQueen>1</alwaysQueen>\n"));
     QVERIFY(xml.contains("<font>" + settings.font.toString().toUtf8() + "</font>"));
     // Empty strings still give their element.
     QVERIFY(xml.contains("\n    <piecePath></piecePath>\n") ||

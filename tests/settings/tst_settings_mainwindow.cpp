@@ -21,10 +21,6 @@
 
 namespace {
 
-constexpr Square sq(const char* name) {
-    return (name[0] - 'a') + 8 * (name[1] - '1');
-}
-
 // The main window in a scratch run directory holding our media/ and the given settings file.
 class Run {
 public:
@@ -156,7 +152,9 @@ void SettingsMainWindowTest::sideChoiceSurvivesTwoPersonGame() {
         QVERIFY(!run.settings()->whiteIsHuman);
         QVERIFY(run.settings()->blackIsHuman);
         QVERIFY(run.board()->flipped);
-        QCOMPARE(run.board()->mailbox[sq("e4")], Pawn + int(White));
+        // The engine opens.
+        QTRY_COMPARE(run.board()->record().plyCount(), 1);
+        QCOMPARE(run.board()->sideToMove, Black);
         run.trigger("actionNew_game");
         QVERIFY(run.settings()->whiteIsHuman && run.settings()->blackIsHuman);
     }

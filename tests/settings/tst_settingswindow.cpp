@@ -3,6 +3,7 @@
 #include "settings.h"
 #include "stdoutcapture.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -196,7 +197,7 @@ void SettingsWindowTest::form() {
         if (child->isWidgetType()) order << child->objectName();
     QCOMPARE(order, QStringList({"radioButtonW", "radioButtonB", "label_6", "label_7", "lineEdit",
                                  "pushButtonEnginePath", "label_8", "spinBoxDepth", "spinBoxTime",
-                                 "groupBoxStrength"}));
+                                 "groupBoxStrength", "checkBoxQueen"}));
     struct Placed {
         const char* name;
         int row, column;
@@ -213,6 +214,7 @@ void SettingsWindowTest::form() {
         {"lineEdit", 4, 1, ""},
         {"pushButtonEnginePath", 4, 2, "Search"},
         {"groupBoxStrength", 5, 0, ""},
+        {"checkBoxQueen", 6, 0, "Always promote to a queen"},
     };
     auto* generalGrid = qobject_cast<QGridLayout*>(find<QWidget>("general")->layout());
     QVERIFY(generalGrid);
@@ -234,6 +236,7 @@ void SettingsWindowTest::form() {
     QCOMPARE(find<QGroupBox>("groupBoxStrength")->title(), QString("Engine strength"));
     QCOMPARE(find<QRadioButton>("radioButtonFull")->text(), QString("Full strength"));
     QVERIFY(find<QRadioButton>("radioButtonFull")->isChecked());
+    QVERIFY(find<QCheckBox>("checkBoxQueen")->isChecked());
 
     auto* form = find<QFormLayout>("formLayout");
     int row = -1;
@@ -269,7 +272,7 @@ void SettingsWindowTest::filledFromValuesAtEveryShow() {
               "<enginePath>/x/engine</enginePath><depth>7</depth><time>150</time>"
               "<language>en</language><playerSide>black</playerSide>"
               "<limitStrength>1</limitStrength><elo>1800</elo><skillLevel>4</skillLevel>"
-              "</Board2D>");
+              "<windowGeometry/><alwaysQueen>0</alwaysQueen></Board2D>");
     makeSettings();
     QCOMPARE(iconColour(find<QPushButton>("wSqCButton")), QColor("#112233"));
     QCOMPARE(iconColour(find<QPushButton>("bSqCButton")), QColor("#445566"));
@@ -281,7 +284,9 @@ void SettingsWindowTest::filledFromValuesAtEveryShow() {
     QVERIFY(find<QRadioButton>("radioButtonLimited")->isChecked());
     QCOMPARE(find<QSpinBox>("spinBoxElo")->value(), 1800);
     QCOMPARE(find<QSpinBox>("spinBoxSkill")->value(), 4);
+    QVERIFY(!find<QCheckBox>("checkBoxQueen")->isChecked());
     // Values changed behind the window's back show when it is shown again.
+    settings->alwaysQueen = true;
     settings->humanPlaysWhite = true;
     settings->depth = 3;
     settings->strength.limited = false;
@@ -289,6 +294,7 @@ void SettingsWindowTest::filledFromValuesAtEveryShow() {
     QVERIFY(find<QRadioButton>("radioButtonW")->isChecked());
     QCOMPARE(find<QSpinBox>("spinBoxDepth")->value(), 3);
     QVERIFY(find<QRadioButton>("radioButtonFull")->isChecked());
+    QVERIFY(find<QCheckBox>("checkBoxQueen")->isChecked());
 }
 void SettingsWindowTest::colourChosenThenCancelled() {
     makeSettings();
@@ -468,6 +474,7 @@ void SettingsWindowTest::okAppliesInOrder() {
     find<QRadioButton>("radioButtonB")->setChecked(true);
     find<QSpinBox>("spinBoxDepth")->setValue(14);
     find<QSpinBox>("spinBoxTime")->setValue(6);
+    find<QCheckBox>("checkBoxQueen")->setChecked(false);
 
     QTest::mouseClick(find<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Ok),
                       Qt::LeftButton);
@@ -483,6 +490,7 @@ void SettingsWindowTest::okAppliesInOrder() {
     QVERIFY(!settings->humanPlaysWhite);
     QCOMPARE(settings->depth, 14);
     QCOMPARE(settings->time, 6);
+    QVERIFY(!settings->alwaysQueen);
     // The board hears of the change after the values are applied and before the file is written.
     QCOMPARE(board.paletteChanges, 1);
     QCOMPARE(board.colourAtChange, QColor("#102030"));
@@ -493,6 +501,7 @@ void SettingsWindowTest::okAppliesInOrder() {
     Settings reread(owner);
     QCOMPARE(reread.depth, 14);
     QCOMPARE(reread.wSqColor, QColor("#102030"));
+    QVERIFY(!reread.alwaysQueen);
 }
 
 // Every kind of edit, cancelled: the next OK stores the values from before the edits.
@@ -527,6 +536,7 @@ void SettingsWindowTest::cancelThenOkSavesNothingCancelled() {
     find<QRadioButton>("radioButtonLimited")->setChecked(true);
     find<QSpinBox>("spinBoxElo")->setValue(2000);
     find<QSpinBox>("spinBoxSkill")->setValue(3);
+    find<QCheckBox>("checkBoxQueen")->setChecked(false);
     QCOMPARE(settings->pendingEnginePath, QString("/chosen/Engine"));
     QTest::mouseClick(find<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Cancel),
                       Qt::LeftButton);
@@ -556,6 +566,7 @@ void SettingsWindowTest::cancelThenOkSavesNothingCancelled() {
     QCOMPARE(reread.time, 4);
     QVERIFY(reread.humanPlaysWhite);
     QCOMPARE(reread.strength, EngineStrength({false, 1500, 10}));
+    QVERIFY(reread.alwaysQueen);
 }
 
 // The side chosen is kept apart from the live side flags: a game against the computer changes
