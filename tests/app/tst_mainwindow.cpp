@@ -1,10 +1,10 @@
 #include "about.h"
 #include "quorvel.h"
+#include "scratchdir.h"
 #include "settings.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QPushButton>
 #include <QFile>
 #include <QGridLayout>
@@ -14,9 +14,10 @@
 #include <QPointer>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
+
+#include <memory>
 
 using Rows = QList<QStringList>;
 
@@ -41,20 +42,16 @@ private slots:
     void columnWidths();
 
 private:
-    QTemporaryDir* dir = nullptr;
-    QString previousDir;
+    std::unique_ptr<ScratchDir> dir;
 };
 
 void MainWindowTest::init() {
-    previousDir = QDir::currentPath();
-    dir = new QTemporaryDir;
+    dir = std::make_unique<ScratchDir>();
     QVERIFY(dir->isValid());
-    QVERIFY(QDir::setCurrent(dir->path()));
 }
 
 void MainWindowTest::cleanup() {
-    QDir::setCurrent(previousDir);
-    delete dir;
+    dir.reset();
 }
 
 void MainWindowTest::form() {
