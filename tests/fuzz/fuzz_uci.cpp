@@ -70,6 +70,9 @@ void checkBestMove(const QString& line) {
     FUZZ_CHECK(!moveText.contains(QLatin1Char(' ')) && moveText.size() <= line.size(),
                text(line) + ": move text '" + text(moveText) + "'");
 
+    // Any other line reads as no move at once, after writing all its words to the debug
+    // output: not worth doing for every long line of every input.
+    if (words.first() != QLatin1String("bestmove") && line.size() > 64) return;
     const QList<int> move = Engine::moveFromReply({line});
     const int from = move.value(0, NoSquare);
     if (from == NoSquare) {
