@@ -216,6 +216,8 @@ void Quorvel::showSettings() { settings->show(); }
 
 void Quorvel::showAbout() {
     auto* about = new About(this);
+    // Closing deletes it; otherwise each click would keep a hidden dialog until the window goes.
+    about->setAttribute(Qt::WA_DeleteOnClose);
     about->show();
 }
 

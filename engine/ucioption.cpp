@@ -4,11 +4,11 @@
 
 namespace {
 
-// A control character in a name would end the line of a later "setoption", so a line holding
-// one is not trusted at all.
+// A control character in a name would end the line of a later "setoption", or garble it, so a
+// line holding one (C0, DEL or C1, which UTF-8 carries as two bytes) is not trusted at all.
 bool hasControlCharacter(QStringView line) {
     return std::any_of(line.begin(), line.end(), [](QChar c) {
-        return (c.unicode() < 0x20 && c != QLatin1Char('\t')) || c.unicode() == 0x7f;
+        return c.category() == QChar::Other_Control && c != QLatin1Char('\t');
     });
 }
 

@@ -133,7 +133,8 @@ bool Position::setFen(std::string_view text, std::string* reason, FenCounters* c
     if (read.moveNumber == 0) read.moveNumber = 1;
 
     // The generator's domain: one king each, no pawn on a back rank, the side that has just
-    // moved not left in check, and never more moves than a move list holds.
+    // moved not left in check, and at most 16 pieces a side, which bounds the moves of every
+    // position that follows (types.h).
     const std::uint32_t us = next.sideToMove;
     const std::uint32_t them = us ^ 1;
     for (std::uint32_t side : {White, Black}) {
@@ -171,12 +172,6 @@ bool Position::setFen(std::string_view text, std::string* reason, FenCounters* c
             next.enPassantSquare = ep;
     }
     next.checkers = checkersOf(next);
-
-    // Legal positions have at most 218 moves, but placements no game can reach (a dozen
-    // queens) may have more. A side of 16 pieces lists fewer than 15 * 27 + 12 moves.
-    Move scratch[512];
-    if (next.fillMovesAt(scratch) >= MaxMoves)
-        return fail(reason, "the position has more legal moves than a move list holds");
 
     const std::uint8_t listed = enPassantListed;
     *this = next;

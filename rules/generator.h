@@ -5,6 +5,8 @@
 
 #include "position.h"
 
+#include <cassert>
+
 // The generator is strictly legal: no move that leaves the own king attacked is ever
 // written. Instead of testing every candidate on a changed occupancy, it finds the checks
 // and pins once per call and narrows each piece's targets by them; only en passant, the
@@ -165,14 +167,6 @@ template <std::uint32_t Us, bool CheckersKept>
             c.pinned |= between & c.own;
     }
 
-    // Whether the opponent attacks sq with the board occupied as given; kings are left to
-    // the callers. The empty-board rays spare most slider lookups.
-    const auto attacked = [&](Square sq, Bitboard board) {
-        return (knightAttacks[sq] & oppKnights) || (pawnAttacks[Us][sq] & oppPawns) ||
-               ((rookRays[sq] & oppRooks) && (rookAttacksFrom(sq, board) & oppRooks)) ||
-               ((bishopRays[sq] & oppBishops) && (bishopAttacksFrom(sq, board) & oppBishops));
-    };
-
     Move* out = list;
 
     // In double check only the king can move.
@@ -197,9 +191,9 @@ template <std::uint32_t Us, bool CheckersKept>
     const Bitboard kingTargets =
         kingAttacks[c.king] & ~kingAttacks[lowestSquare(pos.bitboards[King + Them])] & ~c.own;
 
-    // Castling trusts the rights bits for the presence of king and rook, and `checkers`
-    // (or the checks found above) for whether the king stands in check. With the king on
-    // its square, both squares of its path are judged with that square vacated, like the
+    // Castling trusts the rights bits for the presence of the rook, and `checkers` (or the
+    // checks found above) for whether the king stands in check; the king must stand on its
+    // square. Both squares of its path are judged with that square vacated, like the
     // king's own steps: a rank attacker that only the vacated square lets through to the
     // first square reaches the second one as well, so the answer is the same.
     constexpr Square Base = Us == White ? 0 : 56;
@@ -212,21 +206,14 @@ template <std::uint32_t Us, bool CheckersKept>
     bool kingSide = false;
     bool queenSide = false;
     Bitboard watched = kingTargets;
-    if ((CheckersKept ? pos.checkers : checks) == 0 && (pos.castlingRights & (Us == White ? 3u : 12u))) {
+    if ((CheckersKept ? pos.checkers : checks) == 0 && c.king == Base + 4 &&
+        (pos.castlingRights & (Us == White ? 3u : 12u))) {
         const Bitboard oppKing = pos.bitboards[King + Them];
         kingSide = (pos.castlingRights & (Us == White ? WhiteKingSide : BlackKingSide)) &&
                    !(occ & KingSidePath) && !(oppKing & NearKingSide);
         queenSide = (pos.castlingRights & (Us == White ? WhiteQueenSide : BlackQueenSide)) &&
                     !(occ & QueenSideEmpty) && !(oppKing & NearQueenSide);
-        if (c.king != Base + 4) {
-            // Rights without their king on its square (a position set up by hand).
-            kingSide = kingSide && !attacked(Base + 5, occ) &&
-                       !attacked(Base + 6, occ ^ bitOf(Base + 4));
-            queenSide = queenSide && !attacked(Base + 3, occ) &&
-                        !attacked(Base + 2, occ ^ bitOf(Base + 4));
-        } else {
-            watched |= (kingSide ? KingSidePath : 0) | (queenSide ? QueenSidePath : 0);
-        }
+        watched |= (kingSide ? KingSidePath : 0) | (queenSide ? QueenSidePath : 0);
     }
 
     // The squares the opponent attacks once our king has left its square, so that a
@@ -247,10 +234,8 @@ template <std::uint32_t Us, bool CheckersKept>
             if (bishopRays[sq] & watched) danger |= bishopAttacksFrom(sq, occWithoutKing);
         }
     }
-    if (c.king == Base + 4) {
-        kingSide = kingSide && !(danger & KingSidePath);
-        queenSide = queenSide && !(danger & QueenSidePath);
-    }
+    kingSide = kingSide && !(danger & KingSidePath);
+    queenSide = queenSide && !(danger & QueenSidePath);
     if (kingSide) out = put(out, Castle, Base + 4, Base + 6);
     if (queenSide) out = put(out, Castle, Base + 4, Base + 2);
 
@@ -278,6 +263,7 @@ template <std::uint32_t Us, bool CheckersKept>
     for (Bitboard b = safe & c.empty; b; b &= b - 1) out = put(out, Quiet, c.king, lowestSquare(b));
 
     const int count = static_cast<int>(out - list);
+    assert(count < MaxMoves && "more moves than a side of 16 pieces can have");
     out->type = None;
     out->from = 0;
     out->to = 0;

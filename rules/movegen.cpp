@@ -1,10 +1,6 @@
 #include "generator.h"
 
 int Position::fillMoves(MoveList& list) {
-    return fillMovesAt(list);
-}
-
-int Position::fillMovesAt(Move* list) {
     return sideToMove == White ? movegen::generate<White, true>(*this, list)
                                : movegen::generate<Black, true>(*this, list);
 }

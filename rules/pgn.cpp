@@ -11,6 +11,9 @@ namespace {
 constexpr std::size_t MaxQuoted = 40;
 constexpr std::size_t MaxLine = 80;
 
+// The UTF-8 byte order mark that some programs write at the start of a file.
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
 enum CharClass : std::uint8_t { Plain, Blank, Delimiter };
 
 // A symbol runs until a blank or one of the characters that make tokens of their own.
@@ -77,9 +80,7 @@ struct Lexer {
     std::string_view value;    // a tag's value as written, escapes still in
     const char* why = nullptr; // what is wrong with a broken tag
 
-    explicit Lexer(std::string_view pgn) : text(pgn) {
-        if (text.starts_with("\xEF\xBB\xBF")) at = 3; // a UTF-8 byte order mark
-    }
+    explicit Lexer(std::string_view pgn) : text(pgn) {}
 
     bool atLineStart(std::size_t pos) const {
         return pos == 0 || text[pos - 1] == '\n' || text[pos - 1] == '\r';
@@ -98,6 +99,9 @@ struct Lexer {
             }
             if (classOf(text[at]) == Blank) {
                 ++at;
+            } else if (text.substr(at).starts_with(ByteOrderMark)) {
+                // Not only at the start: files joined into one keep theirs.
+                at += ByteOrderMark.size();
             } else if (text[at] == '%' && atLineStart(at)) {
                 at = lineEnd(at);
             } else {
@@ -134,6 +138,11 @@ struct Lexer {
             ++at;
             symbol = text.substr(start, 1);
             return Token::Symbol;
+        case '%':
+            // Not at a line's start: a stray mark. As a token of its own it never starts a
+            // game, whose text, read alone, would then begin with an escape line.
+            ++at;
+            return Token::Stray;
         default:
             if (classOf(text[at]) == Delimiter) {
                 ++at;
@@ -193,18 +202,20 @@ template <class Visitor> std::size_t scanGame(Lexer& lex, Visitor& visitor) {
     for (;;) {
         const Token token = lex.next();
         // Tags after the moves, or inside a variation, are the next game's.
+        // An open variation is quoted up to the game's last token, so that the game read alone
+        // (from the index) and read in its file give the same message.
         if ((token == Token::Tag || token == Token::BrokenTag) && (movetext || depth > 0)) {
             lex.at = lex.start;
             if (depth > 0)
                 visitor.problem(PgnError::Kind::UnterminatedVariation,
-                                lex.text.substr(variationStart), "");
+                                lex.text.substr(variationStart, end - variationStart), "");
             return end;
         }
         switch (token) {
         case Token::End:
             if (depth > 0)
                 visitor.problem(PgnError::Kind::UnterminatedVariation,
-                                lex.text.substr(variationStart), "");
+                                lex.text.substr(variationStart, end - variationStart), "");
             return end;
         case Token::Tag:
             if (!visitor.tag(lex.name, lex.value)) return lex.at;

@@ -67,6 +67,5 @@ public:
     std::string fen(const FenCounters& counters) const;
 
 private:
-    int fillMovesAt(Move* list);
     bool attackedWith(Square sq, std::uint32_t side, Bitboard occ) const;
 };

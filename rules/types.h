@@ -45,7 +45,13 @@ struct Move {
     PieceCode captured;
 };
 
-constexpr int MaxMoves = 256;
+// A move list holds every move a side can have, and its terminating record. The FEN reader
+// allows at most 16 pieces a side and no move adds one, so a side never has more than its
+// king's 8 steps and 2 castles and 15 pieces of at most 27 moves each: a queen in the
+// centre of an empty board has 27, a pawn on its seventh rank 3 targets of 4 promotions.
+// Real games stay far below (218 at most); placements no game reaches come near 250.
+constexpr int MaxPieceMoves = 27;
+constexpr int MaxMoves = 8 + 2 + 15 * MaxPieceMoves + 1;
 using MoveList = Move[MaxMoves];
 
 // Castling-rights bits.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and playing need.
+# Installs the Debian packages that building, testing and playing need; with the argument
+# "clang" also those of the sanitizer and fuzz builds (scripts/sanitize.sh, scripts/fuzz.sh).
 # Does nothing when all of them are present already.
 set -euo pipefail
 
@@ -10,6 +11,10 @@ packages=(
     stockfish
     fonts-dejavu-core
 )
+if [ "${1:-}" = clang ]; then
+    # clang 14 with its sanitizer runtimes and libFuzzer.
+    packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

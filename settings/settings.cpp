@@ -1,4 +1,5 @@
 #include "settings.h"
+#include "settingsfile.h"
 #include "ui_settings.h"
 
 #include "engineprobe.h"
@@ -11,12 +12,9 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QPixmap>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QShowEvent>
 #include <QStandardPaths>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <climits>
@@ -25,12 +23,6 @@
 namespace {
 
 const QString settingsFile = QStringLiteral("media/settings.xml");
-
-// The colours of the default settings file, for a file without valid ones.
-const QColor defaultLightColour(0xf0, 0xd9, 0xb5);
-const QColor defaultDarkColour(0xb5, 0x88, 0x63);
-constexpr int defaultDepth = 20;
-constexpr int defaultTime = 2;
 
 // A window geometry counts as on a screen when at least this much of it is there.
 constexpr int minVisiblePart = 64;
@@ -46,64 +38,6 @@ QIcon swatch(const QColor& color) {
     QPixmap pixmap(100, 100);
     pixmap.fill(color);
     return QIcon(pixmap);
-}
-
-// Text that is a whole number gives the nearest value in range, however large; any other
-// text gives the fallback.
-int boundedNumber(const QString& text, int min, int max, int fallback) {
-    static const QRegularExpression wholeNumber(QStringLiteral("^\\s*([+-]?)\\d+\\s*$"));
-    const QRegularExpressionMatch match = wholeNumber.match(text);
-    if (!match.hasMatch()) return fallback;
-    bool ok = false;
-    const qlonglong value = text.trimmed().toLongLong(&ok);
-    if (!ok) return match.captured(1) == u"-" ? min : max;
-    return int(std::clamp<qlonglong>(value, min, max));
-}
-
-QColor colourOr(const QString& text, const QColor& fallback) {
-    return QColor::isValidColorName(text) ? QColor(text) : fallback;
-}
-
-QRect geometryFrom(const QString& text) {
-    const QStringList parts = text.split(QLatin1Char(','));
-    if (parts.size() != 4) return {};
-    int numbers[4];
-    for (int i = 0; i < 4; ++i) {
-        bool ok = false;
-        numbers[i] = parts[i].trimmed().toInt(&ok);
-        if (!ok) return {};
-    }
-    const QRect rect(numbers[0], numbers[1], numbers[2], numbers[3]);
-    return rect.width() > 0 && rect.height() > 0 ? rect : QRect();
-}
-
-QString geometryText(const QRect& rect) {
-    if (!rect.isValid()) return {};
-    return QStringLiteral("%1,%2,%3,%4")
-        .arg(rect.x())
-        .arg(rect.y())
-        .arg(rect.width())
-        .arg(rect.height());
-}
-
-// A reader turns a carriage return in text into a line feed, so it is written as a character
-// reference, which is read back as it was.
-void writeText(QXmlStreamWriter& xml, const QString& name, const QString& value) {
-    if (!value.contains(QLatin1Char('\r'))) {
-        xml.writeTextElement(name, value);
-        return;
-    }
-    xml.writeStartElement(name);
-    const QStringList parts = value.split(QLatin1Char('\r'));
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (i > 0) xml.writeEntityReference(QStringLiteral("#13"));
-        if (!parts[i].isEmpty()) xml.writeCharacters(parts[i]);
-    }
-    xml.writeEndElement();
-}
-
-QString flag(bool value) {
-    return value ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 // The font dialog finds its initial style by name. A font without one is named after its
@@ -133,19 +67,16 @@ SettingsDialogs Settings::dialogs = {
 };
 
 Settings::Settings(QWidget* owner)
-    : QWidget(nullptr), ui(new Ui::Settings), wSqColor(defaultLightColour),
-      pendingWSqColor(defaultLightColour), bSqColor(defaultDarkColour),
-      pendingBSqColor(defaultDarkColour), enginePath(installedStockfish()),
-      // Without a file the board shows the default square images rather than plain colours.
-      sWSqColor(false), pendingSWSqColor(false), sBSqColor(false), pendingSBSqColor(false),
-      whiteIsHuman(true), blackIsHuman(true), depth(defaultDepth), time(defaultTime),
-      humanPlaysWhite(true), probe(new EngineProbe(this)) {
+    : QWidget(nullptr), ui(new Ui::Settings), whiteIsHuman(true), blackIsHuman(true),
+      probe(new EngineProbe(this)) {
     // The layouts give the window its minimum size, so every text fits in any language.
     resize(314, 288);
     setWindowModality(Qt::ApplicationModal);
     setParent(owner, Qt::Dialog);
+    SettingsValues defaults;
+    defaults.enginePath = installedStockfish();
+    apply(defaults);
     readSettings();
-    pendingEnginePath = enginePath;
     ui->setupUi(this);
     connect(probe, &EngineProbe::finished, this, &Settings::showStrengthOffer);
     fillForm();
@@ -182,76 +113,49 @@ void Settings::readSettings() {
         report("Reading settings file failed.");
         return;
     }
-    QXmlStreamReader xml(&file);
-    while (!xml.atEnd()) {
-        xml.readNextStartElement();
-        if (!xml.isStartElement()) continue;
-        if (xml.name() != u"Board2D") {
-            fileFullyRead = false;
-            continue;
-        }
-        // An element of another name is entered, not skipped: it ends the group at its end
-        // tag, and its children are read as members of the group.
-        while (xml.readNextStartElement()) {
-            const auto name = xml.name();
-            if (name == u"wSqColor") {
-                wSqColor = colourOr(xml.readElementText(), defaultLightColour);
-                pendingWSqColor = wSqColor;
-            } else if (name == u"bSqColor") {
-                bSqColor = colourOr(xml.readElementText(), defaultDarkColour);
-                pendingBSqColor = bSqColor;
-            } else if (name == u"font") {
-                QFont parsed = font;
-                if (parsed.fromString(xml.readElementText())) font = parsed;
-                pendingFont = font;
-            } else if (name == u"piecePath") {
-                piecePath = xml.readElementText();
-                pendingPiecePath = piecePath;
-            } else if (name == u"wSqPath") {
-                wSqPath = xml.readElementText();
-                pendingWSqPath = wSqPath;
-            } else if (name == u"bSqPath") {
-                bSqPath = xml.readElementText();
-                pendingBSqPath = bSqPath;
-            } else if (name == u"sWSqColor") {
-                sWSqColor = xml.readElementText() == u"1";
-                pendingSWSqColor = sWSqColor;
-            } else if (name == u"sBSqColor") {
-                sBSqColor = xml.readElementText() == u"1";
-                pendingSBSqColor = sBSqColor;
-            } else if (name == u"enginePath") {
-                enginePath = xml.readElementText();
-            } else if (name == u"depth") {
-                depth = boundedNumber(xml.readElementText(), MinDepth, MaxDepth, defaultDepth);
-            } else if (name == u"time") {
-                time = boundedNumber(xml.readElementText(), MinTime, MaxTime, defaultTime);
-            } else if (name == u"language") {
-                language = xml.readElementText();
-            } else if (name == u"playerSide") {
-                humanPlaysWhite = xml.readElementText() != u"black";
-            } else if (name == u"limitStrength") {
-                strength.limited = xml.readElementText() == u"1";
-            } else if (name == u"elo") {
-                strength.elo =
-                    boundedNumber(xml.readElementText(), MinElo, MaxElo, EngineStrength().elo);
-            } else if (name == u"skillLevel") {
-                strength.skillLevel = boundedNumber(xml.readElementText(), MinSkillLevel,
-                                                    MaxSkillLevel, EngineStrength().skillLevel);
-            } else if (name == u"windowGeometry") {
-                windowGeometry = geometryFrom(xml.readElementText());
-            } else if (name == u"alwaysQueen") {
-                // On unless the file says "0", as it is by default.
-                alwaysQueen = xml.readElementText() != u"0";
-            } else {
-                fileFullyRead = false;
-            }
-        }
-    }
-    // The reader reports the end of the file after the group as a premature end; a file cut
-    // short holds no more than was read either.
-    if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
-        fileFullyRead = false;
+    const SettingsValues read = readSettingsXml(file.readAll(), stored(), &fileFullyRead);
     file.close();
+    apply(read);
+}
+
+SettingsValues Settings::stored() const {
+    SettingsValues values;
+    values.wSqColor = wSqColor;
+    values.bSqColor = bSqColor;
+    values.font = font;
+    values.piecePath = piecePath;
+    values.wSqPath = wSqPath;
+    values.bSqPath = bSqPath;
+    values.sWSqColor = sWSqColor;
+    values.sBSqColor = sBSqColor;
+    values.enginePath = enginePath;
+    values.depth = depth;
+    values.time = time;
+    values.language = language;
+    values.humanPlaysWhite = humanPlaysWhite;
+    values.strength = strength;
+    values.windowGeometry = windowGeometry;
+    values.alwaysQueen = alwaysQueen;
+    return values;
+}
+
+void Settings::apply(const SettingsValues& values) {
+    wSqColor = pendingWSqColor = values.wSqColor;
+    bSqColor = pendingBSqColor = values.bSqColor;
+    font = pendingFont = values.font;
+    piecePath = pendingPiecePath = values.piecePath;
+    wSqPath = pendingWSqPath = values.wSqPath;
+    bSqPath = pendingBSqPath = values.bSqPath;
+    sWSqColor = pendingSWSqColor = values.sWSqColor;
+    sBSqColor = pendingSBSqColor = values.sBSqColor;
+    enginePath = pendingEnginePath = values.enginePath;
+    depth = values.depth;
+    time = values.time;
+    language = values.language;
+    humanPlaysWhite = values.humanPlaysWhite;
+    strength = values.strength;
+    windowGeometry = values.windowGeometry;
+    alwaysQueen = values.alwaysQueen;
 }
 
 void Settings::writeSettings() {
@@ -263,34 +167,8 @@ void Settings::writeSettings() {
         report("Opening settings file for save failed.");
         return;
     }
-    QXmlStreamWriter xml(&file);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(4);
-    xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("Board2D"));
-    writeText(xml, QStringLiteral("wSqColor"), wSqColor.name());
-    writeText(xml, QStringLiteral("bSqColor"), bSqColor.name());
-    writeText(xml, QStringLiteral("font"), font.toString());
-    writeText(xml, QStringLiteral("piecePath"), piecePath);
-    writeText(xml, QStringLiteral("wSqPath"), wSqPath);
-    writeText(xml, QStringLiteral("bSqPath"), bSqPath);
-    writeText(xml, QStringLiteral("sWSqColor"), flag(sWSqColor));
-    writeText(xml, QStringLiteral("sBSqColor"), flag(sBSqColor));
-    writeText(xml, QStringLiteral("enginePath"), enginePath);
-    writeText(xml, QStringLiteral("depth"), QString::number(depth));
-    writeText(xml, QStringLiteral("time"), QString::number(time));
-    writeText(xml, QStringLiteral("language"), language);
-    // Later additions follow the original twelve, which older readers stop after.
-    writeText(xml, QStringLiteral("playerSide"),
-              humanPlaysWhite ? QStringLiteral("white") : QStringLiteral("black"));
-    writeText(xml, QStringLiteral("limitStrength"), flag(strength.limited));
-    writeText(xml, QStringLiteral("elo"), QString::number(strength.elo));
-    writeText(xml, QStringLiteral("skillLevel"), QString::number(strength.skillLevel));
-    writeText(xml, QStringLiteral("windowGeometry"), geometryText(windowGeometry));
-    writeText(xml, QStringLiteral("alwaysQueen"), flag(alwaysQueen));
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    if (xml.hasError()) {
+    const QByteArray text = writeSettingsXml(stored());
+    if (file.write(text) != text.size()) {
         file.cancelWriting();
         file.commit();
         report("Opening settings file for save failed.");

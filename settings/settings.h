@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settingsfile.h"
 #include "strength.h"
 
 #include <QColor>
@@ -33,16 +34,15 @@ class Settings : public QWidget {
     Q_OBJECT
 
 public:
-    // The ranges the window offers; a file value outside them becomes the nearest valid one.
-    static constexpr int MinDepth = 1;
-    static constexpr int MaxDepth = 20;
-    static constexpr int MinTime = 1;
-    static constexpr int MaxTime = 99;
-    // Before an engine tells its own range, Elo and skill level are only kept plausible.
-    static constexpr int MinElo = 0;
-    static constexpr int MaxElo = 5000;
-    static constexpr int MinSkillLevel = -100;
-    static constexpr int MaxSkillLevel = 100;
+    // The ranges the window offers, as the file reader keeps them.
+    static constexpr int MinDepth = SettingsValues::MinDepth;
+    static constexpr int MaxDepth = SettingsValues::MaxDepth;
+    static constexpr int MinTime = SettingsValues::MinTime;
+    static constexpr int MaxTime = SettingsValues::MaxTime;
+    static constexpr int MinElo = SettingsValues::MinElo;
+    static constexpr int MaxElo = SettingsValues::MaxElo;
+    static constexpr int MinSkillLevel = SettingsValues::MinSkillLevel;
+    static constexpr int MaxSkillLevel = SettingsValues::MaxSkillLevel;
     // The engine path field grows with the path up to this many characters.
     static constexpr int MaxEnginePathShown = 32;
 
@@ -123,6 +123,9 @@ private slots:
 
 private:
     void readSettings();
+    // The applied values as the file keeps them, and setting them with their pending twins.
+    SettingsValues stored() const;
+    void apply(const SettingsValues& values);
     void fillForm();
     void revert();
     void probeEngine();

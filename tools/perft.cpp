@@ -5,13 +5,15 @@
 #include "notation.h"
 #include "position.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace {
 
-constexpr int MaxDepth = 30;
+constexpr unsigned MaxDepth = 30;
 
 int usage(const std::string& why) {
     std::fprintf(stderr, "quorvel-perft: %s (usage: quorvel-perft DEPTH [FEN])\n", why.c_str());
@@ -23,18 +25,15 @@ int usage(const std::string& why) {
 int main(int argc, char* argv[]) {
     if (argc < 2) return usage("no depth given");
 
-    const std::string depthText = argv[1];
-    int depth = 0;
-    bool digits = !depthText.empty() && depthText.size() <= 2;
-    for (char ch : depthText) {
-        if (ch < '0' || ch > '9')
-            digits = false;
-        else
-            depth = depth * 10 + (ch - '0');
-    }
-    if (!digits || depth > MaxDepth)
+    // A checked parse: no sign, no blanks, nothing after the digits, no overflow.
+    const std::string_view depthText = argv[1];
+    unsigned parsed = 0;
+    const char* const end = depthText.data() + depthText.size();
+    const auto [stop, error] = std::from_chars(depthText.data(), end, parsed);
+    if (depthText.empty() || error != std::errc() || stop != end || parsed > MaxDepth)
         return usage("the depth must be a whole number from 0 to " + std::to_string(MaxDepth) +
-                     ", not '" + depthText + "'");
+                     ", not '" + std::string(depthText) + "'");
+    const int depth = static_cast<int>(parsed);
 
     Position pos;
     if (argc > 2) {

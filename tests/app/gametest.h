@@ -9,6 +9,7 @@
 #include "enginerun.h"
 #include "process.h"
 #include "quorvel.h"
+#include "scratchdir.h"
 #include "settings.h"
 
 #include <QAction>
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -57,14 +57,8 @@ private:
 // A main window in its own scratch working directory, with the given settings file.
 class Game {
 public:
-    explicit Game(const QByteArray& settings) {
-        previousDir = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        QDir().mkpath("media");
-        QFile file("media/settings.xml");
-        if (file.open(QIODevice::WriteOnly))
-            file.write(settings);
-        file.close();
+    explicit Game(const QByteArray& settings) : dir(settings) {
+        if (!dir.isValid()) qWarning("no scratch run directory");
         window = std::make_unique<Quorvel>();
         window->setEngineBounds(testBounds());
         window->resize(900, 640);
@@ -72,10 +66,7 @@ public:
         if (!QTest::qWaitForWindowExposed(window.get()))
             qWarning("window not exposed");
     }
-    ~Game() {
-        window.reset();
-        QDir::setCurrent(previousDir);
-    }
+    ~Game() { window.reset(); }
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
@@ -120,8 +111,7 @@ public:
 
     QString path(const QString& name) const { return dir.filePath(name); }
 
-    QTemporaryDir dir;
-    QString previousDir;
+    ScratchDir dir;
     std::unique_ptr<Quorvel> window;
 };
 

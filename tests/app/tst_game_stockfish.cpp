@@ -1,5 +1,6 @@
 #include "gametest.h"
 #include "notation.h"
+#include "replay.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -72,8 +73,7 @@ void StockfishGameTest::wholeGameWithTheMouse() {
         QVERIFY2(reply.startsWith("Black: "), qPrintable(reply));
         QVERIFY2(shadow.playUci(reply.mid(7).toStdString()), qPrintable(reply));
         QCOMPARE(uciMoves(board).last(), reply.mid(7));
-        QVERIFY(std::equal(std::begin(shadow.position().mailbox),
-                           std::end(shadow.position().mailbox), std::begin(board->mailbox)));
+        QVERIFY(samePlacement(*board, shadow.position()));
         QCOMPARE(board->sideToMove, shadow.sideToMove());
         // Each search's information lines add rows to the table.
         QVERIFY(table->rowCount() > rowsBefore);
@@ -140,8 +140,7 @@ void StockfishGameTest::gameAtElo1350() {
         QCOMPARE(uciMoves(board).size(), 2 * played);
         const QString reply = uciMoves(board).last();
         QVERIFY2(shadow.playUci(reply.toStdString()), qPrintable(reply));
-        QVERIFY(std::equal(std::begin(shadow.position().mailbox),
-                           std::end(shadow.position().mailbox), std::begin(board->mailbox)));
+        QVERIFY(samePlacement(*board, shadow.position()));
     }
     QVERIFY(played >= 3);
     QVERIFY(boxes.texts.isEmpty());

@@ -1,10 +1,10 @@
 #include "about.h"
 #include "quorvel.h"
+#include "scratchdir.h"
 #include "settings.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QPushButton>
 #include <QFile>
 #include <QGridLayout>
@@ -14,9 +14,10 @@
 #include <QPointer>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
+
+#include <memory>
 
 using Rows = QList<QStringList>;
 
@@ -41,20 +42,16 @@ private slots:
     void columnWidths();
 
 private:
-    QTemporaryDir* dir = nullptr;
-    QString previousDir;
+    std::unique_ptr<ScratchDir> dir;
 };
 
 void MainWindowTest::init() {
-    previousDir = QDir::currentPath();
-    dir = new QTemporaryDir;
+    dir = std::make_unique<ScratchDir>();
     QVERIFY(dir->isValid());
-    QVERIFY(QDir::setCurrent(dir->path()));
 }
 
 void MainWindowTest::cleanup() {
-    QDir::setCurrent(previousDir);
-    delete dir;
+    dir.reset();
 }
 
 void MainWindowTest::form() {
@@ -186,6 +183,7 @@ void MainWindowTest::aboutDialogs() {
     QList<QPointer<About>> dialogs;
     {
         Quorvel window;
+        window.show();
         auto* about = window.findChild<QAction*>("actionAbout");
         for (int i = 0; i < 3; ++i)
             about->trigger();
@@ -197,19 +195,33 @@ void MainWindowTest::aboutDialogs() {
             QVERIFY(!dialog->isModal());
             QCOMPARE(dialog->windowTitle(), QString("About"));
         }
-        auto* ok = dialogs[0]->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok);
-        QTest::mouseClick(ok, Qt::LeftButton);
-        QVERIFY(dialogs[0]->isHidden());
-        QVERIFY(dialogs[0]); // hidden, not deleted
-        QVERIFY(dialogs[1]->isVisible());
-
         auto* label = dialogs[1]->findChild<QLabel*>("label");
         QVERIFY(label->wordWrap());
         QVERIFY(!label->text().isEmpty());
         QVERIFY(!dialogs[1]->findChild<QLabel*>("label_2")->text().isEmpty());
+
+        // OK, Escape and the window's close button each end one dialog for good.
+        auto* ok =
+            dialogs[0]->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QTest::keyClick(dialogs[1], Qt::Key_Escape);
+        dialogs[2]->close();
+        for (const auto& dialog : dialogs) QTRY_VERIFY(dialog.isNull());
+
+        // Opening and closing again and again leaves no dialog behind.
+        for (int i = 0; i < 5; ++i) {
+            about->trigger();
+            About* dialog = window.findChild<About*>();
+            QVERIFY(dialog && dialog->isVisible());
+            dialog->accept();
+            QTRY_COMPARE(window.findChildren<About*>().size(), 0);
+        }
+
+        about->trigger();
+        dialogs = {window.findChild<About*>()};
     }
-    for (const auto& dialog : dialogs)
-        QVERIFY(dialog.isNull());
+    // One still open goes with the window.
+    QVERIFY(dialogs[0].isNull());
 }
 
 void MainWindowTest::settingsWindowShown() {

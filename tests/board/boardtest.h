@@ -7,6 +7,7 @@
 #include "debugcapture.h"
 #include "engine.h"
 #include "enginerun.h"
+#include "scratchdir.h"
 #include "settings.h"
 
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -120,15 +120,8 @@ protected:
 // A scratch working directory with media/ of our own, the settings and the owning window.
 class Scene {
 public:
-    explicit Scene(bool withImages = true) {
-        previousDir = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        QDir().mkpath(QStringLiteral("media"));
-        // A settings file that sets nothing: the defaults, without the missing-file message.
-        QFile file(QStringLiteral("media/settings.xml"));
-        if (file.open(QIODevice::WriteOnly))
-            file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Board2D/>\n");
-        file.close();
+    explicit Scene(bool withImages = true) : dir(ScratchDir::EmptySettings) {
+        if (!dir.isValid()) qWarning("no scratch run directory");
         if (withImages) {
             writeSolid(QStringLiteral("media/wsq.png"), lightImageColour);
             writeSolid(QStringLiteral("media/bsq.png"), darkImageColour);
@@ -140,7 +133,6 @@ public:
         texts.reset();
         board.reset();
         engine.reset();
-        QDir::setCurrent(previousDir);
     }
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -195,8 +187,7 @@ public:
         return board->screen()->grabWindow(board->winId()).toImage().copy(board->rect());
     }
 
-    QTemporaryDir dir;
-    QString previousDir;
+    ScratchDir dir;
     QMainWindow window;
     Settings* settings = nullptr;
     std::unique_ptr<Engine> engine;

@@ -3,7 +3,7 @@
 
 #include "boardtest.h"
 #include "fakeengine.h"
-#include "notation.h"
+#include "replay.h"
 
 #include <QRegularExpression>
 #include <csignal>
@@ -87,15 +87,16 @@ void BoardEngineTest::answersAPerson() {
     QTRY_COMPARE(scene.sent().size(), 2);
     const QString reply = scene.sent().at(1);
     QVERIFY2(reply.startsWith(QStringLiteral("Black: ")), qPrintable(reply));
-    const std::string move = reply.mid(7).toStdString();
-    const Square from = squareFromText(move), to = squareFromText(move.substr(2));
-    QCOMPARE(board.mailbox[from], Empty);
-    QCOMPARE(board.mailbox[to] & 1, PieceCode(Black));
+    const QString move = reply.mid(7);
+    QString refused;
+    const GameRecord replayed = replayUci({"e2e4", move}, &refused);
+    QVERIFY2(refused.isEmpty(), qPrintable(refused));
+    QVERIFY(samePlacement(board, replayed.position()));
     QCOMPARE(board.sideToMove, White);
     QVERIFY(!board.lastMoveIllegal);
     QVERIFY(!board.engineBusy());
     QCOMPARE(board.cursor().shape(), Qt::ArrowCursor);
-    QCOMPARE(uciMoves(board), (QStringList{"e2e4", QString::fromStdString(move)}));
+    QCOMPARE(uciMoves(board), (QStringList{"e2e4", move}));
     QVERIFY(fake.commands().contains(QStringLiteral("position startpos moves e2e4")));
     QCOMPARE(fake.searches(), QStringList{QStringLiteral("go depth 10 movetime 5000")});
     // The reply's origin is repainted too.

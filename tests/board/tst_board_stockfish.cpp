@@ -2,6 +2,7 @@
 
 #include "boardtest.h"
 #include "notation.h"
+#include "replay.h"
 
 #include <QFileInfo>
 
@@ -38,13 +39,15 @@ void BoardStockfishTest::shortGame() {
 
         const QString reply = scene.sent().at(2 * turn - 1);
         QVERIFY2(reply.startsWith(QStringLiteral("Black: ")), qPrintable(reply));
-        const std::string text = reply.mid(7).toStdString();
-        const Square from = squareFromText(text);
-        const Square to = squareFromText(text.substr(2));
+        QCOMPARE(uciMoves(board).last(), reply.mid(7));
+        QString refused;
+        const GameRecord replayed = replayUci(uciMoves(board), &refused);
+        QVERIFY2(refused.isEmpty(), qPrintable(refused));
+        const Move theirs = replayed.lastMove()->move;
+        const Square from = theirs.from, to = theirs.to;
         QVERIFY(!board.lastMoveIllegal);
         QCOMPARE(board.sideToMove, White);
-        QCOMPARE(board.mailbox[from], Empty);
-        QCOMPARE(board.mailbox[to] & 1, PieceCode(Black));
+        QVERIFY(samePlacement(board, replayed.position()));
         QCOMPARE(board.record().plyCount(), 2 * turn);
 
         // The reply is on the screen: its piece on the destination, nothing on the origin, and

@@ -373,7 +373,11 @@ void EngineTest::launchPathWithBlanks() {
 void EngineTest::searchCommands() {
     FakeEngine fake;
     DebugCapture capture(DebugCapture::AllMessages);
-    Engine engine(testBounds());
+    // The short move times below are only written; a stop after them would be a wait on how
+    // fast the child answers, so the grace stays long.
+    EngineBounds bounds = testBounds();
+    bounds.searchGraceMs = HangMarginMs;
+    Engine engine(bounds);
     QSignalSpy bottom(&engine, &Engine::updateBottomText);
     QSignalSpy best(&engine, &Engine::bestMove);
     QSignalSpy searching(&engine, &Engine::searchingChanged);

@@ -62,4 +62,7 @@ inline constexpr NamedFen hardPositions[] = {
     {"stalemate", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"},
     {"checkmate", "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1"},
     {"queen against pawns", "8/1P6/8/8/8/2k5/p7/K6q w - - 0 1"},
+    // Fifteen queens: 241 moves, the most a search over 16 pieces a side has found.
+    {"fifteen queens", "KQ4Q1/3Q4/Q4Q1Q/2Q4Q/4Q3/1Q4Q1/3Q2nr/Q4QBk w - - 0 1"},
+    {"fifteen queens not to move", "KQ4Q1/3Q4/Q4Q1Q/2Q4Q/4Q3/1Q4Q1/3Q2nr/Q4QBk b - - 0 1"},
 };

@@ -18,6 +18,7 @@ private slots:
     void legalTargets();
     void castling_data();
     void castling();
+    void noCastleWithoutKingAtHome();
     void mateAndStalemateGiveTerminator();
     void enPassantListedFlag();
     void matchesReferenceInTrees();
@@ -235,6 +236,19 @@ void TestMoveGen::castling() {
     for (int i = 0; list[i].type != None; ++i) {
         const QString text = QString::fromStdString(moveText(list[i]));
         if (text == kingSide || text == queenSide) QCOMPARE(list[i].type, Castle);
+    }
+}
+
+// Rights are kept only with king and rook at home; a stale right set by hand must still not
+// move a king from a square it does not stand on.
+void TestMoveGen::noCastleWithoutKingAtHome() {
+    for (const char* fen :
+         {"r3k2r/8/8/8/8/8/8/R2K3R w kq - 0 1", "r2k3r/8/8/8/8/8/8/R3K2R b KQ - 0 1"}) {
+        Position pos = fromFen(fen);
+        pos.castlingRights = WhiteKingSide | WhiteQueenSide | BlackKingSide | BlackQueenSide;
+        MoveList list;
+        const int count = pos.fillMoves(list);
+        for (int i = 0; i < count; ++i) QVERIFY2(list[i].type != Castle, fen);
     }
 }
 

@@ -169,25 +169,34 @@ void TestPerft::toolDepthZero() {
 
 void TestPerft::toolRejects_data() {
     QTest::addColumn<QStringList>("args");
-    QTest::newRow("no depth") << QStringList{};
-    QTest::newRow("empty depth") << QStringList{""};
-    QTest::newRow("negative depth") << QStringList{"-1"};
-    QTest::newRow("depth with text") << QStringList{"3x"};
-    QTest::newRow("depth too deep") << QStringList{"31"};
-    QTest::newRow("huge depth") << QStringList{"99999999999999999999"};
-    QTest::newRow("malformed FEN") << QStringList{"2", "rnbqkbnr/pppppppp/8/8/8/8 w KQkq - 0 1"};
-    QTest::newRow("FEN without kings") << QStringList{"2", "8/8/8/8/8/8/8/8 w - - 0 1"};
-    QTest::newRow("empty FEN") << QStringList{"2", ""};
+    QTest::addColumn<QString>("reason");
+    const QString depth = "the depth must be a whole number from 0 to 30, not '%1'";
+    QTest::newRow("no depth") << QStringList{} << "no depth given";
+    QTest::newRow("empty depth") << QStringList{""} << depth.arg("");
+    QTest::newRow("negative depth") << QStringList{"-1"} << depth.arg("-1");
+    QTest::newRow("minus zero") << QStringList{"-0"} << depth.arg("-0");
+    QTest::newRow("plus sign") << QStringList{"+3"} << depth.arg("+3");
+    QTest::newRow("blank before") << QStringList{" 3"} << depth.arg(" 3");
+    QTest::newRow("depth with text") << QStringList{"3x"} << depth.arg("3x");
+    QTest::newRow("depth too deep") << QStringList{"31"} << depth.arg("31");
+    QTest::newRow("beyond int") << QStringList{"4294967297"} << depth.arg("4294967297");
+    QTest::newRow("huge depth") << QStringList{"99999999999999999999"}
+                                << depth.arg("99999999999999999999");
+    QTest::newRow("malformed FEN") << QStringList{"2", "rnbqkbnr/pppppppp/8/8/8/8 w KQkq - 0 1"}
+                                   << "bad FEN: the placement has fewer than 8 ranks";
+    QTest::newRow("FEN without kings") << QStringList{"2", "8/8/8/8/8/8/8/8 w - - 0 1"}
+                                       << "bad FEN: White must have exactly one king";
+    QTest::newRow("empty FEN") << QStringList{"2", ""}
+                               << "bad FEN: a FEN has four to six fields, this one has 0";
 }
 
 void TestPerft::toolRejects() {
     QFETCH(QStringList, args);
+    QFETCH(QString, reason);
     const Run run = runTool(args);
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.out, QStringList{""});
-    QVERIFY(run.err.endsWith('\n'));
-    QCOMPARE(run.err.count('\n'), 1);
-    QVERIFY(run.err.startsWith("quorvel-perft: "));
+    QCOMPARE(run.err, "quorvel-perft: " + reason + " (usage: quorvel-perft DEPTH [FEN])\n");
 }
 
 QTEST_APPLESS_MAIN(TestPerft)

@@ -353,6 +353,10 @@ void TestPgn::errors_data() {
     QTest::newRow("variation cut by the next game")
         << "1. e4 (1. d4\n\n[Event \"next\"]\n1. d4 *" << 1 << Kind::UnterminatedVariation
         << "Game 1, move 1...: the variation \"(1. d4\" is not closed.";
+    // Quoted without the next game's tag, as reading the game alone from the index gives it.
+    QTest::newRow("variation cut by a tag on its line")
+        << "1. e4 (1. d4 [Event \"next\"] 1. d4 *" << 1 << Kind::UnterminatedVariation
+        << "Game 1, move 1...: the variation \"(1. d4\" is not closed.";
     QTest::newRow("unopened variation") << "1. e4 ) e5 *" << 1 << Kind::UnopenedVariation
                                         << "Game 1, move 1...: \")\" closes no variation.";
     QTest::newRow("refused FEN")
@@ -439,6 +443,26 @@ void TestPgn::multiGameFile() {
 
     QVERIFY(indexPgn("").empty());
     QVERIFY(indexPgn(" \n; nothing\n{at all}\n% here\n").empty());
+
+    // A percent sign inside a line is no escape and no game of its own.
+    const std::string percent = "1. e4 *%\n1. d4 % d5 *\n";
+    QCOMPARE(indexPgn(percent).size(), std::size_t(2));
+    QCOMPARE(
+        ucis(
+            readPgnGame(std::string_view(percent).substr(indexPgn(percent)[1].offset)).game.record),
+        "d2d4 d7d5");
+
+    // Two files joined, each with its byte order mark: two games, no stray one between.
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string joined =
+        bom + "[Event \"A\"]\n\n1. e4 *\n" + bom + "[Event \"B\"]\n\n1. d4 *\n";
+    const std::vector<PgnGameInfo> two = indexPgn(joined);
+    QCOMPARE(two.size(), std::size_t(2));
+    QCOMPARE(qstr(two[1].event), "B");
+    const PgnRead second =
+        readPgnGame(std::string_view(joined).substr(two[1].offset, two[1].length), 2);
+    QVERIFY2(second, second.error.message().c_str());
+    QCOMPARE(ucis(second.game.record), "d2d4");
 }
 
 // Valid games cut, with bytes flipped and inserted at seeded random places: the index and the

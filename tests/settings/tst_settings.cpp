@@ -1,3 +1,4 @@
+#include "scratchdir.h"
 #include "settings.h"
 #include "stdoutcapture.h"
 
@@ -9,6 +10,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
 
 namespace {
@@ -67,30 +69,23 @@ private slots:
 private:
     void writeSettingsFile(const QByteArray& content);
 
-    QTemporaryDir* dir = nullptr;
-    QString previousDir;
+    std::unique_ptr<ScratchDir> scratch;
     QMainWindow* owner = nullptr;
 };
 
 void SettingsTest::init() {
-    previousDir = QDir::currentPath();
-    dir = new QTemporaryDir;
-    QVERIFY(dir->isValid());
-    QVERIFY(QDir::setCurrent(dir->path()));
-    QVERIFY(QDir().mkdir("media"));
+    scratch = std::make_unique<ScratchDir>();
+    QVERIFY(scratch->isValid());
     owner = new QMainWindow;
 }
 
 void SettingsTest::cleanup() {
     delete owner;
-    QDir::setCurrent(previousDir);
-    delete dir;
+    scratch.reset();
 }
 
 void SettingsTest::writeSettingsFile(const QByteArray& content) {
-    QFile file("media/settings.xml");
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
+    QVERIFY(ScratchDir::writeSettings(content));
 }
 
 void SettingsTest::missingFile() {
@@ -296,6 +291,10 @@ void SettingsTest::fileValues_data() {
         {"windowGeometry", "10,20,0,500", ""},
         {"windowGeometry", "10,20,700", ""},
         {"windowGeometry", "a,b,c,d", ""},
+        // Edges beyond the numbers a window can have.
+        {"windowGeometry", "2147483647,0,2,500", ""},
+        {"windowGeometry", "0,2147483000,700,2147483647", ""},
+        {"windowGeometry", "2147482947,0,700,500", "2147482947,0,700,500"},
         {"alwaysQueen", "0", "0"},
         {"alwaysQueen", "1", "1"},
         {"alwaysQueen", "", "1"},
@@ -403,9 +402,7 @@ void SettingsTest::writtenFileLayout() {
     settings.time = 5;
     settings.writeSettings();
 
-    QFile file("media/settings.xml");
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray xml = file.readAll();
+    const QByteArray xml = ScratchDir::settingsText();
     QVERIFY(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Board2D>\n"));
     QCOMPARE(elementNames(xml),
              QStringList({"Board2D", "wSqColor", "bSqColor", "font", "piecePath", "wSqPath",
@@ -458,9 +455,7 @@ void SettingsTest::failedSaveKeepsOldFile() {
     std::signal(SIGXFSZ, oldHandler);
 
     QCOMPARE(printed, QByteArray("Opening settings file for save failed."));
-    QFile file("media/settings.xml");
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray(fullFile));
+    QCOMPARE(ScratchDir::settingsText(), QByteArray(fullFile));
     QCOMPARE(QDir("media").entryList(QDir::Files), QStringList("settings.xml"));
 }
 
@@ -519,9 +514,7 @@ void SettingsTest::windowGeometryWrittenUnlessFileUnread() {
             Settings settings(owner);
             settings.rememberWindowGeometry(QRect(30, 40, 700, 500));
         }
-        QFile file("media/settings.xml");
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), content);
+        QCOMPARE(ScratchDir::settingsText(), content);
     }
 }
 

@@ -2,18 +2,17 @@
 #include "engine.h"
 #include "fakeengine.h"
 #include "quorvel.h"
+#include "scratchdir.h"
 #include "settings.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -21,20 +20,11 @@
 
 namespace {
 
-constexpr Square sq(const char* name) {
-    return (name[0] - 'a') + 8 * (name[1] - '1');
-}
-
 // The main window in a scratch run directory holding our media/ and the given settings file.
 class Run {
 public:
-    explicit Run(const QByteArray& settingsXml) {
-        previousDir = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        QDir().mkpath("media");
-        for (const QString& name : QDir(QUORVEL_SOURCE_DIR "/media").entryList({"*.png"}))
-            QFile::copy(QUORVEL_SOURCE_DIR "/media/" + name, "media/" + name);
-        write(settingsXml);
+    explicit Run(const QByteArray& settingsXml) : dir(settingsXml) {
+        if (!dir.isValid() || !ScratchDir::copySourceImages()) qWarning("no scratch run directory");
         // Any message box is a failure here; closing it keeps the test from hanging.
         QObject::connect(&boxCloser, &QTimer::timeout, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -44,21 +34,12 @@ public:
         });
         boxCloser.start(20);
     }
-    ~Run() {
-        window.reset();
-        QDir::setCurrent(previousDir);
-    }
+    ~Run() { window.reset(); }
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
 
-    static void write(const QByteArray& xml) {
-        QFile file("media/settings.xml");
-        if (file.open(QIODevice::WriteOnly)) file.write(xml);
-    }
-    QByteArray written() const {
-        QFile file("media/settings.xml");
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    static void write(const QByteArray& xml) { ScratchDir::writeSettings(xml); }
+    QByteArray written() const { return ScratchDir::settingsText(); }
     Quorvel& open() {
         window = std::make_unique<Quorvel>();
         return *window;
@@ -72,8 +53,7 @@ public:
     Settings* settings() const { return window->findChild<Settings*>(); }
     Board2D* board() const { return window->findChild<Board2D*>("Board2D"); }
 
-    QTemporaryDir dir;
-    QString previousDir;
+    ScratchDir dir;
     std::unique_ptr<Quorvel> window;
     QTimer boxCloser;
     QStringList boxes;

@@ -1,5 +1,6 @@
 #include "engineprobe.h"
 #include "fakeengine.h"
+#include "scratchdir.h"
 #include "settings.h"
 #include "stdoutcapture.h"
 
@@ -20,12 +21,13 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
+#include <QScopeGuard>
 #include <QTranslator>
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 // Stands in for the board: the settings window finds boards by class and object name.
 class Board2D : public QWidget {
@@ -115,8 +117,7 @@ private:
     QString engine(const QString& name, const QString& script);
     template <typename T> T* find(const char* name) { return settings->findChild<T*>(name); }
 
-    QTemporaryDir* dir = nullptr;
-    QString previousDir;
+    std::unique_ptr<ScratchDir> dir;
     QMainWindow* owner = nullptr;
     Settings* settings = nullptr;
     SettingsDialogs realDialogs;
@@ -124,10 +125,8 @@ private:
 };
 
 void SettingsWindowTest::init() {
-    previousDir = QDir::currentPath();
-    dir = new QTemporaryDir;
-    QVERIFY(QDir::setCurrent(dir->path()));
-    QVERIFY(QDir().mkdir("media"));
+    dir = std::make_unique<ScratchDir>();
+    QVERIFY(dir->isValid());
     owner = new QMainWindow;
     debugLines.clear();
     asked.clear();
@@ -138,14 +137,11 @@ void SettingsWindowTest::cleanup() {
     qInstallMessageHandler(nullptr);
     delete owner;
     settings = nullptr;
-    QDir::setCurrent(previousDir);
-    delete dir;
+    dir.reset();
 }
 
 void SettingsWindowTest::writeFile(const QByteArray& xml) {
-    QFile file("media/settings.xml");
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(xml);
+    QVERIFY(ScratchDir::writeSettings(xml));
 }
 
 Settings* SettingsWindowTest::makeSettings() {
@@ -753,9 +749,7 @@ void SettingsWindowTest::strengthChosen() {
     QMetaObject::invokeMethod(settings, "on_buttonBox_accepted");
     // The skill level is no setting of this engine: it keeps its stored value.
     QCOMPARE(settings->strength, EngineStrength({true, 1600, 40}));
-    QFile file("media/settings.xml");
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray xml = file.readAll();
+    const QByteArray xml = ScratchDir::settingsText();
     QVERIFY(xml.contains("<limitStrength>1</limitStrength>\n    <elo>1600</elo>\n"
                          "    <skillLevel>40</skillLevel>"));
 }
@@ -837,16 +831,24 @@ void SettingsWindowTest::labelsFit() {
     QVERIFY(QTest::qWaitForWindowExposed(settings));
     QTRY_VERIFY(settings->engineProbe().state() == EngineProbe::State::Done);
     if (german) QCOMPARE(find<QTabWidget>("tabWidget")->tabText(0), QString("Allgemein"));
-    settings->resize(settings->minimumSize());
+    const auto restore = qScopeGuard([&] {
+        QApplication::setFont(oldFont);
+        QCoreApplication::removeTranslator(&translator);
+    });
+    // The probe's answer changes the note's text, and the layouts settle over later events: look
+    // again at the minimum size until they have.
     QStringList cut;
+    const auto settledCut = [&] {
+        settings->layout()->activate();
+        settings->resize(settings->minimumSize());
+        QCoreApplication::processEvents();
+        cut = cutTexts(settings);
+        return cut;
+    };
     for (int tab : {0, 1}) {
         find<QTabWidget>("tabWidget")->setCurrentIndex(tab);
-        QCoreApplication::processEvents();
-        cut << cutTexts(settings);
+        QTRY_VERIFY2(settledCut().isEmpty(), qPrintable(cut.join("\n")));
     }
-    QApplication::setFont(oldFont);
-    QCoreApplication::removeTranslator(&translator);
-    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("\n")));
 }
 
 QTEST_MAIN(SettingsWindowTest)

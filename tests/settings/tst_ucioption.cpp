@@ -210,6 +210,10 @@ void UciOptionTest::lines_data() {
     QTest::newRow("combo without choices") << "option name Style type combo default Solid"
                                            << "";
     QTest::newRow("control character") << QString("option name Ev\x01il type button") << "";
+    QTest::newRow("C1 control character")
+        << QString::fromUtf8("option name Path type string default a\u0080b") << "";
+    QTest::newRow("next line character")
+        << QString::fromUtf8("option name A\u0085B type button") << "";
     QTest::newRow("NUL inside") << QString::fromLatin1("option name A\0B type button", 27) << "";
     QTest::newRow("overlong") << "option name Long type string default " +
                                      QString(UciOption::MaxLineLength, 'x')

@@ -279,7 +279,10 @@ bool writePreviews(const QString& prefix, const QString& mediaDir) {
     }};
 
     for (int s : {30, 35, 60, 150}) {
-        for (const auto& [scaling, suffix] : ways) {
+        for (const auto& way : ways) {
+            // Named copies, not a structured binding: clang 14 cannot capture one in a lambda.
+            const Scaling scaling = way.first;
+            const char* const suffix = way.second;
             const int m = s / 2;
             QImage board(9 * s, 9 * s, QImage::Format_RGB32);
             board.fill(Qt::white);

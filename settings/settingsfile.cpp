@@ -1,0 +1,179 @@
+#include "settingsfile.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// Text that is a whole number gives the nearest value in range, however large; any other
+// text gives the fallback.
+int boundedNumber(const QString& text, int min, int max, int fallback) {
+    static const QRegularExpression wholeNumber(QStringLiteral("^\\s*([+-]?)\\d+\\s*$"));
+    const QRegularExpressionMatch match = wholeNumber.match(text);
+    if (!match.hasMatch()) return fallback;
+    bool ok = false;
+    const qlonglong value = text.trimmed().toLongLong(&ok);
+    if (!ok) return match.captured(1) == u"-" ? min : max;
+    return int(std::clamp<qlonglong>(value, min, max));
+}
+
+QColor colourOr(const QString& text, const QColor& fallback) {
+    return QColor::isValidColorName(text) ? QColor(text) : fallback;
+}
+
+QRect geometryFrom(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4) return {};
+    int numbers[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        numbers[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok) return {};
+    }
+    // Checked before the rectangle is made: its far edges must be numbers too.
+    const auto fits = [](int start, int size) {
+        return size > 0 && qint64(start) + size - 1 <= std::numeric_limits<int>::max();
+    };
+    if (!fits(numbers[0], numbers[2]) || !fits(numbers[1], numbers[3])) return {};
+    return QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
+}
+
+QString geometryText(const QRect& rect) {
+    if (!rect.isValid()) return {};
+    return QStringLiteral("%1,%2,%3,%4")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height());
+}
+
+// A reader turns a carriage return in text into a line feed, so it is written as a character
+// reference, which is read back as it was.
+void writeText(QXmlStreamWriter& xml, const QString& name, const QString& value) {
+    if (!value.contains(QLatin1Char('\r'))) {
+        xml.writeTextElement(name, value);
+        return;
+    }
+    xml.writeStartElement(name);
+    const QStringList parts = value.split(QLatin1Char('\r'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0) xml.writeEntityReference(QStringLiteral("#13"));
+        if (!parts[i].isEmpty()) xml.writeCharacters(parts[i]);
+    }
+    xml.writeEndElement();
+}
+
+QString flag(bool value) {
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+} // namespace
+
+SettingsValues readSettingsXml(const QByteArray& text, SettingsValues values, bool* fullyRead) {
+    using V = SettingsValues;
+    const V defaults;
+    bool complete = true;
+    QXmlStreamReader xml(text);
+    while (!xml.atEnd()) {
+        xml.readNextStartElement();
+        if (!xml.isStartElement()) continue;
+        if (xml.name() != u"Board2D") {
+            complete = false;
+            continue;
+        }
+        // An element of another name is entered, not skipped: it ends the group at its end
+        // tag, and its children are read as members of the group.
+        while (xml.readNextStartElement()) {
+            const auto name = xml.name();
+            if (name == u"wSqColor") {
+                values.wSqColor = colourOr(xml.readElementText(), defaults.wSqColor);
+            } else if (name == u"bSqColor") {
+                values.bSqColor = colourOr(xml.readElementText(), defaults.bSqColor);
+            } else if (name == u"font") {
+                QFont parsed = values.font;
+                if (parsed.fromString(xml.readElementText())) values.font = parsed;
+            } else if (name == u"piecePath") {
+                values.piecePath = xml.readElementText();
+            } else if (name == u"wSqPath") {
+                values.wSqPath = xml.readElementText();
+            } else if (name == u"bSqPath") {
+                values.bSqPath = xml.readElementText();
+            } else if (name == u"sWSqColor") {
+                values.sWSqColor = xml.readElementText() == u"1";
+            } else if (name == u"sBSqColor") {
+                values.sBSqColor = xml.readElementText() == u"1";
+            } else if (name == u"enginePath") {
+                values.enginePath = xml.readElementText();
+            } else if (name == u"depth") {
+                values.depth =
+                    boundedNumber(xml.readElementText(), V::MinDepth, V::MaxDepth, defaults.depth);
+            } else if (name == u"time") {
+                values.time =
+                    boundedNumber(xml.readElementText(), V::MinTime, V::MaxTime, defaults.time);
+            } else if (name == u"language") {
+                values.language = xml.readElementText();
+            } else if (name == u"playerSide") {
+                values.humanPlaysWhite = xml.readElementText() != u"black";
+            } else if (name == u"limitStrength") {
+                values.strength.limited = xml.readElementText() == u"1";
+            } else if (name == u"elo") {
+                values.strength.elo = boundedNumber(xml.readElementText(), V::MinElo, V::MaxElo,
+                                                    defaults.strength.elo);
+            } else if (name == u"skillLevel") {
+                values.strength.skillLevel =
+                    boundedNumber(xml.readElementText(), V::MinSkillLevel, V::MaxSkillLevel,
+                                  defaults.strength.skillLevel);
+            } else if (name == u"windowGeometry") {
+                values.windowGeometry = geometryFrom(xml.readElementText());
+            } else if (name == u"alwaysQueen") {
+                // On unless the file says "0", as it is by default.
+                values.alwaysQueen = xml.readElementText() != u"0";
+            } else {
+                complete = false;
+            }
+        }
+    }
+    // The reader reports the end of the file after the group as a premature end; a file cut
+    // short holds no more than was read either.
+    if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+        complete = false;
+    if (fullyRead) *fullyRead = complete;
+    return values;
+}
+
+QByteArray writeSettingsXml(const SettingsValues& values) {
+    QByteArray text;
+    QXmlStreamWriter xml(&text);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(4);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("Board2D"));
+    writeText(xml, QStringLiteral("wSqColor"), values.wSqColor.name());
+    writeText(xml, QStringLiteral("bSqColor"), values.bSqColor.name());
+    writeText(xml, QStringLiteral("font"), values.font.toString());
+    writeText(xml, QStringLiteral("piecePath"), values.piecePath);
+    writeText(xml, QStringLiteral("wSqPath"), values.wSqPath);
+    writeText(xml, QStringLiteral("bSqPath"), values.bSqPath);
+    writeText(xml, QStringLiteral("sWSqColor"), flag(values.sWSqColor));
+    writeText(xml, QStringLiteral("sBSqColor"), flag(values.sBSqColor));
+    writeText(xml, QStringLiteral("enginePath"), values.enginePath);
+    writeText(xml, QStringLiteral("depth"), QString::number(values.depth));
+    writeText(xml, QStringLiteral("time"), QString::number(values.time));
+    writeText(xml, QStringLiteral("language"), values.language);
+    // Later additions follow the original twelve, which older readers stop after.
+    writeText(xml, QStringLiteral("playerSide"),
+              values.humanPlaysWhite ? QStringLiteral("white") : QStringLiteral("black"));
+    writeText(xml, QStringLiteral("limitStrength"), flag(values.strength.limited));
+    writeText(xml, QStringLiteral("elo"), QString::number(values.strength.elo));
+    writeText(xml, QStringLiteral("skillLevel"), QString::number(values.strength.skillLevel));
+    writeText(xml, QStringLiteral("windowGeometry"), geometryText(values.windowGeometry));
+    writeText(xml, QStringLiteral("alwaysQueen"), flag(values.alwaysQueen));
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return text;
+}

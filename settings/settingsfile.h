@@ -1,0 +1,60 @@
+#pragma once
+
+#include "strength.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+// The values kept in the settings file, apart from the window that edits them. The
+// defaults are those of a missing element, except the engine path, which the window finds.
+struct SettingsValues {
+    // The ranges the window offers; a file value outside them becomes the nearest valid one.
+    static constexpr int MinDepth = 1;
+    static constexpr int MaxDepth = 20;
+    static constexpr int MinTime = 1;
+    static constexpr int MaxTime = 99;
+    // Before an engine tells its own range, Elo and skill level are only kept plausible.
+    static constexpr int MinElo = 0;
+    static constexpr int MaxElo = 5000;
+    static constexpr int MinSkillLevel = -100;
+    static constexpr int MaxSkillLevel = 100;
+
+    // The colours of the default settings file, for a file without valid ones.
+    QColor wSqColor = QColor(0xf0, 0xd9, 0xb5);
+    QColor bSqColor = QColor(0xb5, 0x88, 0x63);
+    QFont font;
+    QString piecePath;
+    QString wSqPath;
+    QString bSqPath;
+    // Without a file the board shows the default square images rather than plain colours.
+    bool sWSqColor = false;
+    bool sBSqColor = false;
+    QString enginePath;
+    qint32 depth = 20;
+    qint32 time = 2;
+    QString language;
+    // Later additions, written after the original twelve.
+    bool humanPlaysWhite = true;
+    EngineStrength strength;
+    // The main window's normal geometry; invalid when none is known.
+    QRect windowGeometry;
+    // A pawn reaching the last rank becomes a queen without asking which piece.
+    bool alwaysQueen = true;
+};
+
+// Reads the text of a settings file over the given values: an element that is read
+// replaces its value, everything else keeps it. A number out of range becomes the nearest
+// valid one, other text in a number or an invalid colour the default of SettingsValues.
+// Elements of other names, and what follows them in their group, are not applied; a syntax
+// error ends the reading, keeping what was read before it. fullyRead, when given, tells
+// whether the file held nothing of that kind, so that writing it loses nothing. Needs a
+// QGuiApplication for the font.
+SettingsValues readSettingsXml(const QByteArray& xml, SettingsValues values,
+                               bool* fullyRead = nullptr);
+
+// The text of a settings file holding the values: every element, in the order the reader
+// knows, colours as #rrggbb (their alpha is not kept), carriage returns as references.
+QByteArray writeSettingsXml(const SettingsValues& values);

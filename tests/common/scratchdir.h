@@ -1,0 +1,60 @@
+#pragma once
+
+// A scratch run directory: a temporary directory that is the working directory for the life of
+// the object, with a media/ folder, since Quorvel finds its settings file and images relative
+// to where it runs. The previous working directory comes back, and the directory goes, at the
+// end.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+class ScratchDir {
+public:
+    // A settings file that sets nothing: every default, without the message of a missing file.
+    static constexpr const char* EmptySettings =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Board2D/>\n";
+
+    ScratchDir() : previous(QDir::currentPath()) {
+        if (dir.isValid() && QDir::setCurrent(dir.path()))
+            entered = QDir().mkpath(QStringLiteral("media"));
+    }
+    // With media/settings.xml holding the given text.
+    explicit ScratchDir(const QByteArray& settings) : ScratchDir() {
+        entered = entered && writeSettings(settings);
+    }
+    ~ScratchDir() { QDir::setCurrent(previous); }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    // Whether the directory was made, entered and given its media/ (and its settings file).
+    bool isValid() const { return entered; }
+    QString path() const { return dir.path(); }
+    QString filePath(const QString& name) const { return dir.filePath(name); }
+
+    static bool writeSettings(const QByteArray& xml) {
+        QFile file(QStringLiteral("media/settings.xml"));
+        return file.open(QIODevice::WriteOnly) && file.write(xml) == xml.size();
+    }
+    // The settings file as it is now; empty when there is none.
+    static QByteArray settingsText() {
+        QFile file(QStringLiteral("media/settings.xml"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // Copies the square and piece images of the source tree's media/ into media/.
+    static bool copySourceImages() {
+        const QDir source(QStringLiteral(QUORVEL_SOURCE_DIR "/media"));
+        const QStringList images = source.entryList({QStringLiteral("*.png")});
+        bool copied = !images.isEmpty();
+        for (const QString& name : images)
+            copied &= QFile::copy(source.filePath(name), QStringLiteral("media/") + name);
+        return copied;
+    }
+
+private:
+    QString previous;
+    QTemporaryDir dir;
+    bool entered = false;
+};
