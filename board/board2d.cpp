@@ -36,15 +36,7 @@ Board2D::Board2D(Settings* settings, QWidget* parent)
       sBSqColor(false), checkSquare(NoSquare), checkShown(false), dragFrom(NoSquare), dragX(0),
       dragY(0), dragPiece(Empty), lastMoveIllegal(false) {
     setObjectName(QStringLiteral("Board2D"));
-    wSqColor = settings->wSqColor;
-    bSqColor = settings->bSqColor;
-    font = settings->font;
-    piecePath = existingOr(settings->piecePath, QStringLiteral("media"));
-    wSqPath = existingOr(settings->wSqPath, QStringLiteral("media/wsq.png"));
-    bSqPath = existingOr(settings->bSqPath, QStringLiteral("media/bsq.png"));
-    sWSqColor = settings->sWSqColor;
-    sBSqColor = settings->sBSqColor;
-    loadImages();
+    takeLook();
 
     // When the engine has White, it is asked for the first move once it is ready (setEngine).
     const Position start = *this;
@@ -601,20 +593,26 @@ void Board2D::paintEvent(QPaintEvent* event) {
         painter.drawPixmap(dragRect(), cellImage(dragPiece, s));
 }
 
+// Paths that do not exist fall back to the images beside the program (an empty path never
+// exists).
+void Board2D::takeLook() {
+    wSqColor = settings->wSqColor;
+    bSqColor = settings->bSqColor;
+    font = settings->font;
+    piecePath = existingOr(settings->piecePath, QStringLiteral("media"));
+    wSqPath = existingOr(settings->wSqPath, QStringLiteral("media/wsq.png"));
+    bSqPath = existingOr(settings->bSqPath, QStringLiteral("media/bsq.png"));
+    sWSqColor = settings->sWSqColor;
+    sBSqColor = settings->sBSqColor;
+    loadImages();
+}
+
 // The settings window sends a palette change after OK: the board takes over the new look with
 // the same fallbacks as at construction, and paints all of it at once, so old and new colours
 // never mix.
 void Board2D::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange) {
-        wSqColor = settings->wSqColor;
-        bSqColor = settings->bSqColor;
-        font = settings->font;
-        piecePath = existingOr(settings->piecePath, QStringLiteral("media"));
-        wSqPath = existingOr(settings->wSqPath, QStringLiteral("media/wsq.png"));
-        bSqPath = existingOr(settings->bSqPath, QStringLiteral("media/bsq.png"));
-        sWSqColor = settings->sWSqColor;
-        sBSqColor = settings->sBSqColor;
-        loadImages();
+        takeLook();
         update();
     }
     QWidget::changeEvent(event);

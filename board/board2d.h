@@ -102,6 +102,8 @@ public:
 
     void refreshSquare(Square q, bool immediate);
     void loadImages();
+    // Copies the look from the settings.
+    void takeLook();
     Square squareAt(int x, int y) const;
     // Plays the legal move from origin to destination; a pawn reaching the last rank becomes
     // the promotion piece named, a queen when none is.
