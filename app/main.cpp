@@ -1,25 +1,46 @@
+#include "apppaths.h"
+#include "commandline.h"
 #include "quorvel.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 
 #include <memory>
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    // The name gives the user's settings folder (~/.config/Quorvel).
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
 
     const QString locale = QLocale::system().name();
     QTranslator qtTranslator;
-    (void)qtTranslator.load(QStringLiteral("qt_") + locale,
-                            QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-    app.installTranslator(&qtTranslator);
-
-    // Looked up in the working directory, which is the run directory.
     QTranslator quorvelTranslator;
-    (void)quorvelTranslator.load(QStringLiteral("quorvel_") + locale);
+    CommandLine command;
+    {
+        // Help, the version and a mistake are answered without a window system, so a console
+        // without a display gets them too.
+        QCoreApplication console(argc, argv);
+        (void)qtTranslator.load(QStringLiteral("qt_") + locale,
+                                QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        for (const QString& dir : AppPaths::translationDirs())
+            if (quorvelTranslator.load(QStringLiteral("quorvel_") + locale, dir)) break;
+        console.installTranslator(&qtTranslator);
+        console.installTranslator(&quorvelTranslator);
+        command = CommandLine::parse(console.arguments());
+        if (command.action != CommandLine::Action::Run) return command.answer();
+    }
+
+    QApplication app(argc, argv);
+    app.installTranslator(&qtTranslator);
     app.installTranslator(&quorvelTranslator);
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUORVEL_APP_ID));
+    QIcon icon(QStringLiteral(":/icon/64.png"));
+    icon.addFile(QStringLiteral(":/icon/256.png"));
+    QApplication::setWindowIcon(icon);
 
     auto window = std::make_unique<Quorvel>();
     // Closing a window that was hidden to wait for its engine does not end the event loop by
@@ -27,6 +48,11 @@ int main(int argc, char* argv[]) {
     QObject::connect(window.get(), &Quorvel::closed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     window->show();
+    // Once the window is up, so that a refusal shows over it.
+    QTimer::singleShot(0, window.get(), [&window, &command] {
+        if (!command.file.isEmpty()) window->openFile(command.file);
+        if (!command.fen.isEmpty()) window->startFromFen(command.fen);
+    });
     const int result = app.exec();
     window.reset();
     return result;

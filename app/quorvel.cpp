@@ -19,11 +19,11 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QScreen>
 #include <QStyle>
-#include <QPointer>
 #include <QTableWidgetItem>
 #include <QTimer>
 
@@ -212,7 +212,9 @@ void Quorvel::changeLabel(const bool& label, const QString& text) {
         ui->labelWhite->setText(text);
 }
 
-void Quorvel::showSettings() { settings->show(); }
+void Quorvel::showSettings() {
+    settings->show();
+}
 
 void Quorvel::showAbout() {
     auto* about = new About(this);
@@ -252,8 +254,9 @@ void Quorvel::startEngine() {
     if (resumed) board->loadGame(*resumed);
 
     if (!QFile::exists(settings->enginePath)) {
-        tellUser(tr("No engine to play against found! Please check path in settings. Starting a two "
-                    "player game."));
+        tellUser(
+            tr("No engine to play against found! Please check path in settings. Starting a two "
+               "player game."));
         fallBackToPeople();
         return;
     }
@@ -275,7 +278,8 @@ void Quorvel::startEngine() {
 
 void Quorvel::engineLaunched(bool ok) {
     if (!ok) {
-        tellUser(tr("Engine did not respond to initialization command. Starting a two player game."));
+        tellUser(
+            tr("Engine did not respond to initialization command. Starting a two player game."));
         fallBackToPeople();
         return;
     }
@@ -350,8 +354,7 @@ void Quorvel::newGame() {
     // The old engine goes before the new board exists.
     retireEngine();
     board = new Board2D(settings);
-    if (!settings->whiteIsHuman)
-        board->flipped = true;
+    if (!settings->whiteIsHuman) board->flipped = true;
     board->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     ui->gridLayout->addWidget(board, 0, 0, 2, 1);
     connect(board, &Board2D::sendTextUI, this, &Quorvel::showRightText);
@@ -382,7 +385,10 @@ void Quorvel::openGame() {
     const QString path = GameFiles::dialogs.openFile(
         this, tr("Open game"), gameFolder.isEmpty() ? QDir::homePath() : gameFolder,
         GameFiles::fileFilter());
-    if (path.isEmpty()) return;
+    if (!path.isEmpty()) openFile(path);
+}
+
+void Quorvel::openFile(const QString& path) {
     const QString name = QFileInfo(path).fileName();
     const QString headline = tr("Cannot open %1.").arg(name);
     const GameFiles::FileText file = GameFiles::readFile(path, maxGameFileBytes);
@@ -393,6 +399,26 @@ void Quorvel::openGame() {
     gameFolder = QFileInfo(path).absolutePath();
     loadText(std::string_view(file.bytes.constData(), std::size_t(file.bytes.size())), name,
              headline);
+}
+
+void Quorvel::startFromFen(const QString& fen) {
+    const QString headline = tr("Cannot start from the position given.");
+    const QByteArray bytes = fen.toUtf8();
+    const GameFiles::Content content =
+        GameFiles::classify(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    PgnGame game;
+    std::string reason;
+    if (content.kind != GameFiles::Content::Kind::Fen) {
+        refuse(headline, tr("\"%1\" is not a position in FEN.")
+                             .arg(fontMetrics().elidedText(fen, Qt::ElideMiddle, 400)));
+        return;
+    }
+    if (!game.record.restart(content.fen, &reason)) {
+        refuse(headline,
+               tr("The position (FEN) is refused: %1.").arg(GameFiles::reasonText(reason)));
+        return;
+    }
+    showLoadedGame(game, tr("Started from the position given on the command line."));
 }
 
 void Quorvel::pasteGame() {

@@ -41,6 +41,12 @@ public:
     // A game file larger than this is not read (tests make it small).
     void setMaxGameFileBytes(qint64 bytes) { maxGameFileBytes = bytes; }
 
+    // Opens a game file as "Open game" does (the list of games first when it holds several);
+    // a file that cannot be taken is refused in a message box and the game goes on.
+    void openFile(const QString& path);
+    // Starts a game between two people from a position in FEN, as pasting one does.
+    void startFromFen(const QString& fen);
+
 signals:
     // The window has closed for good: after Exit, and after any engine it ran has gone.
     void closed();

@@ -1,5 +1,6 @@
 #include "board2d.h"
 
+#include "apppaths.h"
 #include "engine.h"
 #include "notation.h"
 #include "promotionchooser.h"
@@ -7,7 +8,6 @@
 #include "uciline.h"
 
 #include <QDebug>
-#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -25,8 +25,8 @@ const char* const pieceFiles[12] = {"/wp.png", "/bp.png", "/wn.png", "/bn.png",
                                     "/wq.png", "/bq.png", "/wk.png", "/bk.png"};
 
 QString existingOr(const QString& path, const QString& fallback) {
-    // An empty path never exists.
-    return QFileInfo::exists(path) ? path : QString(fallback);
+    // Relative paths are found from the working folder first, then in the data folder.
+    return AppPaths::imagePath(path, fallback);
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 #include "settingsfile.h"
 #include "ui_settings.h"
 
+#include "apppaths.h"
 #include "engineprobe.h"
 
 #include <QColorDialog>
 #include <QDebug>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -21,8 +23,6 @@
 #include <cstdio>
 
 namespace {
-
-const QString settingsFile = QStringLiteral("media/settings.xml");
 
 // A window geometry counts as on a screen when at least this much of it is there.
 constexpr int minVisiblePart = 64;
@@ -108,7 +108,8 @@ void Settings::rememberWindowGeometry(const QRect& geometry) {
 }
 
 void Settings::readSettings() {
-    QFile file(settingsFile);
+    location = AppPaths::settingsLocation();
+    QFile file(location.read);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         report("Reading settings file failed.");
         return;
@@ -161,7 +162,8 @@ void Settings::apply(const SettingsValues& values) {
 void Settings::writeSettings() {
     // Written beside the old file and swapped in only when complete, so a failure or a crash
     // never leaves a truncated settings file behind.
-    QSaveFile file(settingsFile);
+    if (location.perUser) QDir().mkpath(QFileInfo(location.write).absolutePath());
+    QSaveFile file(location.write);
     // Unbuffered, so that a failed write is seen before the file is committed.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered)) {
         report("Opening settings file for save failed.");

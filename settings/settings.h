@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apppaths.h"
 #include "settingsfile.h"
 #include "strength.h"
 
@@ -134,6 +135,8 @@ private:
     void showEnginePath();
 
     EngineProbe* probe;
+    // The file read at construction and the one written.
+    AppPaths::SettingsLocation location;
     // False when the file held an element of another name or broken XML.
     bool fileFullyRead = true;
 };

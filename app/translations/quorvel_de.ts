@@ -72,6 +72,53 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Quorvel, a chess program: play against a person at the same board or against a UCI chess engine.</source>
+        <translation>Quorvel, ein Schachprogramm: Spielen Sie gegen einen Menschen am selben Brett oder gegen eine UCI-Schach-Engine.</translation>
+    </message>
+    <message>
+        <source>Shows this help and exits.</source>
+        <translation>Zeigt diese Hilfe und beendet das Programm.</translation>
+    </message>
+    <message>
+        <source>Shows the version and exits.</source>
+        <translation>Zeigt die Version und beendet das Programm.</translation>
+    </message>
+    <message>
+        <source>Starts the game from this position, written in FEN.</source>
+        <translation>Beginnt die Partie mit dieser Stellung, geschrieben in FEN.</translation>
+    </message>
+    <message>
+        <source>A game file (PGN) or position file (FEN) to open.</source>
+        <translation>Eine Partiedatei (PGN) oder Stellungsdatei (FEN), die geöffnet wird.</translation>
+    </message>
+    <message>
+        <source>Try &quot;%1 --help&quot; for the options.</source>
+        <translation>„%1 --help“ zeigt die Optionen.</translation>
+    </message>
+    <message>
+        <source>Give one file at most.</source>
+        <translation>Bitte höchstens eine Datei angeben.</translation>
+    </message>
+    <message>
+        <source>Give one position at most.</source>
+        <translation>Bitte höchstens eine Stellung angeben.</translation>
+    </message>
+    <message>
+        <source>Give either a file or a position, not both.</source>
+        <translation>Bitte entweder eine Datei oder eine Stellung angeben, nicht beides.</translation>
+    </message>
+    <message>
+        <source>The file name is empty.</source>
+        <translation>Der Dateiname ist leer.</translation>
+    </message>
+    <message>
+        <source>The position after --fen is empty.</source>
+        <translation>Die Stellung nach --fen ist leer.</translation>
+    </message>
+</context>
+<context>
     <name>Engine</name>
     <message>
         <source>Loading failed!
@@ -645,6 +692,18 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>Game %1 loaded from %2.</source>
         <translation>Partie %1 aus %2 geladen.</translation>
+    </message>
+    <message>
+        <source>Cannot start from the position given.</source>
+        <translation>Die angegebene Stellung kann nicht übernommen werden.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a position in FEN.</source>
+        <translation>„%1“ ist keine Stellung in FEN.</translation>
+    </message>
+    <message>
+        <source>Started from the position given on the command line.</source>
+        <translation>Begonnen mit der Stellung von der Befehlszeile.</translation>
     </message>
 </context>
 <context>

@@ -2,8 +2,9 @@
 
 // A scratch run directory: a temporary directory that is the working directory for the life of
 // the object, with a media/ folder, since Quorvel finds its settings file and images relative
-// to where it runs. The previous working directory comes back, and the directory goes, at the
-// end.
+// to where it runs. It is also the user's configuration folder (XDG_CONFIG_HOME, as config/),
+// where the settings go when the run directory has no settings file. The previous working
+// directory and configuration folder come back, and the directory goes, at the end.
 
 #include <QByteArray>
 #include <QDir>
@@ -17,15 +18,24 @@ public:
     static constexpr const char* EmptySettings =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Board2D/>\n";
 
-    ScratchDir() : previous(QDir::currentPath()) {
+    ScratchDir()
+        : previous(QDir::currentPath()), previousConfig(qgetenv("XDG_CONFIG_HOME")),
+          hadConfig(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
         if (dir.isValid() && QDir::setCurrent(dir.path()))
             entered = QDir().mkpath(QStringLiteral("media"));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
     }
     // With media/settings.xml holding the given text.
     explicit ScratchDir(const QByteArray& settings) : ScratchDir() {
         entered = entered && writeSettings(settings);
     }
-    ~ScratchDir() { QDir::setCurrent(previous); }
+    ~ScratchDir() {
+        QDir::setCurrent(previous);
+        if (hadConfig)
+            qputenv("XDG_CONFIG_HOME", previousConfig);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
 
@@ -55,6 +65,8 @@ public:
 
 private:
     QString previous;
+    QByteArray previousConfig;
+    bool hadConfig;
     QTemporaryDir dir;
     bool entered = false;
 };

@@ -393,6 +393,7 @@ void SettingsTest::carriageReturnSurvives() {
 }
 
 void SettingsTest::writtenFileLayout() {
+    writeSettingsFile(ScratchDir::EmptySettings);
     Settings settings(owner);
     settings.wSqColor = QColor("#EEEED2");
     settings.bSqColor = QColor(1, 2, 3);
@@ -429,6 +430,7 @@ void SettingsTest::writtenFileLayout() {
 }
 
 void SettingsTest::unopenableFileForSave() {
+    writeSettingsFile(ScratchDir::EmptySettings);
     Settings settings(owner);
     QVERIFY(QDir("media").removeRecursively());
     StdoutCapture out;

@@ -1,3 +1,4 @@
+#include "apppaths.h"
 #include "engineprobe.h"
 #include "fakeengine.h"
 #include "scratchdir.h"
@@ -18,11 +19,11 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QScopeGuard>
 #include <QTranslator>
 #include <QtTest>
 
@@ -44,7 +45,7 @@ protected:
     void changeEvent(QEvent* event) override {
         if (event->type() != QEvent::PaletteChange) return;
         ++paletteChanges;
-        fileExistedAtChange = QFile::exists("media/settings.xml");
+        fileExistedAtChange = QFile::exists(AppPaths::userSettingsFile());
         colourAtChange = settings->wSqColor;
     }
 };
@@ -311,7 +312,7 @@ void SettingsWindowTest::colourChosenThenCancelled() {
                       Qt::LeftButton);
     QVERIFY(settings->isHidden());
     QCOMPARE(board.paletteChanges, 0);
-    QVERIFY(!QFile::exists("media/settings.xml"));
+    QVERIFY(!QFile::exists(AppPaths::userSettingsFile()));
     // Cancel puts the pending colour and the swatch back, so a later OK does not apply it.
     QCOMPARE(settings->pendingWSqColor, applied);
     QVERIFY(!settings->pendingSWSqColor);
@@ -491,7 +492,8 @@ void SettingsWindowTest::okAppliesInOrder() {
     QCOMPARE(board.paletteChanges, 1);
     QCOMPARE(board.colourAtChange, QColor("#102030"));
     QVERIFY(!board.fileExistedAtChange);
-    QVERIFY(QFile::exists("media/settings.xml"));
+    // Started without a settings file in the run directory: the user's file is written.
+    QVERIFY(QFile::exists(AppPaths::userSettingsFile()));
     QVERIFY(settings->isHidden());
 
     Settings reread(owner);
