@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and playing need; with the argument
-# "clang" also those of the sanitizer and fuzz builds (scripts/sanitize.sh, scripts/fuzz.sh).
+# "clang" also those of the sanitizer and fuzz builds (scripts/sanitize.sh, scripts/fuzz.sh),
+# with "package" those of building the Debian package (scripts/package.sh), and with
+# "package-check" those of checking it as well (scripts/package-check.sh).
 # Does nothing when all of them are present already.
 set -euo pipefail
 
@@ -14,6 +16,14 @@ packages=(
 if [ "${1:-}" = clang ]; then
     # clang 14 with its sanitizer runtimes and libFuzzer.
     packages+=(clang-14 libclang-rt-14-dev)
+fi
+if [ "${1:-}" = package ] || [ "${1:-}" = package-check ]; then
+    # CPack's dependency search: dpkg-shlibdeps and file.
+    packages+=(dpkg-dev file)
+fi
+if [ "${1:-}" = package-check ]; then
+    # The validators of the package and its desktop files, and ImageMagick for the window grab.
+    packages+=(lintian desktop-file-utils appstream imagemagick)
 fi
 
 missing=()

@@ -1,0 +1,16 @@
+# Run by CPack in its staging tree before packing: usr/bin/quorvel becomes usr/games/quorvel.
+file(GLOB_RECURSE programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/usr/bin/quorvel"
+     "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr/bin/quorvel")
+foreach(program ${programs})
+    get_filename_component(bin ${program} DIRECTORY)
+    get_filename_component(usr ${bin} DIRECTORY)
+    file(MAKE_DIRECTORY ${usr}/games)
+    file(RENAME ${program} ${usr}/games/quorvel)
+    file(GLOB left ${bin}/*)
+    if(NOT left)
+        file(REMOVE_RECURSE ${bin})
+    endif()
+endforeach()
+if(NOT programs)
+    message(FATAL_ERROR "quorvel not found under ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
+endif()
