@@ -19,11 +19,11 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QScreen>
 #include <QStyle>
+#include <QPointer>
 #include <QTableWidgetItem>
 #include <QTimer>
 
@@ -212,9 +212,7 @@ void Quorvel::changeLabel(const bool& label, const QString& text) {
         ui->labelWhite->setText(text);
 }
 
-void Quorvel::showSettings() {
-    settings->show();
-}
+void Quorvel::showSettings() { settings->show(); }
 
 void Quorvel::showAbout() {
     auto* about = new About(this);
@@ -254,9 +252,8 @@ void Quorvel::startEngine() {
     if (resumed) board->loadGame(*resumed);
 
     if (!QFile::exists(settings->enginePath)) {
-        tellUser(
-            tr("No engine to play against found! Please check path in settings. Starting a two "
-               "player game."));
+        tellUser(tr("No engine to play against found! Please check path in settings. Starting a two "
+                    "player game."));
         fallBackToPeople();
         return;
     }
@@ -278,8 +275,7 @@ void Quorvel::startEngine() {
 
 void Quorvel::engineLaunched(bool ok) {
     if (!ok) {
-        tellUser(
-            tr("Engine did not respond to initialization command. Starting a two player game."));
+        tellUser(tr("Engine did not respond to initialization command. Starting a two player game."));
         fallBackToPeople();
         return;
     }
@@ -354,7 +350,8 @@ void Quorvel::newGame() {
     // The old engine goes before the new board exists.
     retireEngine();
     board = new Board2D(settings);
-    if (!settings->whiteIsHuman) board->flipped = true;
+    if (!settings->whiteIsHuman)
+        board->flipped = true;
     board->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     ui->gridLayout->addWidget(board, 0, 0, 2, 1);
     connect(board, &Board2D::sendTextUI, this, &Quorvel::showRightText);

@@ -19,11 +19,11 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QScopeGuard>
 #include <QTranslator>
 #include <QtTest>
 
