@@ -74,9 +74,22 @@ private:
     int depth = 0;
 };
 
+// The system's monotonic clock, noting the first and last time the chess clock read it.
+class WatchedSteadySource : public TimeSource {
+public:
+    qint64 nowNs() const override {
+        last = SteadyTimeSource::instance().nowNs();
+        if (first < 0) first = last;
+        return last;
+    }
+    mutable qint64 first = -1;
+    mutable qint64 last = -1;
+};
+
 void drift(int seconds) {
     const TimeControl day = TimeControl::fischer(TimeControl::MaxSeconds);
-    ChessClock clock;
+    WatchedSteadySource source;
+    ChessClock clock(source);
     clock.reset(day, day, White, ClockStart::AtOnce);
     QRandomGenerator random(20240601);
     QTimer press;
@@ -104,20 +117,26 @@ void drift(int seconds) {
     const qint64 initial = 2 * day.initialMs() * 1'000'000;
     const qint64 charged = initial - clock.remainingNs(White) - clock.remainingNs(Black);
     const qint64 used = clock.usedNs(White) + clock.usedNs(Black);
+    const qint64 own = source.last - source.first;
     const qint64 span = steadyEnd - steadyStart;
     const qint64 rawSpan = rawEnd - rawStart;
-    const double hours = double(span) / 3.6e12;
+    const double hours = double(own) / 3.6e12;
     std::printf("Drift, real time: %d half-moves in %.3f s (%.1f per second)\n", clock.plies(),
-                double(span) / 1e9, clock.plies() / (double(span) / 1e9));
-    std::printf("  charged to both sides       %15lld ns (thinking time counted: %lld ns)\n",
+                double(own) / 1e9, clock.plies() / (double(own) / 1e9));
+    std::printf("  charged to both sides        %15lld ns (thinking time counted: %lld ns)\n",
                 static_cast<long long>(charged), static_cast<long long>(used));
-    std::printf("  monotonic clock around it   %15lld ns: not charged %lld ns, %.3f ms per hour\n",
-                static_cast<long long>(span), static_cast<long long>(span - charged),
-                double(span - charged) / 1e6 / hours);
-    std::printf("  CLOCK_MONOTONIC_RAW         %15lld ns: difference %lld ns, %.3f ms per hour "
-                "(the system's time synchronisation, not the clock)\n",
-                static_cast<long long>(rawSpan), static_cast<long long>(rawSpan - charged),
-                double(rawSpan - charged) / 1e6 / hours);
+    std::printf("  clock's first to last reading %14lld ns: lost between turns %lld ns, "
+                "%.6f ms per hour\n",
+                static_cast<long long>(own), static_cast<long long>(own - charged),
+                double(own - charged) / 1e6 / hours);
+    std::printf("  monotonic clock around it    %15lld ns: %lld ns more, the start and stop "
+                "calls (once a game, not per hour)\n",
+                static_cast<long long>(span), static_cast<long long>(span - charged));
+    std::printf("  CLOCK_MONOTONIC_RAW          %15lld ns: %+lld ns, %+.3f ms per hour (the "
+                "time synchronisation's correction of the monotonic clock, not the chess "
+                "clock's)\n",
+                static_cast<long long>(rawSpan), static_cast<long long>(rawSpan - span),
+                double(rawSpan - span) / 1e6 / hours);
 }
 
 class ScriptedTime : public TimeSource {
@@ -169,6 +188,7 @@ void widgets(TimedApplication& app, int seconds) {
         if (side == toMove) used += since.nsecsElapsed() - turnStart;
         return base - used % 9'000'000'000;
     };
+    int switches = 0;
     QWidget window;
     auto* layout = new QHBoxLayout(&window);
     ClockWidget* clocks[2];
@@ -189,6 +209,10 @@ void widgets(TimedApplication& app, int seconds) {
     }
     window.show();
     clocks[0]->setRunning(true);
+    // Shown and painted before the measuring starts.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 
     QTimer moves;
     moves.setInterval(1500);
@@ -199,6 +223,7 @@ void widgets(TimedApplication& app, int seconds) {
         clocks[toMove]->setRunning(false);
         toMove ^= 1;
         clocks[toMove]->setRunning(true);
+        ++switches;
     });
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
@@ -215,6 +240,7 @@ void widgets(TimedApplication& app, int seconds) {
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     const qint64 cpuStart = processCpuNs();
     const qint64 wallStart = since.nsecsElapsed();
+    const int paintsBefore = paints[0] + paints[1];
     app.measuring = true;
     moves.start();
     probe.start();
@@ -223,8 +249,11 @@ void widgets(TimedApplication& app, int seconds) {
     const double wall = double(since.nsecsElapsed() - wallStart) / 1e9;
     const double cpu = double(processCpuNs() - cpuStart) / 1e9;
     std::printf("GUI thread, two clocks in the tenths range for %.1f s (offscreen):\n", wall);
-    std::printf("  paints: %d and %d, %.1f per second for the running clock\n", paints[0],
-                paints[1], (paints[0] + paints[1]) / wall);
+    // Each turn switch repaints both clocks (the running mark moves); the rest are the tenths.
+    const int painted = paints[0] + paints[1] - paintsBefore;
+    std::printf("  paints: %d in %d turn switches; besides the two of each switch %.2f per second "
+                "(ten new texts a second in the tenths range)\n",
+                painted, switches, (painted - 2 * switches) / wall);
     std::printf("  events handled: %lld, longest %.3f ms, mean %.4f ms; process CPU %.1f%%\n",
                 static_cast<long long>(app.events), double(app.worstNs) / 1e6,
                 app.events ? double(app.totalNs) / 1e6 / double(app.events) : 0.0,
@@ -235,6 +264,11 @@ void widgets(TimedApplication& app, int seconds) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The offscreen platform's note that it cannot pass on size hints is no figure.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type != QtWarningMsg && type != QtDebugMsg && type != QtInfoMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
     TimedApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 120;
     drift(seconds);
