@@ -9,6 +9,13 @@ constexpr qint64 NsPerMs = 1'000'000;
 constexpr qint64 NsPerSecond = 1'000'000'000;
 // Sessions are followed move by move from a stored game's count; no game has more.
 constexpr int MaxMovesMade = 100'000;
+// Increments and sessions add up to no more than this (some thirty years), whatever the number
+// of moves, so the sums stay far from the end of the integer.
+constexpr qint64 MaxRemainingNs = 1'000'000'000'000'000'000;
+
+void addTime(qint64& remaining, qint64 ns) {
+    remaining = std::min(remaining, MaxRemainingNs - ns) + ns;
+}
 
 } // namespace
 
@@ -66,7 +73,8 @@ void ChessClock::setStanding(std::uint32_t side, int movesMade, qint64 remaining
     if (plies() > 0 || side > 1) return;
     const bool running = isRunning();
     if (running) charge(source_->nowNs());
-    resetSide(side & 1, movesMade, remainingMs * NsPerMs);
+    const qint64 maxMs = MaxRemainingNs / NsPerMs;
+    resetSide(side & 1, movesMade, std::clamp(remainingMs, -maxMs, maxMs) * NsPerMs);
     // The game is under way: its next move is timed.
     start_ = ClockStart::AtOnce;
     history_[0] = {{sides_[0], sides_[1]}, toMove_};
@@ -88,7 +96,7 @@ void ChessClock::charge(qint64 now) {
     mover.remainingNs -= elapsed;
     if (controls_[0].kind() == TimeControl::Kind::Hourglass &&
         controls_[1].kind() == TimeControl::Kind::Hourglass)
-        sides_[toMove_ ^ 1].remainingNs += elapsed;
+        addTime(sides_[toMove_ ^ 1].remainingNs, elapsed);
 }
 
 void ChessClock::start() {
@@ -110,10 +118,11 @@ void ChessClock::moveMade() {
     const TimeControl& control = controls_[toMove_];
     if (control.kind() == TimeControl::Kind::Sessions && !control.sessionList().isEmpty()) {
         const QList<TimeSession>& sessions = control.sessionList();
-        if (timedMove) mover.remainingNs += sessions[mover.session].incrementSeconds * NsPerSecond;
+        if (timedMove)
+            addTime(mover.remainingNs, sessions[mover.session].incrementSeconds * NsPerSecond);
         if (mover.movesLeft > 0 && --mover.movesLeft == 0) {
             mover.session = control.nextSession(mover.session);
-            mover.remainingNs += sessions[mover.session].seconds * NsPerSecond;
+            addTime(mover.remainingNs, sessions[mover.session].seconds * NsPerSecond);
             mover.movesLeft = sessions[mover.session].moves;
         }
     }
