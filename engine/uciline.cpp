@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
 
 namespace uci {
@@ -16,6 +17,21 @@ QByteArray positionCommand(const QString& fen, const QStringList& moves) {
 QByteArray goCommand(int depth, int moveTimeMs) {
     return "go depth " + QByteArray::number(depth) + " movetime " + QByteArray::number(moveTimeMs) +
            '\n';
+}
+
+QByteArray clockGoCommand(const GoClock& clock) {
+    QByteArray command = "go";
+    const auto add = [&command](const char* name, qint64 value) {
+        command += ' ';
+        command += name;
+        command += ' ' + QByteArray::number(value);
+    };
+    if (clock.whiteMs) add("wtime", std::max<qint64>(0, *clock.whiteMs));
+    if (clock.blackMs) add("btime", std::max<qint64>(0, *clock.blackMs));
+    if (clock.whiteIncrementMs > 0) add("winc", clock.whiteIncrementMs);
+    if (clock.blackIncrementMs > 0) add("binc", clock.blackIncrementMs);
+    if (clock.movesToGo > 0) add("movestogo", clock.movesToGo);
+    return command + '\n';
 }
 
 QString idName(const QString& line) {

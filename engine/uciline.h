@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace uci {
 
 // "position startpos moves e2e4 e7e5\n", or with a start FEN "position fen FEN moves ...\n".
@@ -15,6 +17,22 @@ namespace uci {
 QByteArray positionCommand(const QString& fen, const QStringList& moves);
 // "go depth D movetime T\n": one "go" with both limits.
 QByteArray goCommand(int depth, int moveTimeMs);
+
+// The clocks as the engine is told them: each side's time left in milliseconds (none for a
+// side that plays without a clock), the increments, and the moves the side to move has left
+// in its session (0 in a session for the rest of the game).
+struct GoClock {
+    std::optional<qint64> whiteMs;
+    std::optional<qint64> blackMs;
+    qint64 whiteIncrementMs = 0;
+    qint64 blackIncrementMs = 0;
+    int movesToGo = 0;
+    bool operator==(const GoClock&) const = default;
+};
+// "go wtime W btime B winc I binc J movestogo N\n": a side's time only when it has one (a
+// time run out as 0), an increment and movestogo only when above 0. Without any time it is
+// "go" alone, an endless search: goCommand is the one for that.
+QByteArray clockGoCommand(const GoClock& clock);
 
 // The engine's name from its "id name" line: the first word of the name, or empty when the
 // line is no "id name" line or names nothing.

@@ -79,6 +79,28 @@ Settings::Settings(QWidget* owner)
     readSettings();
     ui->setupUi(this);
     connect(probe, &EngineProbe::finished, this, &Settings::showStrengthOffer);
+    // The "repeat" text comes after the layout has taken the spin box's size, and a spin box
+    // does not say that its size changed with it.
+    ui->spinBoxSessionRest->updateGeometry();
+    connect(ui->comboBoxTimeControl, &QComboBox::currentIndexChanged, this, [this](int index) {
+        ui->stackedTimeControl->setCurrentIndex(index);
+        describeTimeControl();
+    });
+    for (QSpinBox* spin :
+         {ui->spinBoxFischerMinutes, ui->spinBoxFischerIncrement, ui->spinBoxSessionMoves,
+          ui->spinBoxSessionMinutes, ui->spinBoxSessionRest, ui->spinBoxSessionIncrement})
+        connect(spin, &QSpinBox::valueChanged, this, &Settings::describeTimeControl);
+    for (QLineEdit* field : {ui->lineEditTimeControl, ui->lineEditPersonTime})
+        connect(field, &QLineEdit::textChanged, this, &Settings::describeTimeControl);
+    connect(ui->checkBoxPersonTime, &QCheckBox::toggled, this, [this](bool own) {
+        // Odds start from the game's control, to be changed from there.
+        if (own && ui->lineEditPersonTime->text().trimmed().isEmpty()) {
+            QString unused;
+            const std::optional<TimeControl> game = chosenTimeControl(&unused);
+            ui->lineEditPersonTime->setText(game ? game->text() : timeControl.text());
+        }
+        describeTimeControl();
+    });
     fillForm();
 }
 
@@ -137,6 +159,9 @@ SettingsValues Settings::stored() const {
     values.strength = strength;
     values.windowGeometry = windowGeometry;
     values.alwaysQueen = alwaysQueen;
+    values.timeControl = timeControl;
+    values.personTimeControl = personTimeControl;
+    values.playOnAfterFlag = playOnAfterFlag;
     return values;
 }
 
@@ -157,6 +182,9 @@ void Settings::apply(const SettingsValues& values) {
     strength = values.strength;
     windowGeometry = values.windowGeometry;
     alwaysQueen = values.alwaysQueen;
+    timeControl = values.timeControl;
+    personTimeControl = values.personTimeControl;
+    playOnAfterFlag = values.playOnAfterFlag;
 }
 
 void Settings::writeSettings() {
@@ -199,6 +227,106 @@ void Settings::fillForm() {
     ui->spinBoxSkill->setRange(MinSkillLevel, MaxSkillLevel);
     ui->spinBoxSkill->setValue(strength.skillLevel);
     showStrengthOffer();
+    showTimeControl();
+}
+
+namespace {
+
+enum TimeControlChoice { NoClock, Fischer, Sessions, Custom };
+
+// A control to play with, from text: "?" is for stored games only.
+std::optional<TimeControl> playable(const QString& text, QString* reason) {
+    const std::optional<TimeControl> control = TimeControl::parse(text, reason);
+    if (control && control->kind() == TimeControl::Kind::Unknown) {
+        if (reason)
+            *reason = Settings::tr("\"?\" stands for an unknown control in stored games; choose a "
+                                   "time control, or - for none.");
+        return std::nullopt;
+    }
+    return control;
+}
+
+} // namespace
+
+// Each control is shown in the simplest form that holds it; the custom text always holds it.
+void Settings::showTimeControl() {
+    const QList<TimeSession>& sessions = timeControl.sessionList();
+    const bool sessionKind = timeControl.kind() == TimeControl::Kind::Sessions;
+    const bool wholeMinutes = std::all_of(sessions.begin(), sessions.end(),
+                                          [](const TimeSession& s) { return s.seconds % 60 == 0; });
+    int choice = Custom;
+    if (timeControl.kind() == TimeControl::Kind::None) {
+        choice = NoClock;
+    } else if (sessionKind && wholeMinutes && sessions.size() == 1 && sessions[0].moves == 0) {
+        choice = Fischer;
+        ui->spinBoxFischerMinutes->setValue(int(sessions[0].seconds / 60));
+        ui->spinBoxFischerIncrement->setValue(int(sessions[0].incrementSeconds));
+    } else if (sessionKind && wholeMinutes && !sessions.isEmpty() && sessions[0].moves > 0 &&
+               (sessions.size() == 1 ||
+                (sessions.size() == 2 && sessions[1].moves == 0 &&
+                 sessions[1].incrementSeconds == sessions[0].incrementSeconds))) {
+        choice = Sessions;
+        ui->spinBoxSessionMoves->setValue(sessions[0].moves);
+        ui->spinBoxSessionMinutes->setValue(int(sessions[0].seconds / 60));
+        ui->spinBoxSessionRest->setValue(sessions.size() == 2 ? int(sessions[1].seconds / 60) : 0);
+        ui->spinBoxSessionIncrement->setValue(int(sessions[0].incrementSeconds));
+    }
+    ui->lineEditTimeControl->setText(timeControl.text());
+    ui->comboBoxTimeControl->setCurrentIndex(choice);
+    ui->stackedTimeControl->setCurrentIndex(choice);
+    ui->lineEditPersonTime->setText(personTimeControl ? personTimeControl->text() : QString());
+    ui->checkBoxPersonTime->setChecked(personTimeControl.has_value());
+    ui->checkBoxPlayOn->setChecked(playOnAfterFlag);
+    describeTimeControl();
+}
+
+std::optional<TimeControl> Settings::chosenTimeControl(QString* reason) const {
+    const qint64 minutes = 60;
+    switch (ui->comboBoxTimeControl->currentIndex()) {
+    case NoClock:
+        return TimeControl();
+    case Fischer:
+        return TimeControl::fischer(ui->spinBoxFischerMinutes->value() * minutes,
+                                    ui->spinBoxFischerIncrement->value());
+    case Sessions: {
+        const qint64 increment = ui->spinBoxSessionIncrement->value();
+        QList<TimeSession> sessions{{ui->spinBoxSessionMoves->value(),
+                                     ui->spinBoxSessionMinutes->value() * minutes, increment}};
+        if (ui->spinBoxSessionRest->value() > 0)
+            sessions.append({0, ui->spinBoxSessionRest->value() * minutes, increment});
+        return TimeControl::sessions(sessions);
+    }
+    default:
+        return playable(ui->lineEditTimeControl->text(), reason);
+    }
+}
+
+std::optional<std::optional<TimeControl>> Settings::chosenPersonTimeControl(QString* reason) const {
+    if (!ui->checkBoxPersonTime->isChecked()) return std::optional<TimeControl>();
+    const std::optional<TimeControl> own = playable(ui->lineEditPersonTime->text(), reason);
+    if (!own) return std::nullopt;
+    return own;
+}
+
+// The notes say what the chosen controls mean, or why they are refused; OK waits for
+// controls it can store. The engine's depth and time apply only without a clock.
+void Settings::describeTimeControl() {
+    QString reason;
+    const std::optional<TimeControl> game = chosenTimeControl(&reason);
+    ui->labelTimeControl->setText(game ? game->description() : reason);
+    const bool own = ui->checkBoxPersonTime->isChecked();
+    ui->lineEditPersonTime->setEnabled(own);
+    QString personReason;
+    const std::optional<std::optional<TimeControl>> person = chosenPersonTimeControl(&personReason);
+    ui->labelPersonTime->setVisible(own);
+    ui->labelPersonTime->setText(!person   ? personReason
+                                 : *person ? (*person)->description()
+                                           : QString());
+    const bool clock = game && game->hasClock();
+    ui->spinBoxDepth->setEnabled(!clock);
+    ui->spinBoxTime->setEnabled(!clock);
+    if (QPushButton* ok = ui->buttonBox->button(QDialogButtonBox::Ok))
+        ok->setEnabled(game && person);
 }
 
 // The field is wide enough for a usual path such as /usr/games/stockfish; a longer one shows its
@@ -391,6 +519,16 @@ void Settings::on_buttonBox_accepted() {
     strength.limited = ui->radioButtonLimited->isChecked();
     strength.elo = ui->spinBoxElo->value();
     strength.skillLevel = ui->spinBoxSkill->value();
+    // Controls the notes refuse are not taken; OK is disabled while there are any.
+    QString unused;
+    const std::optional<TimeControl> game = chosenTimeControl(&unused);
+    const std::optional<std::optional<TimeControl>> person = chosenPersonTimeControl(&unused);
+    if (game && person) {
+        timeControl = *game;
+        personTimeControl = *person;
+        if (personTimeControl == timeControl) personTimeControl.reset();
+    }
+    playOnAfterFlag = ui->checkBoxPlayOn->isChecked();
 
     QWidget* owner = parentWidget();
     if (owner && owner->isVisible()) windowGeometry = owner->normalGeometry();

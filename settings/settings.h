@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class EngineProbe;
 
@@ -102,6 +103,11 @@ public:
     QRect windowGeometry;
     // A pawn reaching the last rank becomes a queen without asking which piece.
     bool alwaysQueen = true;
+    // The game's time control; the person's own against the engine when it differs (time
+    // odds); whether the person plays on after the flag.
+    TimeControl timeControl;
+    std::optional<TimeControl> personTimeControl;
+    bool playOnAfterFlag = false;
 
 protected:
     bool event(QEvent* event) override;
@@ -133,6 +139,12 @@ private:
     void showStrengthOffer();
     void fitHeightToWidth();
     void showEnginePath();
+    // The time-control group: filled from the applied values, read back, and its notes.
+    void showTimeControl();
+    std::optional<TimeControl> chosenTimeControl(QString* reason) const;
+    // Nothing inside when the person plays under the game's control.
+    std::optional<std::optional<TimeControl>> chosenPersonTimeControl(QString* reason) const;
+    void describeTimeControl();
 
     EngineProbe* probe;
     // The file read at construction and the one written.

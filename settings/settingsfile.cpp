@@ -68,6 +68,13 @@ void writeText(QXmlStreamWriter& xml, const QString& name, const QString& value)
     xml.writeEndElement();
 }
 
+// A time control to play with: "?" is for stored games only.
+std::optional<TimeControl> playableControl(const QString& text) {
+    const std::optional<TimeControl> control = TimeControl::parse(text);
+    if (!control || control->kind() == TimeControl::Kind::Unknown) return std::nullopt;
+    return control;
+}
+
 QString flag(bool value) {
     return value ? QStringLiteral("1") : QStringLiteral("0");
 }
@@ -133,6 +140,14 @@ SettingsValues readSettingsXml(const QByteArray& text, SettingsValues values, bo
             } else if (name == u"alwaysQueen") {
                 // On unless the file says "0", as it is by default.
                 values.alwaysQueen = xml.readElementText() != u"0";
+            } else if (name == u"timeControl") {
+                values.timeControl =
+                    playableControl(xml.readElementText()).value_or(defaults.timeControl);
+            } else if (name == u"personTimeControl") {
+                // Empty, or not a control to play with: the same as the game's.
+                values.personTimeControl = playableControl(xml.readElementText());
+            } else if (name == u"playOnAfterFlag") {
+                values.playOnAfterFlag = xml.readElementText() == u"1";
             } else {
                 complete = false;
             }
@@ -173,6 +188,10 @@ QByteArray writeSettingsXml(const SettingsValues& values) {
     writeText(xml, QStringLiteral("skillLevel"), QString::number(values.strength.skillLevel));
     writeText(xml, QStringLiteral("windowGeometry"), geometryText(values.windowGeometry));
     writeText(xml, QStringLiteral("alwaysQueen"), flag(values.alwaysQueen));
+    writeText(xml, QStringLiteral("timeControl"), values.timeControl.text());
+    writeText(xml, QStringLiteral("personTimeControl"),
+              values.personTimeControl ? values.personTimeControl->text() : QString());
+    writeText(xml, QStringLiteral("playOnAfterFlag"), flag(values.playOnAfterFlag));
     xml.writeEndElement();
     xml.writeEndDocument();
     return text;

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "strength.h"
+#include "timecontrol.h"
 
 #include <QByteArray>
 #include <QColor>
 #include <QFont>
 #include <QRect>
 #include <QString>
+
+#include <optional>
 
 // The values kept in the settings file, apart from the window that edits them. The
 // defaults are those of a missing element, except the engine path, which the window finds.
@@ -43,11 +46,19 @@ struct SettingsValues {
     QRect windowGeometry;
     // A pawn reaching the last rank becomes a queen without asking which piece.
     bool alwaysQueen = true;
+    // The game's time control. None ("-") plays the engine by depth and time per move, as
+    // Quorvel always has; with a clock the engine is given the clocks instead.
+    TimeControl timeControl;
+    // The person's own control against the engine, when it differs (time odds).
+    std::optional<TimeControl> personTimeControl;
+    // When the person's time runs out against the engine, a note, and the game goes on.
+    bool playOnAfterFlag = false;
 };
 
 // Reads the text of a settings file over the given values: an element that is read
 // replaces its value, everything else keeps it. A number out of range becomes the nearest
-// valid one, other text in a number or an invalid colour the default of SettingsValues.
+// valid one, other text in a number, an invalid colour or a time control that TimeControl
+// refuses (or "?", which is for stored games) the default of SettingsValues.
 // Elements of other names, and what follows them in their group, are not applied; a syntax
 // error ends the reading, keeping what was read before it. fullyRead, when given, tells
 // whether the file held nothing of that kind, so that writing it loses nothing. Needs a

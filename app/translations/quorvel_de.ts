@@ -181,6 +181,33 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     </message>
 </context>
 <context>
+    <name>FlagFall</name>
+    <message>
+        <source>Draw: White ran out of time, but Black cannot checkmate.</source>
+        <translation>Remis: Weiß hat die Zeit überschritten, aber Schwarz kann nicht mattsetzen.</translation>
+    </message>
+    <message>
+        <source>Draw: Black ran out of time, but White cannot checkmate.</source>
+        <translation>Remis: Schwarz hat die Zeit überschritten, aber Weiß kann nicht mattsetzen.</translation>
+    </message>
+    <message>
+        <source>Black wins on time.</source>
+        <translation>Schwarz gewinnt durch Zeitüberschreitung.</translation>
+    </message>
+    <message>
+        <source>White wins on time.</source>
+        <translation>Weiß gewinnt durch Zeitüberschreitung.</translation>
+    </message>
+    <message>
+        <source>White&apos;s time has run out; play goes on.</source>
+        <translation>Die Zeit von Weiß ist abgelaufen; es wird weitergespielt.</translation>
+    </message>
+    <message>
+        <source>Black&apos;s time has run out; play goes on.</source>
+        <translation>Die Zeit von Schwarz ist abgelaufen; es wird weitergespielt.</translation>
+    </message>
+</context>
+<context>
     <name>GameFiles</name>
     <message>
         <source>Games (*.pgn *.PGN);;Positions (*.fen *.FEN);;All files (*)</source>
@@ -820,6 +847,66 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <source>Always promote to a queen</source>
         <translation>Immer in eine Dame umwandeln</translation>
     </message>
+    <message>
+        <source>Time control</source>
+        <translation>Zeitkontrolle</translation>
+    </message>
+    <message>
+        <source>None: search depth and time per move</source>
+        <translation>Keine: Suchtiefe und Zeit pro Zug</translation>
+    </message>
+    <message>
+        <source>Sudden death with an increment</source>
+        <translation>Gesamtzeit mit Zeitzuschlag</translation>
+    </message>
+    <message>
+        <source>Moves per session</source>
+        <translation>Züge pro Periode</translation>
+    </message>
+    <message>
+        <source>Custom (PGN TimeControl)</source>
+        <translation>Eigene (PGN-TimeControl)</translation>
+    </message>
+    <message>
+        <source>Minutes:</source>
+        <translation>Minuten:</translation>
+    </message>
+    <message>
+        <source>Increment (s):</source>
+        <translation>Zuschlag (s):</translation>
+    </message>
+    <message>
+        <source>Moves:</source>
+        <translation>Züge:</translation>
+    </message>
+    <message>
+        <source>Then minutes:</source>
+        <translation>Danach Minuten:</translation>
+    </message>
+    <message>
+        <source>repeat</source>
+        <translation>wiederholen</translation>
+    </message>
+    <message>
+        <source>for example 40/5400+30:1800+30</source>
+        <translation>zum Beispiel 40/5400+30:1800+30</translation>
+    </message>
+    <message>
+        <source>Your own time control:</source>
+        <translation>Eigene Zeitkontrolle:</translation>
+    </message>
+    <message>
+        <source>for example 600+5</source>
+        <translation>zum Beispiel 600+5</translation>
+    </message>
+    <message>
+        <source>Play on when the person&apos;s time runs out</source>
+        <translation>Weiterspielen, wenn die Zeit des Menschen abläuft</translation>
+    </message>
+    <message>
+        <source>&quot;?&quot; stands for an unknown control in stored games; choose a time control, or - for none.</source>
+        <translation>„?“ steht in gespeicherten Partien für eine unbekannte Zeitkontrolle; bitte eine Zeitkontrolle wählen oder - für keine.</translation>
+    </message>
 </context>
 <context>
     <name>Strength</name>
@@ -834,6 +921,105 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>Strength: full (the engine offers no strength setting)</source>
         <translation>Spielstärke: voll (die Engine bietet keine Einstellung dafür)</translation>
+    </message>
+</context>
+<context>
+    <name>TimeControl</name>
+    <message>
+        <source>The time control is too long: at most %1 characters.</source>
+        <translation>Die Zeitkontrolle ist zu lang: höchstens %1 Zeichen.</translation>
+    </message>
+    <message>
+        <source>The time control is empty.</source>
+        <translation>Die Zeitkontrolle ist leer.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a time control. Examples: 300+3 (5 minutes, 3 seconds per move), 40/5400+30:1800+30 (40 moves in 90 minutes, then 30 minutes, 30 seconds per move), - (none).</source>
+        <translation>„%1“ ist keine Zeitkontrolle. Beispiele: 300+3 (5 Minuten, 3 Sekunden pro Zug), 40/5400+30:1800+30 (40 Züge in 90 Minuten, dann 30 Minuten, 30 Sekunden pro Zug), - (keine).</translation>
+    </message>
+    <message>
+        <source>Times and move counts cannot be negative.</source>
+        <translation>Zeiten und Zugzahlen können nicht negativ sein.</translation>
+    </message>
+    <message>
+        <source>An hourglass cannot be combined with other sessions.</source>
+        <translation>Eine Sanduhr lässt sich nicht mit anderen Perioden verbinden.</translation>
+    </message>
+    <message>
+        <source>A time control has at most %1 sessions.</source>
+        <translation>Eine Zeitkontrolle hat höchstens %1 Perioden.</translation>
+    </message>
+    <message>
+        <source>A session has at most %1 moves.</source>
+        <translation>Eine Periode hat höchstens %1 Züge.</translation>
+    </message>
+    <message>
+        <source>A session needs at least one move.</source>
+        <translation>Eine Periode braucht mindestens einen Zug.</translation>
+    </message>
+    <message>
+        <source>Only the last session can be for the rest of the game.</source>
+        <translation>Nur die letzte Periode kann für den Rest der Partie gelten.</translation>
+    </message>
+    <message>
+        <source>A session needs at least one second.</source>
+        <translation>Eine Periode braucht mindestens eine Sekunde.</translation>
+    </message>
+    <message>
+        <source>A session lasts at most %1 hours.</source>
+        <translation>Eine Periode dauert höchstens %1 Stunden.</translation>
+    </message>
+    <message>
+        <source>The increment is at most %1 seconds per move.</source>
+        <translation>Der Zeitzuschlag beträgt höchstens %1 Sekunden pro Zug.</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 Min.</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 min %2 s</source>
+        <translation>%1 Min. %2 s</translation>
+    </message>
+    <message>
+        <source>No time control</source>
+        <translation>Keine Zeitkontrolle</translation>
+    </message>
+    <message>
+        <source>Unknown time control</source>
+        <translation>Unbekannte Zeitkontrolle</translation>
+    </message>
+    <message>
+        <source>Hourglass, %1 each</source>
+        <translation>Sanduhr, je %1</translation>
+    </message>
+    <message>
+        <source>1 move in %1</source>
+        <translation>1 Zug in %1</translation>
+    </message>
+    <message>
+        <source>%1 moves in %2</source>
+        <translation>%1 Züge in %2</translation>
+    </message>
+    <message>
+        <source>%1 (+%2 s per move)</source>
+        <translation>%1 (+%2 s pro Zug)</translation>
+    </message>
+    <message>
+        <source>%1, then %2</source>
+        <translation>%1, dann %2</translation>
+    </message>
+    <message>
+        <source>%1, repeating</source>
+        <translation>%1, wiederholt</translation>
+    </message>
+    <message>
+        <source>%1, +%2 s per move</source>
+        <translation>%1, +%2 s pro Zug</translation>
     </message>
 </context>
 </TS>

@@ -25,6 +25,8 @@ class UciLineTest : public QObject {
 
 private slots:
     void commands();
+    void clockGoCommand_data();
+    void clockGoCommand();
     void idName_data();
     void idName();
     void bestMoveText_data();
@@ -49,6 +51,31 @@ void UciLineTest::commands() {
              QByteArray("position fen k7/8/8/8/8/8/4p3/K7 w - - 0 1 moves a1a2 e2e1n\n"));
     QCOMPARE(uci::goCommand(10, 5000), QByteArray("go depth 10 movetime 5000\n"));
     QCOMPARE(uci::goCommand(0, 0), QByteArray("go depth 0 movetime 0\n"));
+}
+
+// Times only for a side with a clock, increments and moves to go only when above 0.
+void UciLineTest::clockGoCommand_data() {
+    QTest::addColumn<uci::GoClock>("clock");
+    QTest::addColumn<QByteArray>("command");
+    QTest::newRow("Fischer") << uci::GoClock{300'000, 297'512, 3000, 3000, 0}
+                             << QByteArray("go wtime 300000 btime 297512 winc 3000 binc 3000\n");
+    QTest::newRow("sudden death") << uci::GoClock{60'000, 60'000, 0, 0, 0}
+                                  << QByteArray("go wtime 60000 btime 60000\n");
+    QTest::newRow("moves to go") << uci::GoClock{5'400'000, 5'400'000, 30'000, 30'000, 40}
+                                 << QByteArray("go wtime 5400000 btime 5400000 winc 30000 "
+                                               "binc 30000 movestogo 40\n");
+    QTest::newRow("odds in increment") << uci::GoClock{180'000, 60'000, 2000, 0, 0}
+                                       << QByteArray("go wtime 180000 btime 60000 winc 2000\n");
+    QTest::newRow("one side without a clock")
+        << uci::GoClock{{}, 1, 0, 500, 3} << QByteArray("go btime 1 binc 500 movestogo 3\n");
+    QTest::newRow("time run out") << uci::GoClock{-250, 0, -1, 0, -2}
+                                  << QByteArray("go wtime 0 btime 0\n");
+    QTest::newRow("no clock at all") << uci::GoClock{} << QByteArray("go\n");
+}
+
+void UciLineTest::clockGoCommand() {
+    QFETCH(uci::GoClock, clock);
+    QTEST(uci::clockGoCommand(clock), "command");
 }
 
 void UciLineTest::idName_data() {

@@ -32,7 +32,10 @@ std::string show(const SettingsValues& v) {
            std::to_string(v.windowGeometry.x()) + "," + std::to_string(v.windowGeometry.y()) + "," +
            std::to_string(v.windowGeometry.width()) + "," +
            std::to_string(v.windowGeometry.height()) + ", alwaysQueen " +
-           std::to_string(v.alwaysQueen);
+           std::to_string(v.alwaysQueen) + ", timeControl '" + text(v.timeControl.text()) +
+           "', personTimeControl '" +
+           (v.personTimeControl ? text(v.personTimeControl->text()) : std::string("(same)")) +
+           "', playOnAfterFlag " + std::to_string(v.playOnAfterFlag);
 }
 
 bool sameStored(const SettingsValues& a, const SettingsValues& b) {
@@ -41,7 +44,9 @@ bool sameStored(const SettingsValues& a, const SettingsValues& b) {
            a.wSqPath == b.wSqPath && a.bSqPath == b.bSqPath && a.sWSqColor == b.sWSqColor &&
            a.sBSqColor == b.sBSqColor && a.enginePath == b.enginePath && a.depth == b.depth &&
            a.time == b.time && a.language == b.language && a.humanPlaysWhite == b.humanPlaysWhite &&
-           a.strength == b.strength && a.windowGeometry == b.windowGeometry;
+           a.strength == b.strength && a.windowGeometry == b.windowGeometry &&
+           a.alwaysQueen == b.alwaysQueen && a.timeControl == b.timeControl &&
+           a.personTimeControl == b.personTimeControl && a.playOnAfterFlag == b.playOnAfterFlag;
 }
 
 // Values that no element of a written file leaves in place.
@@ -57,6 +62,9 @@ SettingsValues unlikely() {
     v.strength = {true, -777, -777};
     v.windowGeometry = QRect(-9, -9, 3, 3);
     v.alwaysQueen = false;
+    v.timeControl = TimeControl::hourglass(7);
+    v.personTimeControl = TimeControl::fischer(11, 13);
+    v.playOnAfterFlag = true;
     return v;
 }
 
@@ -79,7 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    first.strength.elo >= V::MinElo && first.strength.elo <= V::MaxElo &&
                    first.strength.skillLevel >= V::MinSkillLevel &&
                    first.strength.skillLevel <= V::MaxSkillLevel && first.wSqColor.isValid() &&
-                   first.bSqColor.isValid(),
+                   first.bSqColor.isValid() && first.timeControl.isValid() &&
+                   first.timeControl.kind() != TimeControl::Kind::Unknown &&
+                   (!first.personTimeControl ||
+                    (first.personTimeControl->isValid() &&
+                     first.personTimeControl->kind() != TimeControl::Kind::Unknown)),
                show(first));
     const QByteArray written = writeSettingsXml(first);
     bool fullyRead = false;

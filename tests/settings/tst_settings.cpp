@@ -113,6 +113,9 @@ void SettingsTest::missingFile() {
     QCOMPARE(settings.strength, EngineStrength());
     QVERIFY(!settings.strength.limited);
     QVERIFY(!settings.windowGeometry.isValid());
+    QCOMPARE(settings.timeControl, TimeControl());
+    QVERIFY(!settings.personTimeControl);
+    QVERIFY(!settings.playOnAfterFlag);
     QCOMPARE(settings.parentWidget(), owner);
     QVERIFY(settings.isWindow());
     QCOMPARE(settings.windowModality(), Qt::ApplicationModal);
@@ -299,6 +302,23 @@ void SettingsTest::fileValues_data() {
         {"alwaysQueen", "1", "1"},
         {"alwaysQueen", "", "1"},
         {"alwaysQueen", "no", "1"},
+        {"timeControl", "300+3", "300+3"},
+        {"timeControl", " 40/5400+30:1800+30 ", "40/5400+30:1800+30"},
+        {"timeControl", "300+0", "300"},
+        {"timeControl", "*180", "*180"},
+        {"timeControl", "-", "-"},
+        {"timeControl", "", "-"},
+        {"timeControl", "?", "-"},
+        {"timeControl", "0/300", "-"},
+        {"timeControl", "5 minutes", "-"},
+        {"personTimeControl", "600+5", "600+5"},
+        {"personTimeControl", "-", "-"},
+        {"personTimeControl", "", "same"},
+        {"personTimeControl", "?", "same"},
+        {"personTimeControl", "-300", "same"},
+        {"playOnAfterFlag", "1", "1"},
+        {"playOnAfterFlag", "0", "0"},
+        {"playOnAfterFlag", "yes", "0"},
     };
     for (const auto& row : rows)
         QTest::addRow("%s \"%s\"", row.element, row.text)
@@ -325,6 +345,10 @@ void SettingsTest::fileValues() {
          g.isValid() ? QString("%1,%2,%3,%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
                      : QString()},
         {"alwaysQueen", settings.alwaysQueen ? "1" : "0"},
+        {"timeControl", settings.timeControl.text()},
+        {"personTimeControl",
+         settings.personTimeControl ? settings.personTimeControl->text() : QString("same")},
+        {"playOnAfterFlag", settings.playOnAfterFlag ? "1" : "0"},
     };
     QVERIFY(read.contains(element));
     QTEST(read[element], "read");
@@ -351,6 +375,9 @@ void SettingsTest::writeThenRead() {
         settings.strength = {true, 1750, -3};
         settings.windowGeometry = QRect(-20, 40, 700, 500);
         settings.alwaysQueen = false;
+        settings.timeControl = *TimeControl::parse(u"40/5400+30:1800+30");
+        settings.personTimeControl = TimeControl::fischer(600, 5);
+        settings.playOnAfterFlag = true;
         StdoutCapture out;
         settings.writeSettings();
         QCOMPARE(out.text(), QByteArray());
@@ -374,6 +401,9 @@ void SettingsTest::writeThenRead() {
     QCOMPARE(settings.strength, EngineStrength({true, 1750, -3}));
     QCOMPARE(settings.windowGeometry, QRect(-20, 40, 700, 500));
     QVERIFY(!settings.alwaysQueen);
+    QCOMPARE(settings.timeControl.text(), QString("40/5400+30:1800+30"));
+    QCOMPARE(settings.personTimeControl, TimeControl::fischer(600, 5));
+    QVERIFY(settings.playOnAfterFlag);
 }
 
 // A reader turns a carriage return into a line feed unless it was written as a reference.
@@ -406,10 +436,12 @@ void SettingsTest::writtenFileLayout() {
     const QByteArray xml = ScratchDir::settingsText();
     QVERIFY(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Board2D>\n"));
     QCOMPARE(elementNames(xml),
-             QStringList({"Board2D", "wSqColor", "bSqColor", "font", "piecePath", "wSqPath",
-                          "bSqPath", "sWSqColor", "sBSqColor", "enginePath", "depth", "time",
-                          "language", "playerSide", "limitStrength", "elo", "skillLevel",
-                          "windowGeometry", "alwaysQueen"}));
+             QStringList({"Board2D",           "wSqColor",       "bSqColor",      "font",
+                          "piecePath",         "wSqPath",        "bSqPath",       "sWSqColor",
+                          "sBSqColor",         "enginePath",     "depth",         "time",
+                          "language",          "playerSide",     "limitStrength", "elo",
+                          "skillLevel",        "windowGeometry", "alwaysQueen",   "timeControl",
+                          "personTimeControl", "playOnAfterFlag"}));
     QVERIFY(xml.contains("\n    <wSqColor>#eeeed2</wSqColor>\n"));
     QVERIFY(xml.contains("\n    <bSqColor>#010203</bSqColor>\n"));
     QVERIFY(xml.contains("\n    <sWSqColor>1</sWSqColor>\n"));
@@ -421,6 +453,11 @@ void SettingsTest::writtenFileLayout() {
     QVERIFY(xml.contains("\n    <elo>1500</elo>\n"));
     QVERIFY(xml.contains("\n    <skillLevel>10</skillLevel>\n"));
     QVERIFY(xml.contains("\n    <alwaysQueen>1</alwaysQueen>\n"));
+    // No clock by default: the engine plays by depth and time, as ever.
+    QVERIFY(xml.contains("\n    <timeControl>-</timeControl>\n"));
+    QVERIFY(xml.contains("\n    <personTimeControl></personTimeControl>\n") ||
+            xml.contains("\n    <personTimeControl/>\n"));
+    QVERIFY(xml.contains("\n    <playOnAfterFlag>0</playOnAfterFlag>\n"));
     QVERIFY(xml.contains("<font>" + settings.font.toString().toUtf8() + "</font>"));
     // Empty strings still give their element.
     QVERIFY(xml.contains("\n    <piecePath></piecePath>\n") ||

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -19,11 +20,12 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QScopeGuard>
 #include <QTranslator>
 #include <QtTest>
 
@@ -60,8 +62,10 @@ struct Asked {
     QString start;
 };
 
-void collectDebug(QtMsgType, const QMessageLogContext&, const QString& message) {
-    debugLines << message;
+// The window's own debug lines; the platform's warnings (an offscreen window cannot pass on
+// size hints) are not the window's to count.
+void collectDebug(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtDebugMsg) debugLines << message;
 }
 
 // Runs `action` on the next modal dialog of type T as soon as it is shown.
@@ -109,6 +113,9 @@ private slots:
     void strengthControl_data();
     void strengthControl();
     void strengthChosen();
+    void timeControlShown_data();
+    void timeControlShown();
+    void timeControlChosen();
     void labelsFit_data();
     void labelsFit();
 
@@ -178,7 +185,8 @@ void SettingsWindowTest::form() {
     settings->show();
     QVERIFY(QTest::qWaitForWindowExposed(settings));
     QVERIFY(settings->width() >= 314 && settings->height() >= 288);
-    QCOMPARE(settings->minimumSize(), settings->layout()->minimumSize());
+    // The engine note changes as its options are read, and the layouts follow over events.
+    QTRY_COMPARE(settings->minimumSize(), settings->layout()->minimumSize());
 
     auto* tabs = find<QTabWidget>("tabWidget");
     QCOMPARE(tabs->count(), 2);
@@ -194,7 +202,7 @@ void SettingsWindowTest::form() {
         if (child->isWidgetType()) order << child->objectName();
     QCOMPARE(order, QStringList({"radioButtonW", "radioButtonB", "label_6", "label_7", "lineEdit",
                                  "pushButtonEnginePath", "label_8", "spinBoxDepth", "spinBoxTime",
-                                 "groupBoxStrength", "checkBoxQueen"}));
+                                 "groupBoxStrength", "checkBoxQueen", "groupBoxTimeControl"}));
     struct Placed {
         const char* name;
         int row, column;
@@ -212,6 +220,7 @@ void SettingsWindowTest::form() {
         {"pushButtonEnginePath", 4, 2, "Search"},
         {"groupBoxStrength", 5, 0, ""},
         {"checkBoxQueen", 6, 0, "Always promote to a queen"},
+        {"groupBoxTimeControl", 7, 0, ""},
     };
     auto* generalGrid = qobject_cast<QGridLayout*>(find<QWidget>("general")->layout());
     QVERIFY(generalGrid);
@@ -756,6 +765,149 @@ void SettingsWindowTest::strengthChosen() {
                          "    <skillLevel>40</skillLevel>"));
 }
 
+// A stored control is shown in the simplest form that holds it, with what it means.
+void SettingsWindowTest::timeControlShown_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("choice"); // none, Fischer, sessions, custom
+    QTest::addColumn<QList<int>>("spins");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("none") << "-" << 0 << QList<int>() << "No time control";
+    QTest::newRow("Fischer") << "300+3" << 1 << QList<int>{5, 3} << "5+3";
+    QTest::newRow("sudden death") << "5400" << 1 << QList<int>{90, 0} << "90+0";
+    QTest::newRow("two sessions") << "40/5400+30:1800+30" << 2 << QList<int>{40, 90, 30, 30}
+                                  << "40 moves in 90 min, then 30 min, +30 s per move";
+    QTest::newRow("a repeating session")
+        << "20/3600" << 2 << QList<int>{20, 60, 0, 0} << "20 moves in 60 min, repeating";
+    QTest::newRow("seconds") << "90+1" << 3 << QList<int>() << "1:30+1";
+    QTest::newRow("increments by session") << "40/5400+30:1800" << 3 << QList<int>()
+                                           << "40 moves in 90 min (+30 s per move), then 30 min";
+    QTest::newRow("three sessions") << "40/7200:20/3600:1800" << 3 << QList<int>()
+                                    << "40 moves in 120 min, then 20 moves in 60 min, then 30 min";
+    QTest::newRow("hourglass") << "*180" << 3 << QList<int>() << "Hourglass, 3 min each";
+}
+
+void SettingsWindowTest::timeControlShown() {
+    QFETCH(QString, stored);
+    QFETCH(int, choice);
+    QFETCH(QList<int>, spins);
+    writeFile("<Board2D><timeControl>" + stored.toUtf8() +
+              "</timeControl><personTimeControl>600</personTimeControl>"
+              "<playOnAfterFlag>1</playOnAfterFlag></Board2D>");
+    makeSettings();
+    settings->show();
+    QCOMPARE(find<QComboBox>("comboBoxTimeControl")->currentIndex(), choice);
+    QCOMPARE(find<QStackedWidget>("stackedTimeControl")->currentIndex(), choice);
+    const char* spinNames[2][4] = {{"spinBoxFischerMinutes", "spinBoxFischerIncrement"},
+                                   {"spinBoxSessionMoves", "spinBoxSessionMinutes",
+                                    "spinBoxSessionRest", "spinBoxSessionIncrement"}};
+    for (int i = 0; i < spins.size(); ++i)
+        QCOMPARE(find<QSpinBox>(spinNames[choice - 1][i])->value(), spins[i]);
+    if (choice == 2 && spins[2] == 0)
+        QCOMPARE(find<QSpinBox>("spinBoxSessionRest")->text(), QString("repeat"));
+    QCOMPARE(find<QLineEdit>("lineEditTimeControl")->text(), stored);
+    QTEST(find<QLabel>("labelTimeControl")->text(), "note");
+    // The engine's depth and time apply only without a clock.
+    QCOMPARE(find<QSpinBox>("spinBoxDepth")->isEnabled(), choice == 0);
+    QCOMPARE(find<QSpinBox>("spinBoxTime")->isEnabled(), choice == 0);
+    QVERIFY(find<QCheckBox>("checkBoxPersonTime")->isChecked());
+    QCOMPARE(find<QLineEdit>("lineEditPersonTime")->text(), QString("600"));
+    QCOMPARE(find<QLabel>("labelPersonTime")->text(), QString("10+0"));
+    QVERIFY(find<QCheckBox>("checkBoxPlayOn")->isChecked());
+    // OK without a change stores the same.
+    QMetaObject::invokeMethod(settings, "on_buttonBox_accepted");
+    QCOMPARE(settings->timeControl.text(), stored);
+    QCOMPARE(settings->personTimeControl, TimeControl::fischer(600));
+    QVERIFY(
+        ScratchDir::settingsText().contains("<timeControl>" + stored.toUtf8() + "</timeControl>"));
+}
+
+// Each way of choosing a control, the custom text's refusals holding OK back, and the odds.
+void SettingsWindowTest::timeControlChosen() {
+    makeSettings();
+    settings->show();
+    auto* choice = find<QComboBox>("comboBoxTimeControl");
+    auto* note = find<QLabel>("labelTimeControl");
+    auto* ok = find<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Ok);
+    const auto accept = [&] {
+        QTest::mouseClick(ok, Qt::LeftButton);
+        return settings->timeControl.text() + " " +
+               (settings->personTimeControl ? settings->personTimeControl->text()
+                                            : QString("same"));
+    };
+
+    choice->setCurrentIndex(1);
+    QCOMPARE(find<QStackedWidget>("stackedTimeControl")->currentWidget()->objectName(),
+             QString("pageFischer"));
+    find<QSpinBox>("spinBoxFischerMinutes")->setValue(3);
+    find<QSpinBox>("spinBoxFischerIncrement")->setValue(2);
+    QCOMPARE(note->text(), QString("3+2"));
+    QVERIFY(!find<QSpinBox>("spinBoxDepth")->isEnabled());
+    QCOMPARE(accept(), QString("180+2 same"));
+    QVERIFY(ScratchDir::settingsText().contains("<timeControl>180+2</timeControl>"));
+
+    settings->show();
+    choice->setCurrentIndex(2);
+    find<QSpinBox>("spinBoxSessionMoves")->setValue(40);
+    find<QSpinBox>("spinBoxSessionMinutes")->setValue(120);
+    find<QSpinBox>("spinBoxSessionRest")->setValue(0);
+    find<QSpinBox>("spinBoxSessionIncrement")->setValue(0);
+    QCOMPARE(note->text(), QString("40 moves in 120 min, repeating"));
+    QCOMPARE(accept(), QString("40/7200 same"));
+
+    // Custom text: refused with its reason, and OK waits until it reads.
+    settings->show();
+    choice->setCurrentIndex(3);
+    auto* custom = find<QLineEdit>("lineEditTimeControl");
+    QCOMPARE(custom->text(), QString("40/7200"));
+    custom->setText("0/300");
+    QCOMPARE(note->text(), QString("A session needs at least one move."));
+    QVERIFY(!ok->isEnabled());
+    custom->setText("?");
+    QVERIFY(note->text().contains("unknown control in stored games"));
+    QVERIFY(!ok->isEnabled());
+    custom->setText("*180");
+    QVERIFY(ok->isEnabled());
+
+    // The person's own control: refused text holds OK back too; the same as the game's is no
+    // odds.
+    auto* own = find<QCheckBox>("checkBoxPersonTime");
+    auto* ownText = find<QLineEdit>("lineEditPersonTime");
+    QVERIFY(!ownText->isEnabled());
+    QVERIFY(!find<QLabel>("labelPersonTime")->isVisible());
+    own->setChecked(true);
+    QVERIFY(ownText->isEnabled());
+    QCOMPARE(ownText->text(), QString("*180"));
+    ownText->setText("-5");
+    QCOMPARE(find<QLabel>("labelPersonTime")->text(),
+             QString("Times and move counts cannot be negative."));
+    QVERIFY(!ok->isEnabled());
+    ownText->setText("600+10");
+    QCOMPARE(find<QLabel>("labelPersonTime")->text(), QString("10+10"));
+    find<QCheckBox>("checkBoxPlayOn")->setChecked(true);
+    QCOMPARE(accept(), QString("*180 600+10"));
+    QVERIFY(settings->playOnAfterFlag);
+    const QByteArray xml = ScratchDir::settingsText();
+    QVERIFY(xml.contains("<timeControl>*180</timeControl>\n    <personTimeControl>600+10"
+                         "</personTimeControl>\n    <playOnAfterFlag>1</playOnAfterFlag>"));
+
+    settings->show();
+    ownText->setText("180");
+    QCOMPARE(accept(), QString("*180 180"));
+    settings->show();
+    ownText->setText(" *180");
+    QCOMPARE(accept(), QString("*180 same"));
+
+    // Cancel keeps what was applied.
+    settings->show();
+    choice->setCurrentIndex(0);
+    QTest::mouseClick(find<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Cancel),
+                      Qt::LeftButton);
+    QCOMPARE(settings->timeControl.text(), QString("*180"));
+    settings->show();
+    QCOMPARE(choice->currentIndex(), 3);
+    QVERIFY(!own->isChecked());
+}
+
 namespace {
 
 // The texts in the window that do not get the room they ask for.
@@ -776,6 +928,9 @@ QStringList cutTexts(QWidget* window) {
         } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
             text = group->title();
             needed = group->minimumSizeHint();
+        } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            text = combo->currentText();
+            needed = combo->sizeHint();
         } else if (qobject_cast<QSpinBox*>(widget) || qobject_cast<QTabBar*>(widget)) {
             text = widget->objectName();
             needed = widget->sizeHint();
@@ -847,6 +1002,12 @@ void SettingsWindowTest::labelsFit() {
         cut = cutTexts(settings);
         return cut;
     };
+    // Every kind of time control, with the person's own control and its note shown.
+    find<QCheckBox>("checkBoxPersonTime")->setChecked(true);
+    for (int choice : {0, 1, 2, 3}) {
+        find<QComboBox>("comboBoxTimeControl")->setCurrentIndex(choice);
+        QTRY_VERIFY2(settledCut().isEmpty(), qPrintable(cut.join("\n")));
+    }
     for (int tab : {0, 1}) {
         find<QTabWidget>("tabWidget")->setCurrentIndex(tab);
         QTRY_VERIFY2(settledCut().isEmpty(), qPrintable(cut.join("\n")));
