@@ -823,6 +823,8 @@ void SettingsWindowTest::timeControlShown() {
 
 // Each way of choosing a control, the custom text's refusals holding OK back, and the odds.
 void SettingsWindowTest::timeControlChosen() {
+    // A settings file in the run directory is the one OK writes.
+    writeFile("<Board2D></Board2D>");
     makeSettings();
     settings->show();
     auto* choice = find<QComboBox>("comboBoxTimeControl");
