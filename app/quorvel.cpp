@@ -154,23 +154,23 @@ void Quorvel::showRightText(const QString& message) {
         qDebug() << "Error: QPlaintext 'right' not initialized!";
 }
 
-void Quorvel::showBottomText(const QString& message) {
+void Quorvel::showSearchInfo(const uci::SearchInfo& info) {
     if (!ui->bottom) {
         qDebug() << "Error: QPlaintext 'bottom' not initialized!";
         return;
     }
     if (columnNames.isEmpty()) {
-        setBottomHeader(message);
+        setBottomHeader(info.fields);
     } else if (columnNames.size() == 1) {
         // A one-name header is usually a remark; the next line's names replace it.
         columnNames.clear();
-        setBottomHeader(message);
+        setBottomHeader(info.fields);
     }
-    addBottomRow(message);
+    addBottomRow(info.fields);
 }
 
-void Quorvel::setBottomHeader(const QString& message) {
-    columnNames << columnNamesOf(uci::parseInfo(message));
+void Quorvel::setBottomHeader(const QList<uci::InfoField>& fields) {
+    columnNames << columnNamesOf(fields);
     QTableWidget* table = ui->bottom;
     table->setColumnCount(int(columnNames.size()));
     const int count = table->columnCount();
@@ -183,11 +183,10 @@ void Quorvel::setBottomHeader(const QString& message) {
     }
 }
 
-void Quorvel::addBottomRow(const QString& message) {
+void Quorvel::addBottomRow(const QList<uci::InfoField>& fields) {
     QTableWidget* table = ui->bottom;
     const int row = table->rowCount();
     table->insertRow(row);
-    const QList<uci::InfoField> fields = uci::parseInfo(message);
     for (int column = 0; column < columnNames.size(); ++column) {
         const QString value = cellValue(fields, columnNames.at(column));
         if (!value.isEmpty()) table->setItem(row, column, new QTableWidgetItem(value));
@@ -259,7 +258,7 @@ void Quorvel::startEngine() {
     }
     engine = new Engine(engineBounds, this);
     connect(engine, &Engine::updateRightText, this, &Quorvel::showRightText);
-    connect(engine, &Engine::updateBottomText, this, &Quorvel::showBottomText);
+    connect(engine, &Engine::searchInfo, this, &Quorvel::showSearchInfo);
     connect(engine, &Engine::searchingChanged, ui->actionMove_now, &QAction::setEnabled);
     // Queued, so that a message box never runs inside the engine's own reading.
     connect(

@@ -51,7 +51,7 @@ protected:
 
 private slots:
     void showRightText(const QString& message);
-    void showBottomText(const QString& message);
+    void showSearchInfo(const uci::SearchInfo& info);
     void changeLabel(const bool& label, const QString& text);
     void showSettings();
     void showAbout();
@@ -70,8 +70,8 @@ private slots:
 
 private:
     void newGame();
-    void setBottomHeader(const QString& message);
-    void addBottomRow(const QString& message);
+    void setBottomHeader(const QList<uci::InfoField>& fields);
+    void addBottomRow(const QList<uci::InfoField>& fields);
     void engineLaunched(bool ok);
     void engineFailed(const QString& reason);
     void retireEngine();

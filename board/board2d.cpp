@@ -383,14 +383,10 @@ void Board2D::engineTurn() {
     waitingForEngine = true;
     showBusy();
     // The engine is told the record's game: its start and every move since, in UCI text.
-    const QString start =
-        game.startsFromStandardPosition() ? QString() : QString::fromStdString(game.startFen());
-    QStringList moves;
-    for (const PlayedMove& played : game.moves()) moves << QString::fromStdString(played.uci);
-    engine->search(start, moves, settings->depth, int(moveTimeMs));
+    engine->search(game.uciPosition(), {settings->depth, int(moveTimeMs)});
 }
 
-void Board2D::engineAnswered(const QString& text, const QList<int>& move) {
+void Board2D::engineAnswered(const uci::BestMove& best) {
     if (!waitingForEngine) return;
     waitingForEngine = false;
     // A game that ended while the engine thought (a resignation) takes no more moves.
@@ -399,18 +395,19 @@ void Board2D::engineAnswered(const QString& text, const QList<int>& move) {
         return;
     }
     showBusy();
-    Square from = move.value(0, NoSquare);
-    const MoveType promotion = move.size() > 2 ? MoveType(move[2]) : None;
+    Square from = best.move ? best.move->from : NoSquare;
+    const MoveType promotion =
+        best.move && best.move->promotion != Empty ? MoveType(best.move->promotion) : None;
     if (from == NoSquare) qDebug("Error: No move");
-    if (from == NoSquare && uci::isNoMove(text)) {
+    if (from == NoSquare && best.isNoMove()) {
         engineFailed(tr("The engine gave no move although it has legal moves."));
         return;
     }
-    if (from == NoSquare || !applyMove(from, move.value(1, NoSquare), promotion)) {
-        engineFailed(tr("The engine played an illegal move: %1.").arg(text));
+    if (from == NoSquare || !applyMove(from, best.move->to, promotion)) {
+        engineFailed(tr("The engine played an illegal move: %1.").arg(best.text));
         return;
     }
-    refreshSquare(move[0], false);
+    refreshSquare(best.move->from, false);
     ++engineMovesInARow;
     engineTurn();
 }

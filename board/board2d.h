@@ -3,6 +3,7 @@
 #include "gamerecord.h"
 #include "position.h"
 #include "types.h"
+#include "uciline.h"
 
 #include <QColor>
 #include <QFont>
@@ -141,7 +142,7 @@ private:
     void closeChooser();
     void engineTurn();
     void cancelSearch();
-    void engineAnswered(const QString& text, const QList<int>& move);
+    void engineAnswered(const uci::BestMove& best);
     void engineFailed(const QString& reason);
     void showBusy();
     QRect dragRect() const;

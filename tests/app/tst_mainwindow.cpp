@@ -2,6 +2,7 @@
 #include "quorvel.h"
 #include "scratchdir.h"
 #include "settings.h"
+#include "uciline.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -358,7 +359,8 @@ void MainWindowTest::infoTable() {
     QFETCH(Rows, rows);
     Quorvel window;
     for (const QString& line : lines)
-        QMetaObject::invokeMethod(&window, "showBottomText", Q_ARG(QString, line));
+        QMetaObject::invokeMethod(&window, "showSearchInfo",
+                                  Q_ARG(uci::SearchInfo, uci::parseSearchInfo(line)));
     auto* table = window.findChild<QTableWidget*>("bottom");
     QStringList shownHeader;
     for (int c = 0; c < table->columnCount(); ++c)
@@ -380,7 +382,8 @@ void MainWindowTest::columnWidths() {
     Quorvel window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QMetaObject::invokeMethod(&window, "showBottomText", Q_ARG(QString, worked));
+    QMetaObject::invokeMethod(&window, "showSearchInfo",
+                              Q_ARG(uci::SearchInfo, uci::parseSearchInfo(worked)));
     auto* table = window.findChild<QTableWidget*>("bottom");
     for (int c = 0; c < 6; ++c)
         QCOMPARE(table->columnWidth(c), 60);
