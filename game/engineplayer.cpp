@@ -35,7 +35,7 @@ void EnginePlayer::launch() {
 void EnginePlayer::launchEnded(bool ok) {
     if (retiring || state != State::Starting) return;
     state = ok ? State::Ready : State::Failed;
-    if (ok) emit nameChanged(link->displayName());
+    if (ok && link->isRunning()) emit nameChanged(link->displayName());
     emit started(ok);
     if (!ok || retiring || !pendingLimits || !turnRecord) return;
     const uci::SearchLimits limits = *pendingLimits;
@@ -86,8 +86,8 @@ void EnginePlayer::answered(const uci::BestMove& best) {
     std::optional<Move> move;
     if (best.move) {
         const PieceCode promotion = best.move->promotion;
-        move = record.findMove(best.move->from, best.move->to,
-                               promotion == Empty ? Queen : promotion);
+        move =
+            record.findMove(best.move->from, best.move->to, promotion == Empty ? Queen : promotion);
         // A promotion piece named for a move that makes none ("e7e5q") is no move.
         if (move && promotion != Empty && move->type != MoveType(promotion)) move.reset();
     }

@@ -72,6 +72,9 @@ public:
     // A seat with no engine is a person's.
     void startGame(const std::optional<EngineConfig>& white,
                    const std::optional<EngineConfig>& black);
+    // A game between seats made elsewhere, which the controller takes over. A seat that is no
+    // person's and names itself gives the game its name.
+    void startGame(Player* white, Player* black);
     // A game from a file or the clipboard, between two people from its last position (its
     // stored result set aside: only what the rules decide ends it). The names are given; empty
     // ones fall back to "Player 1" and "Player 2". Its stored result and extra tags are kept
@@ -107,6 +110,7 @@ public:
     void stop();
     // Ends every engine for the program's end: allEnginesEnded() once none runs.
     void shutDown();
+    // An engine's process runs, in the game or on its way out.
     bool enginesRunning() const;
 
     const GameRecord& record() const { return game; }
@@ -165,8 +169,9 @@ private:
     };
 
     // Puts new seats in place of the old ones, which are retired.
-    void seat(const std::optional<EngineConfig>& white, const std::optional<EngineConfig>& black);
+    void replaceSeats(Player* white, Player* black);
     Player* makeSeat(std::uint32_t side, const std::optional<EngineConfig>& engine);
+    void connectSeat(Player* seat);
     void retire(Player* seat);
     // Both seats become people's, the game as it stands; the engines are retired.
     void becomePeople();
@@ -211,3 +216,5 @@ private:
 };
 
 Q_DECLARE_METATYPE(PlayedMove)
+Q_DECLARE_METATYPE(GameResult)
+Q_DECLARE_METATYPE(GameEnd)
