@@ -142,6 +142,11 @@ Quorvel::Quorvel(QWidget* parent)
         board->setFlipped(!controller->isHuman(White) && controller->isHuman(Black));
     });
     connect(controller, &GameController::message, this, &Quorvel::showRightText);
+    // Between two engines the table follows the side that thinks: each search starts it anew.
+    connect(controller, &GameController::turnStarted, this, [this](std::uint32_t, bool human) {
+        if (!human && !controller->isHuman(White) && !controller->isHuman(Black))
+            ui->bottom->setRowCount(0);
+    });
     connect(controller, &GameController::searchInfo, this,
             [this](std::uint32_t, const uci::SearchInfo& info) { showSearchInfo(info); });
     connect(controller, &GameController::playerNameChanged, this,

@@ -1,9 +1,11 @@
 #include "fakeengine.h"
 #include "gametest.h"
 
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTableWidget>
 
@@ -35,6 +37,10 @@ private slots:
     void exitDuringASearch();
     void windowDestroyedDuringASearch();
     void tableKeepsTheNewestRows();
+
+    void engineMatchFromTheMenu();
+    void stopAMatch();
+    void faultInAMatch();
 };
 
 void GameTest::noEngineAtThePath_data() {
@@ -487,6 +493,105 @@ void GameTest::tableKeepsTheNewestRows() {
     QCOMPARE(table->rowCount(), 10);
     QCOMPARE(table->item(0, 0)->text(), QString("21"));
     QCOMPARE(table->item(9, 0)->text(), QString("30"));
+}
+
+namespace {
+
+QString labelText(Game& game, const char* name) {
+    return game.widget<QLabel>(name)->text();
+}
+
+bool enabled(Game& game, const char* action) {
+    return game.window->findChild<QAction*>(action)->isEnabled();
+}
+
+} // namespace
+
+// Two fake engines, each playing the first legal move of its position, draw by threefold
+// repetition after 23 half-moves: shown move by move, both processes gone afterwards, and the
+// game, left between people, saved with both engines' names.
+void GameTest::engineMatchFromTheMenu() {
+    Game game(settingsXml(QUORVEL_FAKE_ENGINE));
+    FakeEngine fake;
+    MessageBoxCloser boxes;
+    QSignalSpy moves(game.controller(), &GameController::moveMade);
+    game.trigger("actionNew_game_engines");
+    QVERIFY(game.controller()->engine(White) && game.controller()->engine(Black));
+    const qint64 pids[2] = {game.controller()->engine(White)->processId(),
+                            game.controller()->engine(Black)->processId()};
+    QVERIFY(pids[0] != pids[1]);
+    QVERIFY(!game.board()->flipped);
+    QVERIFY(!enabled(game, "actionResign"));
+    QVERIFY(!enabled(game, "actionTake_back"));
+    QVERIFY(enabled(game, "actionStop"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(game.paneLines().last(), QString("Draw by threefold repetition."),
+                              3 * HangMarginMs);
+    QCOMPARE(moves.size(), 23);
+    QCOMPARE(game.record().plyCount(), 23);
+    QCOMPARE(game.paneLines().filter(QRegularExpression("^(White|Black): ")).size(), 23);
+    QCOMPARE(game.paneLines().count("FakeEngine 1.0"), 2);
+    QCOMPARE(labelText(game, "labelWhite"), QString("FakeEngine 1.0"));
+    QCOMPARE(labelText(game, "labelBlack"), QString("FakeEngine 1.0"));
+    // The table shows the search of the side that thought last: one line.
+    QCOMPARE(game.widget<QTableWidget>("bottom")->rowCount(), 1);
+    QTRY_VERIFY(processGone(pids[0]) && processGone(pids[1]));
+    QTRY_VERIFY(game.engines().isEmpty());
+    QVERIFY(game.betweenPeople());
+    QVERIFY(!enabled(game, "actionStop"));
+    QVERIFY(enabled(game, "actionTake_back"));
+
+    game.trigger("actionCopy_game");
+    const QString pgn = QGuiApplication::clipboard()->text();
+    QVERIFY(pgn.contains("[White \"FakeEngine 1.0\"]\n[Black \"FakeEngine 1.0\"]"));
+    QVERIFY(pgn.contains("[Result \"1/2-1/2\"]"));
+    QVERIFY(boxes.texts.isEmpty());
+}
+
+// "Stop" while an engine thinks: both engines go, the game stays on the board, and people play
+// it on.
+void GameTest::stopAMatch() {
+    Game game(settingsXml(QUORVEL_FAKE_ENGINE, 10, 60));
+    FakeEngine fake("on go\nsay info depth 1 score cp 0 pv e2e4\n");
+    MessageBoxCloser boxes;
+    game.trigger("actionNew_game_engines");
+    QTRY_VERIFY_WITH_TIMEOUT(enabled(game, "actionMove_now"), 3 * HangMarginMs);
+    QVERIFY(game.controller()->isBusy());
+    QCOMPARE(game.board()->cursor().shape(), Qt::BusyCursor);
+    const QList<Engine*> engines = game.engines();
+    QCOMPARE(engines.size(), 2);
+    const qint64 pids[2] = {engines[0]->processId(), engines[1]->processId()};
+
+    game.trigger("actionStop");
+    QCOMPARE(game.paneLines().last(), QString("Stopped. The game goes on between two people."));
+    QVERIFY(!enabled(game, "actionStop"));
+    QVERIFY(!enabled(game, "actionMove_now"));
+    QVERIFY(enabled(game, "actionResign"));
+    QCOMPARE(game.board()->cursor().shape(), Qt::ArrowCursor);
+    QTRY_VERIFY(processGone(pids[0]) && processGone(pids[1]));
+    game.drag(sq("e2"), sq("e4"));
+    game.drag(sq("e7"), sq("e5"));
+    QCOMPARE(uciMoves(game), QStringList({"e2e4", "e7e5"}));
+    QCOMPARE(labelText(game, "labelWhite"), QString("FakeEngine 1.0"));
+    QVERIFY(boxes.texts.isEmpty());
+}
+
+// The engine that fails is named with its side; its label says so; the other engine goes too.
+void GameTest::faultInAMatch() {
+    Game game(settingsXml(QUORVEL_FAKE_ENGINE));
+    FakeEngine fake("on go\nexit 0\n");
+    MessageBoxCloser boxes;
+    game.trigger("actionNew_game_engines");
+    QTRY_COMPARE_WITH_TIMEOUT(game.paneLines().last(),
+                              QString("The game is stopped. Start a new game from the File menu."),
+                              3 * HangMarginMs);
+    QVERIFY(game.paneLines().contains("White (FakeEngine 1.0): The engine quit unexpectedly."));
+    QCOMPARE(labelText(game, "labelWhite"), QString("FakeEngine 1.0 (failed)"));
+    QCOMPARE(labelText(game, "labelBlack"), QString("FakeEngine 1.0"));
+    QTRY_VERIFY(game.engines().isEmpty());
+    QVERIFY(!enabled(game, "actionStop"));
+    QVERIFY(!enabled(game, "actionTake_back"));
+    QVERIFY(boxes.texts.isEmpty());
 }
 
 QTEST_MAIN(GameTest)

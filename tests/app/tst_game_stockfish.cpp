@@ -2,6 +2,7 @@
 #include "notation.h"
 #include "replay.h"
 
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTableWidget>
@@ -29,6 +30,7 @@ private slots:
     void moveNowAnswersEarly();
     void searchWithoutLimitsIsStopped();
     void takeBackAndResignation();
+    void engineMatchToItsEnd();
 };
 
 void StockfishGameTest::wholeGameWithTheMouse() {
@@ -282,6 +284,37 @@ void StockfishGameTest::takeBackAndResignation() {
     QTRY_COMPARE_WITH_TIMEOUT(game.record().plyCount(), 4, HangMarginMs);
     QVERIFY(!game.controller()->isStopped());
     QVERIFY(boxes.texts.isEmpty());
+}
+
+// Two Stockfish processes play a pasted rook ending from the menu to its end by the rules; both
+// processes are gone afterwards.
+void StockfishGameTest::engineMatchToItsEnd() {
+    if (!QFile::exists(stockfish)) QFAIL("Stockfish is not installed at /usr/games/stockfish");
+    Game game(settingsXml(stockfish, 8, 1));
+    game.window->setEngineBounds(EngineBounds{});
+    MessageBoxCloser boxes;
+    QGuiApplication::clipboard()->setText("8/8/8/4k3/8/8/8/R3K3 w - - 0 1");
+    game.trigger("actionPaste");
+    game.trigger("actionNew_game_engines");
+    const qint64 pids[2] = {game.controller()->engine(White)->processId(),
+                            game.controller()->engine(Black)->processId()};
+    QVERIFY(pids[0] > 0 && pids[1] > 0 && pids[0] != pids[1]);
+
+    QTRY_VERIFY_WITH_TIMEOUT(game.record().isFinished(), 120000);
+    const GameRecord& record = game.record();
+    QVERIFY(record.end() != GameEnd::Resignation && record.end() != GameEnd::Recorded);
+    QCOMPARE(game.paneLines().last(), GameController::endText(record));
+    QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString("Stockfish 15.1"));
+    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Stockfish 15.1"));
+    // Every move is legal in Quorvel's own model of the game, from the pasted position.
+    QString refused;
+    replayUci(uciMoves(game), &refused, record.startFen());
+    QVERIFY2(refused.isEmpty(), qPrintable(refused));
+    QTRY_VERIFY_WITH_TIMEOUT(processGone(pids[0]) && processGone(pids[1]), HangMarginMs);
+    QVERIFY(game.engines().isEmpty());
+    QVERIFY(boxes.texts.isEmpty());
+    qInfo().noquote() << "game:" << record.uciMoves().c_str() << "-"
+                      << GameController::endText(record);
 }
 
 QTEST_MAIN(StockfishGameTest)
