@@ -2,10 +2,13 @@
 #include "ui_quorvel.h"
 
 #include "about.h"
+#include "apppaths.h"
 #include "board2d.h"
+#include "boardbinding.h"
+#include "gamecontroller.h"
 #include "gamelistdialog.h"
 #include "settings.h"
-#include "uciline.h"
+#include "settingsstore.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -13,19 +16,19 @@
 #include <QDebug>
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QScreen>
 #include <QStyle>
-#include <QPointer>
 #include <QTableWidgetItem>
 #include <QTimer>
+
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -87,62 +90,101 @@ private:
     QLabel* label;
 };
 
+void tellUser(const QString& text) {
+    QMessageBox box;
+    box.setText(text);
+    box.exec();
+}
+
 } // namespace
 
 Quorvel::Quorvel(QWidget* parent)
-    : QMainWindow(parent), board(nullptr), ui(new Ui::Quorvel), settings(new Settings(this)) {
+    : QMainWindow(parent), ui(new Ui::Quorvel), store(new SettingsStore(this)),
+      settings(new Settings(store, this)), controller(new GameController(this)),
+      board(new Board2D) {
     ui->setupUi(this);
     setMinimumSize(MinimumWidth, MinimumHeight);
     new ElidedLabelText(ui->labelWhite);
     new ElidedLabelText(ui->labelBlack);
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
-    if (Settings::geometryOnScreen(settings->windowGeometry, screens))
-        setGeometry(settings->windowGeometry);
+    if (SettingsStore::geometryOnScreen(store->values().windowGeometry, screens))
+        setGeometry(store->values().windowGeometry);
+
+    // The board shows the controller's game and hands it the person's moves.
+    board->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    ui->gridLayout->addWidget(board, 0, 0, 2, 1);
+    board->setLook(boardLook());
+    board->setAlwaysQueen(store->values().alwaysQueen);
+    controller->setSearchLimits(searchLimits());
+    bindBoard(*controller, *board);
+
+    // The menus call the controller.
     connect(ui->actionSettings, &QAction::triggered, this, &Quorvel::showSettings);
     connect(ui->actionAbout, &QAction::triggered, this, &Quorvel::showAbout);
     connect(ui->actionNew_game, &QAction::triggered, this, &Quorvel::againstHuman);
     connect(ui->actionNew_game_against_computer, &QAction::triggered, this, &Quorvel::startEngine);
+    connect(ui->actionNew_game_engines, &QAction::triggered, this, &Quorvel::engineMatch);
     connect(ui->actionMove_now, &QAction::triggered, this, &Quorvel::moveNow);
+    connect(ui->actionStop, &QAction::triggered, this, &Quorvel::stopGame);
     connect(ui->actionOpen_game, &QAction::triggered, this, &Quorvel::openGame);
     connect(ui->actionSave_game, &QAction::triggered, this, &Quorvel::saveGame);
     connect(ui->actionCopy_position, &QAction::triggered, this, &Quorvel::copyPosition);
     connect(ui->actionCopy_game, &QAction::triggered, this, &Quorvel::copyGame);
     connect(ui->actionPaste, &QAction::triggered, this, &Quorvel::pasteGame);
-    ui->actionMove_now->setEnabled(false);
     connect(ui->actionTake_back, &QAction::triggered, this, &Quorvel::takeBack);
     connect(ui->actionResign, &QAction::triggered, this, &Quorvel::resign);
     connect(ui->actionFlip_board, &QAction::triggered, this, &Quorvel::flipBoard);
-    connect(settings, &Settings::applied, this, [this] {
-        if (board) board->settingsApplied();
-        // The sides may have changed, and with them what a take-back takes.
-        updateGameActions();
+
+    // The controller's news reaches the views.
+    connect(controller, &GameController::gameStarted, this, [this] {
+        clearPanes();
+        // Turned so that a person playing Black against an engine has Black at the bottom.
+        board->setFlipped(!controller->isHuman(White) && controller->isHuman(Black));
     });
+    connect(controller, &GameController::message, this, &Quorvel::showRightText);
+    // Between two engines the table follows the side that thinks: each search starts it anew.
+    connect(controller, &GameController::turnStarted, this, [this](std::uint32_t, bool human) {
+        if (!human && !controller->isHuman(White) && !controller->isHuman(Black))
+            ui->bottom->setRowCount(0);
+    });
+    connect(controller, &GameController::searchInfo, this,
+            [this](std::uint32_t, const uci::SearchInfo& info) { showSearchInfo(info); });
+    connect(controller, &GameController::playerNameChanged, this,
+            [this](std::uint32_t side, const QString& name) { changeLabel(side == Black, name); });
+    connect(controller, &GameController::playerFailed, this, [this](std::uint32_t side) {
+        changeLabel(side == Black, tr("%1 (failed)").arg(controller->playerName(side)));
+    });
+    connect(controller, &GameController::startFailed, this, &tellUser);
+    connect(controller, &GameController::stateChanged, this, &Quorvel::updateGameActions);
+    connect(store, &SettingsStore::applied, this, &Quorvel::settingsApplied);
+
     againstHuman();
 }
 
 Quorvel::~Quorvel() {
-    // Engines go first, so that a process still running is ended before anything else.
-    engine = nullptr;
-    qDeleteAll(findChildren<Engine*>(Qt::FindDirectChildrenOnly));
+    // The engines go first, so that a process still running is ended before anything else.
+    delete controller;
+    controller = nullptr;
     delete ui;
 }
 
+void Quorvel::setEngineBounds(const EngineBounds& bounds) {
+    engineBounds = bounds;
+    controller->setEngineBounds(bounds);
+}
+
 void Quorvel::closeEvent(QCloseEvent* event) {
-    settings->rememberWindowGeometry(normalGeometry());
-    retireEngine();
-    bool running = false;
-    for (Engine* old : findChildren<Engine*>(Qt::FindDirectChildrenOnly)) {
-        if (old->hasEnded() || !old->isRunning()) continue;
-        running = true;
-        connect(old, &Engine::ended, this, &QWidget::close, Qt::UniqueConnection);
-    }
-    if (!running) {
+    store->rememberWindowGeometry(normalGeometry());
+    controller->shutDown();
+    if (!controller->enginesRunning()) {
         QMainWindow::closeEvent(event);
         emit closed();
         return;
     }
     // Closed for real once the last engine has gone, within its exit bound.
+    connect(controller, &GameController::allEnginesEnded, this, &QWidget::close,
+            Qt::UniqueConnection);
     event->ignore();
     hide();
 }
@@ -154,23 +196,23 @@ void Quorvel::showRightText(const QString& message) {
         qDebug() << "Error: QPlaintext 'right' not initialized!";
 }
 
-void Quorvel::showBottomText(const QString& message) {
+void Quorvel::showSearchInfo(const uci::SearchInfo& info) {
     if (!ui->bottom) {
         qDebug() << "Error: QPlaintext 'bottom' not initialized!";
         return;
     }
     if (columnNames.isEmpty()) {
-        setBottomHeader(message);
+        setBottomHeader(info.fields);
     } else if (columnNames.size() == 1) {
         // A one-name header is usually a remark; the next line's names replace it.
         columnNames.clear();
-        setBottomHeader(message);
+        setBottomHeader(info.fields);
     }
-    addBottomRow(message);
+    addBottomRow(info.fields);
 }
 
-void Quorvel::setBottomHeader(const QString& message) {
-    columnNames << columnNamesOf(uci::parseInfo(message));
+void Quorvel::setBottomHeader(const QList<uci::InfoField>& fields) {
+    columnNames << columnNamesOf(fields);
     QTableWidget* table = ui->bottom;
     table->setColumnCount(int(columnNames.size()));
     const int count = table->columnCount();
@@ -183,11 +225,10 @@ void Quorvel::setBottomHeader(const QString& message) {
     }
 }
 
-void Quorvel::addBottomRow(const QString& message) {
+void Quorvel::addBottomRow(const QList<uci::InfoField>& fields) {
     QTableWidget* table = ui->bottom;
     const int row = table->rowCount();
     table->insertRow(row);
-    const QList<uci::InfoField> fields = uci::parseInfo(message);
     for (int column = 0; column < columnNames.size(); ++column) {
         const QString value = cellValue(fields, columnNames.at(column));
         if (!value.isEmpty()) table->setItem(row, column, new QTableWidgetItem(value));
@@ -212,7 +253,9 @@ void Quorvel::changeLabel(const bool& label, const QString& text) {
         ui->labelWhite->setText(text);
 }
 
-void Quorvel::showSettings() { settings->show(); }
+void Quorvel::showSettings() {
+    settings->show();
+}
 
 void Quorvel::showAbout() {
     auto* about = new About(this);
@@ -221,161 +264,88 @@ void Quorvel::showAbout() {
     about->show();
 }
 
-namespace {
-
-void tellUser(const QString& text) {
-    QMessageBox box;
-    box.setText(text);
-    box.exec();
-}
-
-} // namespace
-
-void Quorvel::startEngine() {
+void Quorvel::clearPanes() {
     ui->bottom->setRowCount(0);
     ui->bottom->setColumnCount(0);
     ui->right->clear();
-    ui->labelWhite->setText(tr("Player 1"));
-    ui->labelBlack->setText(tr("Player 2"));
-    // After a game between two people the person takes the side chosen in the settings.
-    if (settings->whiteIsHuman == settings->blackIsHuman) {
-        settings->whiteIsHuman = settings->humanPlaysWhite;
-        settings->blackIsHuman = !settings->humanPlaysWhite;
-    }
     columnNames.clear();
-    // A game just opened or pasted is played on against the engine; any other starts afresh.
-    std::optional<GameRecord> resumed;
-    if (continueLoaded && board) resumed = board->record();
-    continueLoaded = false;
-    if (!resumed) loaded.reset();
-    newGame();
-    if (resumed) board->loadGame(*resumed);
-
-    if (!QFile::exists(settings->enginePath)) {
-        tellUser(tr("No engine to play against found! Please check path in settings. Starting a two "
-                    "player game."));
-        fallBackToPeople();
-        return;
-    }
-    engine = new Engine(engineBounds, this);
-    connect(engine, &Engine::updateRightText, this, &Quorvel::showRightText);
-    connect(engine, &Engine::updateBottomText, this, &Quorvel::showBottomText);
-    connect(engine, &Engine::searchingChanged, ui->actionMove_now, &QAction::setEnabled);
-    // Queued, so that a message box never runs inside the engine's own reading.
-    connect(
-        engine, &Engine::launched, this,
-        [this, started = QPointer<Engine>(engine)](bool ok) {
-            if (started && started == engine) engineLaunched(ok);
-        },
-        Qt::QueuedConnection);
-    // The board waits for the engine's start-up and asks it for moves; its faults come back here.
-    board->setEngine(engine);
-    engine->launch(settings->enginePath, settings->strength);
 }
 
-void Quorvel::engineLaunched(bool ok) {
-    if (!ok) {
-        tellUser(tr("Engine did not respond to initialization command. Starting a two player game."));
-        fallBackToPeople();
-        return;
-    }
-    if (engine->isRunning()) {
-        engineName = engine->displayName();
-        changeLabel(!settings->blackIsHuman, engineName);
-        engineLabel = settings->blackIsHuman ? ui->labelWhite : ui->labelBlack;
-        return;
-    }
-    qDebug() << "Engine not running.";
-    settings->whiteIsHuman = true;
-    settings->blackIsHuman = true;
-    retireEngine();
+EngineConfig Quorvel::engineConfig() const {
+    return {store->values().enginePath, store->values().strength};
 }
 
-// The game stops where it is; the person sees why and may start a new game at once.
-void Quorvel::engineFailed(const QString& reason) {
-    showRightText(reason);
-    showRightText(tr("The game is stopped. Start a new game from the File menu."));
-    if (engineLabel) engineLabel->setText(tr("%1 (failed)").arg(engineName));
-    retireEngine();
+uci::SearchLimits Quorvel::searchLimits() const {
+    // A time read from a hand-edited file must not overflow into a negative one.
+    const qint64 moveTimeMs =
+        std::clamp<qint64>(qint64(store->values().time) * 1000, INT_MIN, INT_MAX);
+    return {store->values().depth, int(moveTimeMs)};
 }
 
-void Quorvel::moveNow() {
-    if (engine) engine->stop();
+BoardLook Quorvel::boardLook() const {
+    const SettingsValues& values = store->values();
+    BoardLook look;
+    look.lightColour = values.wSqColor;
+    look.darkColour = values.bSqColor;
+    look.lightIsColour = values.sWSqColor;
+    look.darkIsColour = values.sBSqColor;
+    // Relative paths are found from the working folder first, then in the data folder; the
+    // images beside the program stand in for paths that lead nowhere.
+    look.lightImage = AppPaths::imagePath(values.wSqPath, QStringLiteral("media/wsq.png"));
+    look.darkImage = AppPaths::imagePath(values.bSqPath, QStringLiteral("media/bsq.png"));
+    look.pieceFolder = AppPaths::imagePath(values.piecePath, QStringLiteral("media"));
+    look.font = values.font;
+    return look;
 }
 
-// The engine is told to quit and is deleted once its process has gone; a search it was making
-// is stopped and its answer never read.
-void Quorvel::retireEngine() {
-    engineLabel = nullptr;
-    ui->actionMove_now->setEnabled(false);
-    updateGameActions();
-    if (!engine) return;
-    Engine* old = engine;
-    engine = nullptr;
-    if (board) board->setEngine(nullptr);
-    old->disconnect(this);
-    old->disconnect(ui->actionMove_now);
-    connect(old, &Engine::ended, old, &QObject::deleteLater);
-    old->quit();
+// The board's look, and for the game in progress the person's side and the search limits (a
+// search under way is asked again under them). The engine and its strength come with the next
+// game.
+void Quorvel::settingsApplied() {
+    board->setLook(boardLook());
+    board->setAlwaysQueen(store->values().alwaysQueen);
+    controller->setPersonSide(store->values().humanPlaysWhite ? White : Black);
+    controller->setSearchLimits(searchLimits());
 }
 
-void Quorvel::fallBackToPeople() {
-    const GameRecord kept = currentRecord();
-    const std::optional<LoadedGame> keptLoaded = loaded;
-    againstHuman();
-    board->loadGame(kept);
-    loaded = keptLoaded;
-    continueLoaded = loaded.has_value();
+void Quorvel::startEngine() {
+    controller->startAgainstEngine(store->values().humanPlaysWhite ? White : Black, engineConfig());
 }
 
 void Quorvel::againstHuman() {
-    loaded.reset();
-    continueLoaded = false;
-    ui->bottom->setRowCount(0);
-    ui->bottom->setColumnCount(0);
-    ui->right->clear();
-    settings->whiteIsHuman = true;
-    settings->blackIsHuman = true;
-    newGame();
+    controller->startPeople();
 }
 
-void Quorvel::newGame() {
-    if (board) {
-        qDebug() << "Deleting widget";
-        ui->gridLayout->removeWidget(board);
-        ui->centralWidget->repaint();
-        delete board;
-        board = nullptr;
-    }
-    // The old engine goes before the new board exists.
-    retireEngine();
-    board = new Board2D(settings);
-    if (!settings->whiteIsHuman)
-        board->flipped = true;
-    board->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    ui->gridLayout->addWidget(board, 0, 0, 2, 1);
-    connect(board, &Board2D::sendTextUI, this, &Quorvel::showRightText);
-    connect(board, &Board2D::engineFault, this, &Quorvel::engineFailed);
-    connect(board, &Board2D::gameChanged, this, &Quorvel::updateGameActions);
-    updateGameActions();
+// The engine of the settings, started twice: one process for each side.
+void Quorvel::engineMatch() {
+    controller->startEngineMatch(engineConfig(), engineConfig());
 }
 
-// Against the engine a search under way is given up first (the board does that).
 void Quorvel::takeBack() {
-    if (board && board->takeBackCount() > 0) board->takeBack(board->takeBackCount());
+    controller->takeBack();
 }
 
 void Quorvel::resign() {
-    if (board) board->resign(board->resigningSide());
+    controller->resign();
+}
+
+void Quorvel::moveNow() {
+    controller->moveNow();
+}
+
+void Quorvel::stopGame() {
+    controller->stop();
 }
 
 void Quorvel::flipBoard() {
-    if (board) board->setFlipped(!board->flipped);
+    board->setFlipped(!board->flipped);
 }
 
 void Quorvel::updateGameActions() {
-    ui->actionTake_back->setEnabled(board && board->takeBackCount() > 0);
-    ui->actionResign->setEnabled(board && !board->isStopped() && !board->record().isFinished());
+    ui->actionTake_back->setEnabled(controller->takeBackCount() > 0);
+    ui->actionResign->setEnabled(controller->canResign());
+    ui->actionMove_now->setEnabled(controller->canMoveNow());
+    ui->actionStop->setEnabled(controller->canStop());
 }
 
 void Quorvel::openGame() {
@@ -486,44 +456,27 @@ void Quorvel::refuse(const QString& headline, const QString& detail) {
 // The game goes on between two people from its last position; the file's result and event
 // stay with it until it changes.
 void Quorvel::showLoadedGame(const PgnGame& game, const QString& origin) {
-    LoadedGame kept{game.record.uciPosition(), game.record.result(), {}};
+    std::vector<PgnTag> extraTags;
     for (const char* name : {"Event", "Site", "Round"})
         if (const std::string value = game.tag(name); !value.empty() && value != "?")
-            kept.extraTags.push_back({name, GameFiles::decode(value).toStdString()});
-    GameRecord record = game.record;
-    record.settle(GameResult::Ongoing);
-
-    againstHuman();
-    loaded = std::move(kept);
-    continueLoaded = true;
-    board->loadGame(record);
-    const auto name = [](const std::string& tag, const QString& fallback) {
-        const QString text = GameFiles::decode(tag).trimmed();
-        return text.isEmpty() || text == QLatin1String("?") ? fallback : text;
-    };
-    ui->labelWhite->setText(name(game.tag("White"), tr("Player 1")));
-    ui->labelBlack->setText(name(game.tag("Black"), tr("Player 2")));
+            extraTags.push_back({name, GameFiles::decode(value).toStdString()});
+    controller->loadGame(game.record, GameFiles::decode(game.tag("White")),
+                         GameFiles::decode(game.tag("Black")), extraTags);
     showRightText(origin);
     if (const QString moves = GameFiles::moveList(game.record, game.record.result());
         !moves.isEmpty())
         showRightText(moves);
 }
 
-GameRecord Quorvel::currentRecord() const {
-    return board ? board->record() : GameRecord();
-}
-
 std::string Quorvel::currentPgn() const {
-    const GameRecord record = currentRecord();
+    const GameTags tags = controller->tags();
     GameFiles::SaveInfo info;
-    info.white = ui->labelWhite->text();
-    info.black = ui->labelBlack->text();
+    info.white = tags.white;
+    info.black = tags.black;
     info.date = QDate::currentDate();
-    if (loaded) {
-        if (loaded->uciPosition == record.uciPosition()) info.storedResult = loaded->storedResult;
-        info.extraTags = loaded->extraTags;
-    }
-    return GameFiles::pgnText(record, info);
+    info.storedResult = tags.storedResult;
+    info.extraTags = tags.extraTags;
+    return GameFiles::pgnText(controller->record(), info);
 }
 
 void Quorvel::saveGame() {
@@ -547,7 +500,7 @@ void Quorvel::saveGame() {
 }
 
 void Quorvel::copyPosition() {
-    QGuiApplication::clipboard()->setText(QString::fromStdString(currentRecord().fen()));
+    QGuiApplication::clipboard()->setText(QString::fromStdString(controller->record().fen()));
 }
 
 void Quorvel::copyGame() {

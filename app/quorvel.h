@@ -2,27 +2,32 @@
 
 #include "engine.h"
 #include "gamefiles.h"
-#include "gamerecord.h"
 #include "pgn.h"
+#include "uciline.h"
 
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
 
-#include <optional>
+#include <cstdint>
+#include <string>
 #include <string_view>
-#include <vector>
 
 class Board2D;
+class GameController;
 class QLabel;
 class Settings;
+class SettingsStore;
+struct BoardLook;
+struct EngineConfig;
 
 namespace Ui {
 class Quorvel;
 }
 
-// The main window: menus, side labels, the engine's text pane and information table,
-// and the board of the current game.
+// The main window: menus, side labels, the engine's text pane and information table, and the
+// board. It holds the wiring: the menus call the game controller, and the controller's signals
+// reach the views. The game itself is the controller's.
 class Quorvel : public QMainWindow {
     Q_OBJECT
 
@@ -35,9 +40,9 @@ public:
     static constexpr int MinimumHeight = 480;
 
     // The waits and limits every engine of this window gets (tests shorten them).
-    void setEngineBounds(const EngineBounds& bounds) { engineBounds = bounds; }
-    // The engine of the game in progress, if any.
-    Engine* currentEngine() const { return engine; }
+    void setEngineBounds(const EngineBounds& bounds);
+    // The game shown.
+    GameController* gameController() const { return controller; }
     // A game file larger than this is not read (tests make it small).
     void setMaxGameFileBytes(qint64 bytes) { maxGameFileBytes = bytes; }
 
@@ -52,22 +57,24 @@ signals:
     void closed();
 
 protected:
-    // An engine still running is ended first, with the window already off the screen.
+    // Engines still running are ended first, with the window already off the screen.
     void closeEvent(QCloseEvent* event) override;
 
 private slots:
     void showRightText(const QString& message);
-    void showBottomText(const QString& message);
+    void showSearchInfo(const uci::SearchInfo& info);
     void changeLabel(const bool& label, const QString& text);
     void showSettings();
     void showAbout();
     void startEngine();
     void againstHuman();
+    void engineMatch();
     void takeBack();
     void resign();
     void flipBoard();
     void updateGameActions();
     void moveNow();
+    void stopGame();
     void openGame();
     void saveGame();
     void copyPosition();
@@ -75,50 +82,32 @@ private slots:
     void pasteGame();
 
 private:
-    void newGame();
-    void setBottomHeader(const QString& message);
-    void addBottomRow(const QString& message);
-    void engineLaunched(bool ok);
-    void engineFailed(const QString& reason);
-    void retireEngine();
+    void clearPanes();
+    void setBottomHeader(const QList<uci::InfoField>& fields);
+    void addBottomRow(const QList<uci::InfoField>& fields);
+    void settingsApplied();
+    EngineConfig engineConfig() const;
+    uci::SearchLimits searchLimits() const;
+    BoardLook boardLook() const;
 
     // Loads the game or position a text holds (from the file of that name, or pasted when the
     // name is empty), after the person has picked one of several games; on any fault says why
     // (headline first) and keeps the current game.
     bool loadText(std::string_view text, const QString& fileName, const QString& headline);
-    // The game on the board between two people, from where it stands; origin for the pane.
+    // The game between two people from where it stands; origin for the pane.
     void showLoadedGame(const PgnGame& game, const QString& origin);
     void refuse(const QString& headline, const QString& detail);
-    // After an engine that cannot start: a game between two people, the game so far kept.
-    void fallBackToPeople();
-    // The game being played, as the board holds it.
-    GameRecord currentRecord() const;
     // The current game in PGN, as "Save game" and "Copy game" write it.
     std::string currentPgn() const;
 
-    Board2D* board;
     Ui::Quorvel* ui;
+    SettingsStore* store;
     Settings* settings;
+    GameController* controller;
+    Board2D* board;
     QStringList columnNames;
-    // The engine of the current game, a child of the window. An engine being ended stays a
-    // child until its process is gone.
-    Engine* engine = nullptr;
     EngineBounds engineBounds;
-    QLabel* engineLabel = nullptr;
-    QString engineName;
     bool scrollPending = false;
-
-    // A game opened or pasted: what the file said of it, kept while the game in play grows
-    // out of it, so that saving it again loses neither its event nor its result.
-    struct LoadedGame {
-        std::string uciPosition;       // the record as loaded
-        GameResult storedResult;       // the file's result, for as long as nothing changed
-        std::vector<PgnTag> extraTags; // Event, Site, Round
-    };
-    std::optional<LoadedGame> loaded;
-    // The game in play was opened or pasted and is played between two people: "New game
-    // against computer" plays it on rather than starting afresh.
-    bool continueLoaded = false;
     // The folder of the last game opened or saved.
     QString gameFolder;
     qint64 maxGameFileBytes = GameFiles::MaxFileBytes;

@@ -12,8 +12,8 @@
 
 #include "board2d.h"
 #include "engine.h"
+#include "gamecontroller.h"
 #include "quorvel.h"
-#include "settings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,9 +67,9 @@ public:
         const auto figures = [](std::vector<qint64> values) {
             std::sort(values.begin(), values.end());
             const auto at = [&](double q) {
-                return values.empty() ? 0.0
-                                      : double(values[std::size_t(q * double(values.size() - 1))]) /
-                                            1000.0;
+                return values.empty()
+                           ? 0.0
+                           : double(values[std::size_t(q * double(values.size() - 1))]) / 1000.0;
             };
             return std::array<double, 3>{at(1.0), at(0.99), at(0.5)};
         };
@@ -141,16 +141,16 @@ int main(int argc, char* argv[]) {
     settings.close();
 
     Quorvel window;
+    GameController& game = *window.gameController();
     // The settings keep a depth within 1..20, which Stockfish reaches in about two seconds; a
     // search that lasts its whole move time needs more.
-    window.findChild<Settings*>()->depth = 99;
+    game.setSearchLimits({99, seconds * 1000});
     window.resize(900, 640);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) return 2;
 
     window.findChild<QAction*>(QStringLiteral("actionNew_game_against_computer"))->trigger();
-    if (!window.currentEngine() || !waitFor([&] { return window.currentEngine()->isReady(); },
-                                            60000)) {
+    if (!game.engine(Black) || !waitFor([&] { return game.acceptsMoves(); }, 60000)) {
         std::fprintf(stderr, "quorvel-bench-responsiveness: %s did not start\n",
                      qPrintable(engine));
         return 2;
@@ -173,7 +173,7 @@ int main(int argc, char* argv[]) {
     QTest::mouseMove(board, to);
     QTest::mouseRelease(board, Qt::LeftButton, {}, to);
     const bool answered =
-        waitFor([&] { return board->record().plyCount() == 2; }, seconds * 1000 + 30000);
+        waitFor([&] { return game.record().plyCount() == 2; }, seconds * 1000 + 30000);
     ticker.stop();
     if (!answered) {
         std::fprintf(stderr, "quorvel-bench-responsiveness: no answer from %s\n",
@@ -183,6 +183,6 @@ int main(int argc, char* argv[]) {
     ticker.print("search");
     if (qEnvironmentVariableIsSet("QUORVEL_BENCH_DETAIL")) ticker.printWorst(8);
     std::printf("search took %.2f s, reply %s\n", double(search.elapsed()) / 1000.0,
-                board->record().lastMove()->uci.c_str());
+                game.record().lastMove()->uci.c_str());
     return 0;
 }

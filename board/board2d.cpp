@@ -1,22 +1,14 @@
 #include "board2d.h"
 
-#include "apppaths.h"
-#include "engine.h"
-#include "notation.h"
 #include "promotionchooser.h"
-#include "settings.h"
-#include "uciline.h"
 
-#include <QDebug>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
 
 #include <algorithm>
-#include <climits>
-#include <optional>
-#include <span>
 
 namespace {
 
@@ -25,22 +17,21 @@ const char* const pieceFiles[12] = {"/wp.png", "/bp.png", "/wn.png", "/bn.png",
                                     "/wq.png", "/bq.png", "/wk.png", "/bk.png"};
 
 QString existingOr(const QString& path, const QString& fallback) {
-    // Relative paths are found from the working folder first, then in the data folder.
-    return AppPaths::imagePath(path, fallback);
+    // An empty path never exists.
+    return QFileInfo::exists(path) ? path : QString(fallback);
+}
+
+bool sameMoves(std::span<const Move> a, std::span<const Move> b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Move& x, const Move& y) {
+        return x.type == y.type && x.from == y.from && x.to == y.to;
+    });
 }
 
 } // namespace
 
-Board2D::Board2D(Settings* settings, QWidget* parent)
-    : QWidget(parent), Position(), flipped(false), settings(settings), sWSqColor(false),
-      sBSqColor(false), checkSquare(NoSquare), checkShown(false), dragFrom(NoSquare), dragX(0),
-      dragY(0), dragPiece(Empty), lastMoveIllegal(false) {
+Board2D::Board2D(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Board2D"));
-    takeLook();
-
-    // When the engine has White, it is asked for the first move once it is ready (setEngine).
-    const Position start = *this;
-    showRecord(start, NoSquare, NoSquare);
+    setLook({});
 }
 
 Board2D::~Board2D() = default;
@@ -114,116 +105,68 @@ Square Board2D::squareAt(int x, int y) const {
     return flipped ? row * 8 + (7 - column) : (7 - row) * 8 + column;
 }
 
-void Board2D::playMove(Square& origin, Square destination, MoveType promotion) {
-    if (!applyMove(origin, destination, promotion)) return;
-    engineMovesInARow = 0;
-    engineTurn();
-}
-
-// Everything a move does to the board except handing the turn on.
-bool Board2D::applyMove(Square& origin, Square destination, MoveType promotion) {
-    if (origin == NoSquare) return false;
-    const Square from = origin;
-    origin = NoSquare;
-    std::optional<Move> move =
-        game.findMove(from, destination, promotion == None ? Queen : PieceCode(promotion));
-    // A promotion piece named for a move that makes none ("e7e5q" from an engine) is no move.
-    if (move && promotion != None && move->type != MoveType(promotion)) move.reset();
-    const Position before = *this;
+// The board takes over the position and repaints what differs from the one shown before: the
+// cells whose piece changed at once (castling and en passant move two), the marks and the
+// indicators when the event loop comes to them.
+void Board2D::showPosition(const Position& position, std::span<const Move> moves, Square lastFrom,
+                           Square lastTo, Square check) {
+    const bool sameGame = std::equal(std::begin(shown.mailbox), std::end(shown.mailbox),
+                                     std::begin(position.mailbox)) &&
+                          shown.sideToMove == position.sideToMove && sameMoves(enterable, moves);
+    if (!sameGame) dropHeldPiece();
+    const Position before = shown;
     const Square beforeFrom = tintFrom, beforeTo = tintTo;
-    if (!move || !game.play(*move)) {
-        update(dragRect());
-        refreshSquare(from, false);
-        lastMoveIllegal = true;
-        return false;
-    }
-    lastMoveIllegal = false;
-
-    const PlayedMove& played = *game.lastMove();
-    if (played.move.type == Castle) {
-        switch (played.move.prevCastling) {
-        case WhiteKingSide:
-            qDebug("WK_CASTLE");
-            break;
-        case WhiteQueenSide:
-            qDebug("WQ_CASTLE");
-            break;
-        case BlackKingSide:
-            qDebug("BK_CASTLE");
-            break;
-        case BlackQueenSide:
-            qDebug("BQ_CASTLE");
-            break;
-        default:
-            break;
-        }
-    }
-    showRecord(before, beforeFrom, beforeTo);
-    emit sendTextUI((played.side == White ? QStringLiteral("White: ") : QStringLiteral("Black: ")) +
-                    QString::fromStdString(played.uci));
-    announceEnd();
-    emit gameChanged();
-    return true;
-}
-
-// The board takes over the record's current position and repaints what differs from the one
-// shown before: the cells whose piece changed at once (castling and en passant move two),
-// the marks and the indicators when the event loop comes to them.
-void Board2D::showRecord(const Position& before, Square beforeFrom, Square beforeTo) {
-    static_cast<Position&>(*this) = game.position();
-    const std::span<const Move> moves = game.legalMoves();
-    std::copy(moves.begin(), moves.end(), legalMoves);
-    legalMoves[moves.size()] = Move{None, NoSquare, NoSquare, NoSquare, 0, Empty};
+    shown = position;
+    enterable.assign(moves.begin(), moves.end());
 
     update(dragRect());
     for (Square q = 0; q < 64; ++q)
-        if (before.mailbox[q] != mailbox[q]) refreshSquare(q, true);
+        if (before.mailbox[q] != shown.mailbox[q]) refreshSquare(q, true);
 
-    const PlayedMove* last = game.lastMove();
-    tintFrom = last ? last->move.from : NoSquare;
-    tintTo = last ? last->move.to : NoSquare;
+    tintFrom = lastFrom;
+    tintTo = lastTo;
     for (Square q : {beforeFrom, beforeTo, tintFrom, tintTo}) refreshSquare(q, false);
 
     const int s = squareSize();
     update(QRect(indicatorCell(White).topLeft(), QSize(s, s)));
     update(QRect(indicatorCell(Black).topLeft(), QSize(s, s)));
-    updateCheckMark();
+    updateCheckMark(check);
 }
 
-void Board2D::announceEnd() {
-    if (!game.isFinished() || endAnnounced) return;
-    endAnnounced = true;
-    emit sendTextUI(endText(game));
+void Board2D::setBusy(bool busy) {
+    if (busy)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
 }
 
-QString Board2D::endText(const GameRecord& record) {
-    const bool whiteWins = record.result() == GameResult::WhiteWins;
-    switch (record.end()) {
-    case GameEnd::None:
-        return {};
-    case GameEnd::Checkmate:
-        return whiteWins ? tr("Mate. White wins!") : tr("Mate. Black wins!");
-    case GameEnd::Stalemate:
-        return tr("Stalemate. The game is drawn.");
-    case GameEnd::ThreefoldRepetition:
-        return tr("Draw by threefold repetition.");
-    case GameEnd::FiftyMoveRule:
-        return tr("Draw by the fifty-move rule.");
-    case GameEnd::InsufficientMaterial:
-        return tr("Draw by insufficient material.");
-    case GameEnd::Resignation:
-        return whiteWins ? tr("Black resigns. White wins.") : tr("White resigns. Black wins.");
-    case GameEnd::Recorded:
-        break;
+bool Board2D::isEnterable(Square from, Square to, PieceCode promotion) const {
+    return std::any_of(enterable.begin(), enterable.end(), [&](const Move& move) {
+        return move.from == from && move.to == to &&
+               (promotion == Empty || move.type == MoveType(promotion));
+    });
+}
+
+bool Board2D::isPromotion(Square from, Square to) const {
+    return std::any_of(enterable.begin(), enterable.end(), [&](const Move& move) {
+        return move.from == from && move.to == to && move.type >= PromoteKnight &&
+               move.type <= PromoteQueen;
+    });
+}
+
+// A drop that makes no move puts the piece back; a move is the game's to play.
+void Board2D::enter(Square from, Square to, PieceCode promotion) {
+    if (!isEnterable(from, to, promotion)) {
+        update(dragRect());
+        refreshSquare(from, false);
+        lastMoveIllegal = true;
+        return;
     }
-    switch (record.result()) {
-    case GameResult::WhiteWins:
-        return tr("White wins.");
-    case GameResult::BlackWins:
-        return tr("Black wins.");
-    default:
-        return tr("The game is drawn.");
-    }
+    lastMoveIllegal = false;
+    // Put back until the game shows the move, should it not take it.
+    update(dragRect());
+    refreshSquare(from, false);
+    emit moveEntered(from, to, promotion);
 }
 
 QColor Board2D::lastMoveTint() {
@@ -243,72 +186,6 @@ void Board2D::dropHeldPiece() {
     dragFrom = NoSquare;
 }
 
-bool Board2D::startFrom(std::string_view fen, std::string* reason) {
-    dropHeldPiece();
-    const Position before = *this;
-    const Square beforeFrom = tintFrom, beforeTo = tintTo;
-    if (!game.restart(fen, reason)) return false;
-    endAnnounced = false;
-    showRecord(before, beforeFrom, beforeTo);
-    announceEnd();
-    emit gameChanged();
-    return true;
-}
-
-void Board2D::loadGame(const GameRecord& record) {
-    cancelSearch();
-    dropHeldPiece();
-    const Position before = *this;
-    const Square beforeFrom = tintFrom, beforeTo = tintTo;
-    game = record;
-    lastMoveIllegal = false;
-    endAnnounced = false;
-    showRecord(before, beforeFrom, beforeTo);
-    announceEnd();
-    emit gameChanged();
-}
-
-int Board2D::takeBack(int n) {
-    if (stopped || n <= 0 || game.plyCount() == 0) return 0;
-    cancelSearch();
-    dropHeldPiece();
-    const Position before = *this;
-    const Square beforeFrom = tintFrom, beforeTo = tintTo;
-    const int taken = game.takeBack(n);
-    if (taken == 0) return 0;
-    lastMoveIllegal = false;
-    endAnnounced = false;
-    showRecord(before, beforeFrom, beforeTo);
-    announceEnd();
-    emit gameChanged();
-    return taken;
-}
-
-int Board2D::takeBackCount() const {
-    if (stopped) return 0;
-    const bool againstEngine = settings->whiteIsHuman != settings->blackIsHuman;
-    const int n = againstEngine && settings->isHuman(game.sideToMove()) ? 2 : 1;
-    return game.plyCount() >= n ? n : 0;
-}
-
-std::uint32_t Board2D::resigningSide() const {
-    if (settings->whiteIsHuman != settings->blackIsHuman)
-        return settings->whiteIsHuman ? White : Black;
-    return game.sideToMove();
-}
-
-bool Board2D::resign(std::uint32_t side) {
-    if (stopped || game.isFinished()) return false;
-    cancelSearch();
-    dropHeldPiece();
-    if (!game.resign(side)) return false;
-    const Position before = *this;
-    showRecord(before, tintFrom, tintTo);
-    announceEnd();
-    emit gameChanged();
-    return true;
-}
-
 void Board2D::setFlipped(bool on) {
     if (on == flipped) return;
     // A piece held while the board turns would be dropped on a square it was never over.
@@ -317,114 +194,9 @@ void Board2D::setFlipped(bool on) {
     update();
 }
 
-void Board2D::setEngine(Engine* newEngine) {
-    if (engine) engine->disconnect(this);
-    engine = newEngine;
-    waitingForEngine = false;
-    if (newEngine) {
-        connect(newEngine, &Engine::launched, this, [this](bool ok) {
-            showBusy();
-            if (ok) engineTurn();
-        });
-        connect(newEngine, &Engine::bestMove, this, &Board2D::engineAnswered);
-        connect(newEngine, &Engine::searchCancelled, this, [this] {
-            waitingForEngine = false;
-            showBusy();
-            engineTurn();
-        });
-        connect(newEngine, &Engine::failed, this, &Board2D::engineFailed);
-    }
-    showBusy();
-    if (newEngine) engineTurn();
-}
-
-bool Board2D::engineBusy() const {
-    return !stopped && engine && (waitingForEngine || engine->isStarting());
-}
-
-void Board2D::showBusy() {
-    if (engineBusy())
-        setCursor(Qt::BusyCursor);
-    else
-        unsetCursor();
-}
-
-void Board2D::settingsApplied() {
-    cancelSearch();
-}
-
-// The answer to the search given up is discarded; the turn is then taken again, from the game
-// as it stands by then.
-void Board2D::cancelSearch() {
-    if (waitingForEngine && engine) engine->cancelSearch();
-}
-
-void Board2D::stopGame() {
-    stopped = true;
-    waitingForEngine = false;
-    showBusy();
-}
-
-// The engine is asked when the side to move is its own and the game goes on; it answers later,
-// through engineAnswered(). Without an engine the game waits for the mouse.
-void Board2D::engineTurn() {
-    if (stopped || waitingForEngine || game.isFinished() || settings->isHuman(sideToMove)) return;
-    if (engine && engine->isStarting()) return; // asked again once it is ready
-    if (!engine || !engine->isReady()) {
-        qDebug("Error: No move");
-        return;
-    }
-    if (engineMovesInARow == MaxEngineMovesInARow) {
-        qDebug() << "Engine moves stopped after" << engineMovesInARow << "in a row.";
-        return;
-    }
-    // A time read from a hand-edited file must not overflow into a negative one.
-    const qint64 moveTimeMs = std::clamp<qint64>(qint64(settings->time) * 1000, INT_MIN, INT_MAX);
-    waitingForEngine = true;
-    showBusy();
-    // The engine is told the record's game: its start and every move since, in UCI text.
-    const QString start =
-        game.startsFromStandardPosition() ? QString() : QString::fromStdString(game.startFen());
-    QStringList moves;
-    for (const PlayedMove& played : game.moves()) moves << QString::fromStdString(played.uci);
-    engine->search(start, moves, settings->depth, int(moveTimeMs));
-}
-
-void Board2D::engineAnswered(const QString& text, const QList<int>& move) {
-    if (!waitingForEngine) return;
-    waitingForEngine = false;
-    // A game that ended while the engine thought (a resignation) takes no more moves.
-    if (game.isFinished()) {
-        showBusy();
-        return;
-    }
-    showBusy();
-    Square from = move.value(0, NoSquare);
-    const MoveType promotion = move.size() > 2 ? MoveType(move[2]) : None;
-    if (from == NoSquare) qDebug("Error: No move");
-    if (from == NoSquare && uci::isNoMove(text)) {
-        engineFailed(tr("The engine gave no move although it has legal moves."));
-        return;
-    }
-    if (from == NoSquare || !applyMove(from, move.value(1, NoSquare), promotion)) {
-        engineFailed(tr("The engine played an illegal move: %1.").arg(text));
-        return;
-    }
-    refreshSquare(move[0], false);
-    ++engineMovesInARow;
-    engineTurn();
-}
-
-void Board2D::engineFailed(const QString& reason) {
-    if (stopped) return;
-    stopGame();
-    emit engineFault(reason);
-}
-
-// Follows the record's position rather than toggling, so a check given by the very move that
+// Follows the position given rather than toggling, so a check given by the very move that
 // escapes one, or by the engine's reply, is marked too.
-void Board2D::updateCheckMark() {
-    const Square king = game.kingInCheck();
+void Board2D::updateCheckMark(Square king) {
     if (king == checkSquare) return;
     if (checkShown) refreshSquare(checkSquare, false);
     checkSquare = king;
@@ -435,12 +207,12 @@ void Board2D::updateCheckMark() {
 void Board2D::askPromotion(Square from, Square to) {
     promotionFrom = from;
     promotionTo = to;
-    chooser = new PromotionChooser(images, game.sideToMove(), squareSize(), this);
+    chooser = new PromotionChooser(images, shown.sideToMove, squareSize(), this);
     connect(chooser, &PromotionChooser::chosen, this, [this](PieceCode piece) {
-        Square origin = promotionFrom;
+        const Square origin = promotionFrom;
         const Square destination = promotionTo;
         closeChooser();
-        playMove(origin, destination, MoveType(piece));
+        enter(origin, destination, piece);
     });
     connect(chooser, &PromotionChooser::cancelled, this, &Board2D::closeChooser);
     placeChooser();
@@ -480,28 +252,26 @@ void Board2D::resizeEvent(QResizeEvent* event) {
 
 void Board2D::mousePressEvent(QMouseEvent* event) {
     // A second press while a piece is held (a lost release) would stack a second highlight.
-    // While the engine thinks, after it has failed the game, and while the person chooses a
-    // promotion piece, the mouse moves nothing.
-    if (event->button() != Qt::LeftButton || dragFrom != NoSquare || stopped || engineBusy() ||
-        chooser)
-        return;
+    // Without moves to enter (the engine thinks, the game is over or stopped) and while the
+    // person chooses a promotion piece, the mouse moves nothing.
+    if (event->button() != Qt::LeftButton || dragFrom != NoSquare || chooser) return;
     const QPoint at = event->position().toPoint();
     const Square q = squareAt(at.x(), at.y());
-    int i = 0;
-    while (legalMoves[i].type != None && legalMoves[i].from != q) ++i;
-    if (legalMoves[i].type == None) return;
+    if (std::none_of(enterable.begin(), enterable.end(),
+                     [q](const Move& move) { return move.from == q; }))
+        return;
 
     const int m = squareSize() / 2;
     dragFrom = q;
     refreshSquare(q, false);
     dragX = at.x() - m;
     dragY = at.y() - m;
-    dragPiece = mailbox[q];
+    dragPiece = shown.mailbox[q];
     // A promotion square is listed once per piece, as the generator lists the moves.
-    for (const Move* move = legalMoves; move->type != None; ++move) {
-        if (move->from != q) continue;
-        targets.append(move->to);
-        refreshSquare(move->to, false);
+    for (const Move& move : enterable) {
+        if (move.from != q) continue;
+        targets.append(move.to);
+        refreshSquare(move.to, false);
     }
     update(dragRect());
 }
@@ -522,14 +292,14 @@ void Board2D::mouseReleaseEvent(QMouseEvent* event) {
     const Square to = squareAt(at.x(), at.y());
     for (Square q : std::as_const(targets)) refreshSquare(q, false);
     targets.clear();
-    if (!settings->alwaysQueen && game.isPromotion(dragFrom, to)) {
-        const Square from = dragFrom;
-        dragFrom = NoSquare;
+    const Square from = dragFrom;
+    dragFrom = NoSquare;
+    if (!alwaysQueen && isPromotion(from, to)) {
         update(dragRect());
         askPromotion(from, to);
         return;
     }
-    playMove(dragFrom, to);
+    enter(from, to, Empty);
 }
 
 // Each label, indicator and cell is drawn only where the region to repaint meets it: a move
@@ -545,7 +315,7 @@ void Board2D::paintEvent(QPaintEvent* event) {
     const auto paintIndicator = [&](std::uint32_t side) {
         const QRect cell = indicatorCell(side);
         if (!dirty.intersects(cell)) return;
-        if (sideToMove != side) {
+        if (shown.sideToMove != side) {
             painter.fillRect(cell, palette().brush(QPalette::Window));
             return;
         }
@@ -583,8 +353,9 @@ void Board2D::paintEvent(QPaintEvent* event) {
             if (checkShown && q == checkSquare) painter.fillRect(cell, QColor(255, 0, 0));
             // A pawn waiting for its promotion piece is off its square.
             const bool lifted = q == dragFrom || q == promotionFrom;
-            if (!lifted && mailbox[q] != Empty && !images[mailbox[q]].isNull())
-                painter.drawPixmap(cell, cellImage(mailbox[q], s));
+            const PieceCode piece = shown.mailbox[q];
+            if (!lifted && piece != Empty && !images[piece].isNull())
+                painter.drawPixmap(cell, cellImage(piece, s));
             painter.drawRect(cell);
         }
     }
@@ -594,26 +365,16 @@ void Board2D::paintEvent(QPaintEvent* event) {
 }
 
 // Paths that do not exist fall back to the images beside the program (an empty path never
-// exists).
-void Board2D::takeLook() {
-    wSqColor = settings->wSqColor;
-    bSqColor = settings->bSqColor;
-    font = settings->font;
-    piecePath = existingOr(settings->piecePath, QStringLiteral("media"));
-    wSqPath = existingOr(settings->wSqPath, QStringLiteral("media/wsq.png"));
-    bSqPath = existingOr(settings->bSqPath, QStringLiteral("media/bsq.png"));
-    sWSqColor = settings->sWSqColor;
-    sBSqColor = settings->sBSqColor;
+// exists). The whole board is repainted at once, so old and new looks never mix.
+void Board2D::setLook(const BoardLook& look) {
+    wSqColor = look.lightColour;
+    bSqColor = look.darkColour;
+    font = look.font;
+    piecePath = existingOr(look.pieceFolder, QStringLiteral("media"));
+    wSqPath = existingOr(look.lightImage, QStringLiteral("media/wsq.png"));
+    bSqPath = existingOr(look.darkImage, QStringLiteral("media/bsq.png"));
+    sWSqColor = look.lightIsColour;
+    sBSqColor = look.darkIsColour;
     loadImages();
-}
-
-// The settings window sends a palette change after OK: the board takes over the new look with
-// the same fallbacks as at construction, and paints all of it at once, so old and new colours
-// never mix.
-void Board2D::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange) {
-        takeLook();
-        update();
-    }
-    QWidget::changeEvent(event);
+    update();
 }

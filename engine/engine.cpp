@@ -1,6 +1,5 @@
 #include "engine.h"
 
-#include "notation.h"
 #include "uciline.h"
 
 #include <QDebug>
@@ -88,7 +87,7 @@ void Engine::launch(const QString& enginePath, const EngineStrength& wanted) {
     process->start(path, {}, QIODevice::ReadWrite);
 }
 
-void Engine::search(const QString& fen, const QStringList& moves, int depth, int moveTimeMs) {
+void Engine::search(std::string_view position, const uci::SearchLimits& searchLimits) {
     if (phase != Phase::Ready) return;
     // Whatever the engine printed before belongs to an earlier exchange.
     ++exchange;
@@ -98,9 +97,9 @@ void Engine::search(const QString& fen, const QStringList& moves, int depth, int
     searchLines.clear();
     stopSent = false;
     cancelRequested = false;
-    goCommand = uci::goCommand(depth, moveTimeMs);
-    moveTime = qMax(moveTimeMs, 0);
-    write(uci::positionCommand(fen, moves));
+    goCommand = uci::goCommand(searchLimits);
+    moveTime = qMax(searchLimits.moveTimeMs, 0);
+    write(QByteArray(position.data(), qsizetype(position.size())) + '\n');
     // The engine's "readyok" confirms that it has taken the position; only then comes "go".
     write("isready\n");
     setPhase(Phase::Syncing);
@@ -229,7 +228,7 @@ void Engine::searchLine(const QString& line) {
     const QString first = splitWords(line).first();
     if (first == QLatin1String("info") && phase == Phase::Searching) {
         qDebug().noquote() << line;
-        emit updateBottomText(line);
+        emit searchInfo(uci::parseSearchInfo(line));
     }
     searchLines << line;
     if (searchLines.size() > LinesKeptForDebug) searchLines.removeFirst();
@@ -241,10 +240,10 @@ void Engine::searchLine(const QString& line) {
         emit searchCancelled();
         return;
     }
-    const QList<int> move = moveFromReply(searchLines);
+    const uci::BestMove best = readBestMove(searchLines);
     searchLines.clear();
     setPhase(Phase::Ready);
-    emit bestMove(uci::bestMoveText(line), move);
+    emit bestMove(best);
 }
 
 // The start-up runs as a chain of waits; each step goes on as soon as what it waits for has
@@ -473,43 +472,16 @@ void Engine::setPhase(Phase next) {
     if (wasSearching != (next == Phase::Searching)) emit searchingChanged(!wasSearching);
 }
 
-QList<int> Engine::moveFromReply(const QStringList& lines) {
-    if (lines.isEmpty()) return {NoSquare};
+uci::BestMove Engine::readBestMove(const QStringList& lines) {
+    if (lines.isEmpty()) return {};
     const QStringList words = splitWords(lines.last());
     qDebug().nospace() << "Move string: " << words;
 
-    bool error = false;
-    if (words.first() != QLatin1String("bestmove")) {
+    if (words.first() != QLatin1String("bestmove"))
         qDebug().nospace().noquote() << "Error! Move string not recognised!:\n " << words.value(1);
-        error = true;
-    }
-    if (words.size() < 2) return {NoSquare};
-
-    const QString text = words[1];
-    if (text.size() != 4 && text.size() != 5) {
+    if (words.size() >= 2 && words[1].size() != 4 && words[1].size() != 5) {
         qDebug() << words.size();
         qDebug().nospace() << "Error: current datas " << lines;
-        return {NoSquare};
     }
-    if (error) return {NoSquare};
-
-    const Square from = squareFromText(text.left(2).toLatin1().toStdString());
-    const Square to = squareFromText(text.mid(2, 2).toLatin1().toStdString());
-    if (from == NoSquare || to == NoSquare) return {NoSquare};
-
-    if (text.size() == 5) {
-        switch (text[4].unicode()) {
-        case 'n':
-            return {from, to, PromoteKnight};
-        case 'b':
-            return {from, to, PromoteBishop};
-        case 'r':
-            return {from, to, PromoteRook};
-        case 'q':
-            return {from, to, PromoteQueen};
-        default:
-            break;
-        }
-    }
-    return {from, to};
+    return uci::parseBestMove(lines.last());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "strength.h"
+#include "uciline.h"
 #include "ucioption.h"
 
 #include <QByteArray>
@@ -11,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+
+#include <string_view>
 
 // Every wait on the engine and every limit on what it may print. The defaults are the program's
 // own; tests pass short waits so that a bound runs out in moments.
@@ -48,10 +51,11 @@ struct EngineBounds {
 // single-shot timers and never waits on the process itself, so the window stays alive while
 // the engine starts, thinks and ends. Results come back by signals.
 //
-// Life: launch() → launched(ok); then any number of search() → bestMove(), each of which may
-// be hurried by stop() ("Move now") or abandoned by cancelSearch() → searchCancelled(); and at
-// the end quit() → ended(). Anything the engine does wrong during a game (it exits, stalls,
-// floods, prints an endless line) gives failed(reason) once and ends the process.
+// Life: launch() → launched(ok); then any number of search() → searchInfo()… bestMove(), each
+// of which may be hurried by stop() ("Move now") or abandoned by cancelSearch() →
+// searchCancelled(); and at the end quit() → ended(). Anything the engine does wrong during a
+// game (it exits, stalls, floods, prints an endless line) gives failed(reason) once and ends
+// the process. What the engine reports comes as values read once from its lines (uciline.h).
 class Engine : public QObject {
     Q_OBJECT
 
@@ -65,9 +69,9 @@ public:
     // Starts the program at the path (no arguments, no shell) and runs the UCI start-up, which
     // gives the engine this strength by the options it announces (nothing at full strength).
     void launch(const QString& path, const EngineStrength& strength = {});
-    // Asks for a move in the position after the moves (UCI text) from the start FEN (empty for
-    // the start position). Only when isReady().
-    void search(const QString& fen, const QStringList& moves, int depth, int moveTimeMs);
+    // Asks for a move in the position of a "position" command (without its line feed), as the
+    // game record writes it (GameRecord::uciPosition), within the limits. Only when isReady().
+    void search(std::string_view position, const uci::SearchLimits& limits);
     // Tells the engine to play the best move it has now.
     void stop();
     // Ends the running search without a move; searchCancelled() follows once the engine is
@@ -93,18 +97,22 @@ public:
 
     // Cuts a line at every single blank, keeping empty words.
     static QStringList splitWords(const QString& line);
-    // Reads the engine's move from the last of the lines of one search and writes what it found
-    // to the debug output: [from, to], [from, to, promotion type] or [64] for no usable move.
-    static QList<int> moveFromReply(const QStringList& lines);
+    // Reads the engine's answer from the last of the lines of one search and writes what it
+    // found to the debug output; no move when the last line is no "bestmove" or names none.
+    static uci::BestMove readBestMove(const QStringList& lines);
 
 signals:
+    // A line for the text pane: the engine's name, "Engine started", the strength, a failed
+    // start-up.
     void updateRightText(const QString& tmp);
-    void updateBottomText(const QString& tmp);
+    // One "info" line of the running search.
+    void searchInfo(const uci::SearchInfo& info);
     // Every command as written to the engine, line feed included.
     void commandSent(const QByteArray& command);
     void launched(bool ok);
-    // The engine's answer: its move text ("e7e8q", "(none)") and that move read as squares.
-    void bestMove(const QString& text, const QList<int>& move);
+    // The engine's answer to search(), read; whether its move may be played is the caller's
+    // to check.
+    void bestMove(const uci::BestMove& best);
     void searchCancelled();
     void searchingChanged(bool searching);
     void failed(const QString& reason);

@@ -7,16 +7,9 @@
 
 namespace uci {
 
-QByteArray positionCommand(const QString& fen, const QStringList& moves) {
-    QByteArray command = fen.isEmpty() ? QByteArray("position startpos moves")
-                                       : "position fen " + fen.toLatin1() + " moves";
-    for (const QString& move : moves) command += ' ' + move.toLatin1();
-    return command + '\n';
-}
-
-QByteArray goCommand(int depth, int moveTimeMs) {
-    return "go depth " + QByteArray::number(depth) + " movetime " + QByteArray::number(moveTimeMs) +
-           '\n';
+QByteArray goCommand(const SearchLimits& limits) {
+    return "go depth " + QByteArray::number(limits.depth) + " movetime " +
+           QByteArray::number(limits.moveTimeMs) + '\n';
 }
 
 QByteArray clockGoCommand(const GoClock& clock) {
@@ -50,6 +43,67 @@ QString bestMoveText(const QString& line) {
 bool isNoMove(const QString& moveText) {
     return moveText.isEmpty() || moveText == QLatin1String("(none)") ||
            moveText == QLatin1String("0000");
+}
+
+QString UciMove::text() const {
+    if (from == NoSquare || to == NoSquare) return {};
+    QString result;
+    for (Square q : {from, to}) {
+        result += QLatin1Char(char('a' + fileOf(q)));
+        result += QLatin1Char(char('1' + rankOf(q)));
+    }
+    if (promotion != Empty) result += QLatin1Char(charFromPiece(promotion + 1));
+    return result;
+}
+
+namespace {
+
+Square squareAt(QStringView text, qsizetype at) {
+    const QChar file = text[at];
+    const QChar rank = text[at + 1];
+    if (file < QLatin1Char('a') || file > QLatin1Char('h') || rank < QLatin1Char('1') ||
+        rank > QLatin1Char('8'))
+        return NoSquare;
+    return makeSquare(file.unicode() - 'a', rank.unicode() - '1');
+}
+
+} // namespace
+
+std::optional<UciMove> parseMove(QStringView text) {
+    if (text.size() != 4 && text.size() != 5) return std::nullopt;
+    UciMove move{squareAt(text, 0), squareAt(text, 2), Empty};
+    if (move.from == NoSquare || move.to == NoSquare) return std::nullopt;
+    if (text.size() == 5) {
+        switch (text[4].unicode()) {
+        case 'n':
+            move.promotion = Knight;
+            break;
+        case 'b':
+            move.promotion = Bishop;
+            break;
+        case 'r':
+            move.promotion = Rook;
+            break;
+        case 'q':
+            move.promotion = Queen;
+            break;
+        default:
+            break;
+        }
+    }
+    return move;
+}
+
+BestMove parseBestMove(const QString& line) {
+    // Cut at single blanks, as the engine link has always read the line: "bestmove  e2e4"
+    // names an empty move.
+    const QStringList words = line.split(QLatin1Char(' '));
+    BestMove best;
+    if (words[0] != QLatin1String("bestmove")) return best;
+    best.text = words.value(1);
+    if (!isNoMove(best.text)) best.move = parseMove(best.text);
+    if (words.size() > 3 && words[2] == QLatin1String("ponder")) best.ponder = parseMove(words[3]);
+    return best;
 }
 
 namespace {
@@ -103,11 +157,85 @@ bool isMove(const QString& word) {
 
 } // namespace
 
-QList<InfoField> parseInfo(const QString& line) {
-    const QList<Token> words = tokens(line);
-    if (words.isEmpty() || words[0].text != QLatin1String("info")) return {};
+namespace {
 
-    QList<InfoField> fields;
+std::optional<qint64> number(const QString& text) {
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+std::optional<int> smallNumber(const QString& text) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+// The moves of a line of moves, up to the first word that is none.
+QList<UciMove> moveList(const QString& text) {
+    QList<UciMove> moves;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const std::optional<UciMove> move = parseMove(word);
+        if (!move) break;
+        moves << *move;
+    }
+    return moves;
+}
+
+// The typed value of one field, as read.
+void takeValue(SearchInfo& info, const InfoField& field, Score::Bound bound) {
+    const QString& name = field.name;
+    const QString& value = field.value;
+    if (name == QLatin1String("depth")) {
+        info.depth = smallNumber(value);
+    } else if (name == QLatin1String("seldepth")) {
+        info.seldepth = smallNumber(value);
+    } else if (name == QLatin1String("multipv")) {
+        info.multipv = smallNumber(value);
+    } else if (name == QLatin1String("score cp") || name == QLatin1String("score mate")) {
+        // The value shown carries the bound's sign in front of the number.
+        const QString digits = bound == Score::Bound::Exact ? value : value.mid(1);
+        if (const std::optional<int> n = smallNumber(digits)) {
+            info.score.unit =
+                name == QLatin1String("score cp") ? Score::Unit::Centipawns : Score::Unit::Mate;
+            info.score.value = *n;
+            info.score.bound = bound;
+        }
+    } else if (name == QLatin1String("nodes")) {
+        info.nodes = number(value);
+    } else if (name == QLatin1String("nps")) {
+        info.nps = number(value);
+    } else if (name == QLatin1String("time")) {
+        info.timeMs = number(value);
+    } else if (name == QLatin1String("hashfull")) {
+        info.hashfull = smallNumber(value);
+    } else if (name == QLatin1String("tbhits")) {
+        info.tbhits = number(value);
+    } else if (name == QLatin1String("wdl")) {
+        const QStringList parts = value.split(QLatin1Char(' '));
+        std::array<int, 3> wdl{};
+        bool ok = parts.size() == 3;
+        for (int i = 0; ok && i < 3; ++i) wdl[std::size_t(i)] = parts[i].toInt(&ok);
+        if (ok) info.wdl = wdl;
+    } else if (name == QLatin1String("pv")) {
+        info.pv = moveList(value);
+    } else if (name == QLatin1String("currmove")) {
+        info.currmove = parseMove(value);
+    } else if (name == QLatin1String("currmovenumber")) {
+        info.currmoveNumber = smallNumber(value);
+    } else if (name == QLatin1String("string")) {
+        info.text = value;
+    }
+}
+
+} // namespace
+
+SearchInfo parseSearchInfo(const QString& line) {
+    SearchInfo info;
+    const QList<Token> words = tokens(line);
+    if (words.isEmpty() || words[0].text != QLatin1String("info")) return info;
+
+    QList<InfoField>& fields = info.fields;
     qsizetype i = 1;
     // The words after a keyword up to the next keyword that pass the test, joined by blanks.
     const auto takeWhile = [&](bool (*accepts)(const QString&)) {
@@ -122,24 +250,29 @@ QList<InfoField> parseInfo(const QString& line) {
         return QString();
     };
     const auto valueOrMove = [](const QString& word) { return isNumber(word) || isMove(word); };
+    const auto add = [&](const QString& name, const QString& value,
+                         Score::Bound bound = Score::Bound::Exact) {
+        fields.append({name, value});
+        takeValue(info, fields.last(), bound);
+    };
 
     while (i < words.size()) {
         const QString word = words[i++].text;
         const std::optional<Kind> kind = kindOf(word);
         if (!kind) {
             // Unknown to us: a name when it is a word, with the numbers and moves after it.
-            if (!valueOrMove(word)) fields.append({word, takeWhile(valueOrMove)});
+            if (!valueOrMove(word)) add(word, takeWhile(valueOrMove));
             continue;
         }
         switch (*kind) {
         case Kind::Number:
-            fields.append({word, takeOne(isNumber)});
+            add(word, takeOne(isNumber));
             break;
         case Kind::Move:
-            fields.append({word, takeOne(isMove)});
+            add(word, takeOne(isMove));
             break;
         case Kind::Moves:
-            fields.append({word, takeWhile(valueOrMove)});
+            add(word, takeWhile(valueOrMove));
             break;
         case Kind::Score: {
             QString name = word;
@@ -147,25 +280,32 @@ QList<InfoField> parseInfo(const QString& line) {
                 (words[i].text == QLatin1String("cp") || words[i].text == QLatin1String("mate")))
                 name += QLatin1Char(' ') + words[i++].text;
             QString value = takeOne(isNumber);
+            Score::Bound bound = Score::Bound::Exact;
             if (i < words.size() && words[i].text == QLatin1String("lowerbound")) {
                 value.prepend(QChar(0x2265)); // ≥
+                bound = Score::Bound::Lower;
                 ++i;
             } else if (i < words.size() && words[i].text == QLatin1String("upperbound")) {
                 value.prepend(QChar(0x2264)); // ≤
+                bound = Score::Bound::Upper;
                 ++i;
             }
-            fields.append({name, value});
+            add(name, value, bound);
             break;
         }
         case Kind::Rest:
-            fields.append({word, line.mid(words[i - 1].end).trimmed()});
+            add(word, line.mid(words[i - 1].end).trimmed());
             i = words.size();
             break;
         case Kind::Flag:
             break;
         }
     }
-    return fields;
+    return info;
+}
+
+QList<InfoField> parseInfo(const QString& line) {
+    return parseSearchInfo(line).fields;
 }
 
 } // namespace uci

@@ -2,37 +2,22 @@
 #include "settingsfile.h"
 #include "ui_settings.h"
 
-#include "apppaths.h"
 #include "engineprobe.h"
 
 #include <QColorDialog>
 #include <QDebug>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QShowEvent>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 
 namespace {
-
-// A window geometry counts as on a screen when at least this much of it is there.
-constexpr int minVisiblePart = 64;
-
-// The two messages go to standard output without a line break; flushed at once so they
-// are not lost in a buffer when the process is ended.
-void report(const char* message) {
-    std::fputs(message, stdout);
-    std::fflush(stdout);
-}
 
 QIcon swatch(const QColor& color) {
     QPixmap pixmap(100, 100);
@@ -66,17 +51,12 @@ SettingsDialogs Settings::dialogs = {
     },
 };
 
-Settings::Settings(QWidget* owner)
-    : QWidget(nullptr), ui(new Ui::Settings), whiteIsHuman(true), blackIsHuman(true),
-      probe(new EngineProbe(this)) {
+Settings::Settings(SettingsStore* store, QWidget* owner)
+    : QWidget(nullptr), ui(new Ui::Settings), values(store), probe(new EngineProbe(this)) {
     // The layouts give the window its minimum size, so every text fits in any language.
     resize(314, 288);
     setWindowModality(Qt::ApplicationModal);
     setParent(owner, Qt::Dialog);
-    SettingsValues defaults;
-    defaults.enginePath = installedStockfish();
-    apply(defaults);
-    readSettings();
     ui->setupUi(this);
     connect(probe, &EngineProbe::finished, this, &Settings::showStrengthOffer);
     // The "repeat" text comes after the layout has taken the spin box's size, and a spin box
@@ -97,135 +77,34 @@ Settings::Settings(QWidget* owner)
         if (own && ui->lineEditPersonTime->text().trimmed().isEmpty()) {
             QString unused;
             const std::optional<TimeControl> game = chosenTimeControl(&unused);
-            ui->lineEditPersonTime->setText(game ? game->text() : timeControl.text());
+            ui->lineEditPersonTime->setText(game ? game->text()
+                                                 : values->values().timeControl.text());
         }
         describeTimeControl();
     });
-    fillForm();
+    revert();
 }
 
 Settings::~Settings() {
     delete ui;
 }
 
-QString Settings::installedStockfish(const QString& usualPath) {
-    const QFileInfo usual(usualPath);
-    if (usual.isFile() && usual.isExecutable()) return usualPath;
-    return QStandardPaths::findExecutable(QStringLiteral("stockfish"));
-}
-
-bool Settings::geometryOnScreen(const QRect& geometry, const QList<QRect>& screens) {
-    if (!geometry.isValid()) return false;
-    return std::any_of(screens.begin(), screens.end(), [&](const QRect& screen) {
-        const QRect seen = geometry & screen;
-        return seen.width() >= std::min(minVisiblePart, geometry.width()) &&
-               seen.height() >= std::min(minVisiblePart, geometry.height());
-    });
-}
-
-void Settings::rememberWindowGeometry(const QRect& geometry) {
-    if (!geometry.isValid() || geometry == windowGeometry) return;
-    windowGeometry = geometry;
-    if (fileFullyRead) writeSettings();
-}
-
-void Settings::readSettings() {
-    location = AppPaths::settingsLocation();
-    QFile file(location.read);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        report("Reading settings file failed.");
-        return;
-    }
-    const SettingsValues read = readSettingsXml(file.readAll(), stored(), &fileFullyRead);
-    file.close();
-    apply(read);
-}
-
-SettingsValues Settings::stored() const {
-    SettingsValues values;
-    values.wSqColor = wSqColor;
-    values.bSqColor = bSqColor;
-    values.font = font;
-    values.piecePath = piecePath;
-    values.wSqPath = wSqPath;
-    values.bSqPath = bSqPath;
-    values.sWSqColor = sWSqColor;
-    values.sBSqColor = sBSqColor;
-    values.enginePath = enginePath;
-    values.depth = depth;
-    values.time = time;
-    values.language = language;
-    values.humanPlaysWhite = humanPlaysWhite;
-    values.strength = strength;
-    values.windowGeometry = windowGeometry;
-    values.alwaysQueen = alwaysQueen;
-    values.timeControl = timeControl;
-    values.personTimeControl = personTimeControl;
-    values.playOnAfterFlag = playOnAfterFlag;
-    return values;
-}
-
-void Settings::apply(const SettingsValues& values) {
-    wSqColor = pendingWSqColor = values.wSqColor;
-    bSqColor = pendingBSqColor = values.bSqColor;
-    font = pendingFont = values.font;
-    piecePath = pendingPiecePath = values.piecePath;
-    wSqPath = pendingWSqPath = values.wSqPath;
-    bSqPath = pendingBSqPath = values.bSqPath;
-    sWSqColor = pendingSWSqColor = values.sWSqColor;
-    sBSqColor = pendingSBSqColor = values.sBSqColor;
-    enginePath = pendingEnginePath = values.enginePath;
-    depth = values.depth;
-    time = values.time;
-    language = values.language;
-    humanPlaysWhite = values.humanPlaysWhite;
-    strength = values.strength;
-    windowGeometry = values.windowGeometry;
-    alwaysQueen = values.alwaysQueen;
-    timeControl = values.timeControl;
-    personTimeControl = values.personTimeControl;
-    playOnAfterFlag = values.playOnAfterFlag;
-}
-
-void Settings::writeSettings() {
-    // Written beside the old file and swapped in only when complete, so a failure or a crash
-    // never leaves a truncated settings file behind.
-    if (location.perUser) QDir().mkpath(QFileInfo(location.write).absolutePath());
-    QSaveFile file(location.write);
-    // Unbuffered, so that a failed write is seen before the file is committed.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered)) {
-        report("Opening settings file for save failed.");
-        return;
-    }
-    const QByteArray text = writeSettingsXml(stored());
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        file.commit();
-        report("Opening settings file for save failed.");
-        return;
-    }
-    if (!file.commit()) {
-        report("Opening settings file for save failed.");
-        return;
-    }
-    fileFullyRead = true;
-}
-
 void Settings::fillForm() {
+    const SettingsValues& applied = values->values();
     ui->wSqCButton->setIcon(swatch(pendingWSqColor));
     ui->bSqCButton->setIcon(swatch(pendingBSqColor));
     ui->fontButton->setFont(pendingFont);
     ui->fontButton->setText(QStringLiteral("A1"));
     showEnginePath();
-    ui->spinBoxDepth->setValue(depth);
-    ui->spinBoxTime->setValue(time);
-    ui->checkBoxQueen->setChecked(alwaysQueen);
-    (humanPlaysWhite ? ui->radioButtonW : ui->radioButtonB)->setChecked(true);
-    (strength.limited ? ui->radioButtonLimited : ui->radioButtonFull)->setChecked(true);
+    ui->spinBoxDepth->setValue(applied.depth);
+    ui->spinBoxTime->setValue(applied.time);
+    ui->checkBoxQueen->setChecked(applied.alwaysQueen);
+    (applied.humanPlaysWhite ? ui->radioButtonW : ui->radioButtonB)->setChecked(true);
+    (applied.strength.limited ? ui->radioButtonLimited : ui->radioButtonFull)->setChecked(true);
     ui->spinBoxElo->setRange(MinElo, MaxElo);
-    ui->spinBoxElo->setValue(strength.elo);
+    ui->spinBoxElo->setValue(applied.strength.elo);
     ui->spinBoxSkill->setRange(MinSkillLevel, MaxSkillLevel);
-    ui->spinBoxSkill->setValue(strength.skillLevel);
+    ui->spinBoxSkill->setValue(applied.strength.skillLevel);
     showStrengthOffer();
     showTimeControl();
 }
@@ -250,6 +129,8 @@ std::optional<TimeControl> playable(const QString& text, QString* reason) {
 
 // Each control is shown in the simplest form that holds it; the custom text always holds it.
 void Settings::showTimeControl() {
+    const SettingsValues& applied = values->values();
+    const TimeControl& timeControl = applied.timeControl;
     const QList<TimeSession>& sessions = timeControl.sessionList();
     const bool sessionKind = timeControl.kind() == TimeControl::Kind::Sessions;
     const bool wholeMinutes = std::all_of(sessions.begin(), sessions.end(),
@@ -274,9 +155,10 @@ void Settings::showTimeControl() {
     ui->lineEditTimeControl->setText(timeControl.text());
     ui->comboBoxTimeControl->setCurrentIndex(choice);
     ui->stackedTimeControl->setCurrentIndex(choice);
-    ui->lineEditPersonTime->setText(personTimeControl ? personTimeControl->text() : QString());
-    ui->checkBoxPersonTime->setChecked(personTimeControl.has_value());
-    ui->checkBoxPlayOn->setChecked(playOnAfterFlag);
+    ui->lineEditPersonTime->setText(applied.personTimeControl ? applied.personTimeControl->text()
+                                                              : QString());
+    ui->checkBoxPersonTime->setChecked(applied.personTimeControl.has_value());
+    ui->checkBoxPlayOn->setChecked(applied.playOnAfterFlag);
     describeTimeControl();
 }
 
@@ -342,15 +224,16 @@ void Settings::showEnginePath() {
 }
 
 void Settings::revert() {
-    pendingWSqColor = wSqColor;
-    pendingBSqColor = bSqColor;
-    pendingFont = font;
-    pendingPiecePath = piecePath;
-    pendingWSqPath = wSqPath;
-    pendingBSqPath = bSqPath;
-    pendingSWSqColor = sWSqColor;
-    pendingSBSqColor = sBSqColor;
-    pendingEnginePath = enginePath;
+    const SettingsValues& applied = values->values();
+    pendingWSqColor = applied.wSqColor;
+    pendingBSqColor = applied.bSqColor;
+    pendingFont = applied.font;
+    pendingPiecePath = applied.piecePath;
+    pendingWSqPath = applied.wSqPath;
+    pendingBSqPath = applied.bSqPath;
+    pendingSWSqColor = applied.sWSqColor;
+    pendingSBSqColor = applied.sBSqColor;
+    pendingEnginePath = applied.enginePath;
     fillForm();
 }
 
@@ -494,59 +377,42 @@ void Settings::on_pushButtonEnginePath_clicked() {
     showEnginePath();
 }
 
+// The values go to the store, which writes the file and tells whoever shows or uses them.
 void Settings::on_buttonBox_accepted() {
-    wSqColor = pendingWSqColor;
-    bSqColor = pendingBSqColor;
-    font = pendingFont;
-    piecePath = pendingPiecePath;
-    wSqPath = pendingWSqPath;
-    bSqPath = pendingBSqPath;
-    sWSqColor = pendingSWSqColor;
-    sBSqColor = pendingSBSqColor;
-    enginePath = pendingEnginePath;
-
-    humanPlaysWhite = ui->radioButtonW->isChecked();
-    // A game against the computer hands the engine the other side from its next move on; a
-    // game between two people stays one (it has no engine to take a side).
-    if (whiteIsHuman != blackIsHuman) {
-        whiteIsHuman = humanPlaysWhite;
-        blackIsHuman = !humanPlaysWhite;
-    }
-
-    depth = ui->spinBoxDepth->value();
-    time = ui->spinBoxTime->value();
-    alwaysQueen = ui->checkBoxQueen->isChecked();
-    strength.limited = ui->radioButtonLimited->isChecked();
-    strength.elo = ui->spinBoxElo->value();
-    strength.skillLevel = ui->spinBoxSkill->value();
+    SettingsValues edited = values->values();
+    edited.wSqColor = pendingWSqColor;
+    edited.bSqColor = pendingBSqColor;
+    edited.font = pendingFont;
+    edited.piecePath = pendingPiecePath;
+    edited.wSqPath = pendingWSqPath;
+    edited.bSqPath = pendingBSqPath;
+    edited.sWSqColor = pendingSWSqColor;
+    edited.sBSqColor = pendingSBSqColor;
+    edited.enginePath = pendingEnginePath;
+    edited.humanPlaysWhite = ui->radioButtonW->isChecked();
+    edited.depth = ui->spinBoxDepth->value();
+    edited.time = ui->spinBoxTime->value();
+    edited.alwaysQueen = ui->checkBoxQueen->isChecked();
+    edited.strength.limited = ui->radioButtonLimited->isChecked();
+    edited.strength.elo = ui->spinBoxElo->value();
+    edited.strength.skillLevel = ui->spinBoxSkill->value();
     // Controls the notes refuse are not taken; OK is disabled while there are any.
     QString unused;
     const std::optional<TimeControl> game = chosenTimeControl(&unused);
     const std::optional<std::optional<TimeControl>> person = chosenPersonTimeControl(&unused);
     if (game && person) {
-        timeControl = *game;
-        personTimeControl = *person;
-        if (personTimeControl == timeControl) personTimeControl.reset();
+        edited.timeControl = *game;
+        edited.personTimeControl = *person;
+        if (edited.personTimeControl == edited.timeControl) edited.personTimeControl.reset();
     }
-    playOnAfterFlag = ui->checkBoxPlayOn->isChecked();
+    edited.playOnAfterFlag = ui->checkBoxPlayOn->isChecked();
 
     QWidget* owner = parentWidget();
-    if (owner && owner->isVisible()) windowGeometry = owner->normalGeometry();
+    if (owner && owner->isVisible()) edited.windowGeometry = owner->normalGeometry();
 
-    // Boards copy the look and reload their images on a palette change.
-    if (owner) {
-        const auto children = owner->findChildren<QWidget*>(QStringLiteral("Board2D"));
-        for (QWidget* board : children) {
-            if (!board->inherits("Board2D")) continue;
-            QEvent event(QEvent::PaletteChange);
-            QCoreApplication::sendEvent(board, &event);
-        }
-    }
-
-    writeSettings();
     probe->cancel();
     hide();
-    emit applied();
+    values->apply(edited);
 }
 
 void Settings::on_buttonBox_rejected() {

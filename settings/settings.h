@@ -1,7 +1,7 @@
 #pragma once
 
-#include "apppaths.h"
 #include "settingsfile.h"
+#include "settingsstore.h"
 #include "strength.h"
 
 #include <QColor>
@@ -28,10 +28,10 @@ struct SettingsDialogs {
     std::function<QFont(bool* confirmed, const QFont& initial, QWidget* parent)> font;
 };
 
-// Every user setting of the process, and at the same time the settings window.
-// Appearance values come in pairs: the applied value (used by the board, stored in the file)
-// and its pending twin that the window's buttons edit until OK applies it. Cancel, or showing
-// the window again, puts every pending value and widget back to the applied value.
+// The settings window. It edits the values the store owns: the appearance values the window's
+// buttons change are kept as pending values, the others in the form's widgets, until OK hands
+// them all to the store. Cancel, or showing the window again, puts every pending value and
+// widget back to the store's values.
 class Settings : public QWidget {
     Q_OBJECT
 
@@ -48,74 +48,30 @@ public:
     // The engine path field grows with the path up to this many characters.
     static constexpr int MaxEnginePathShown = 32;
 
-    explicit Settings(QWidget* owner);
+    // A dialog window of the owner, editing the store's values.
+    Settings(SettingsStore* store, QWidget* owner);
     ~Settings() override;
-
-    void writeSettings();
 
     static SettingsDialogs dialogs;
 
-    // The side flags indexed by side: 0 White, 1 Black.
-    bool& isHuman(unsigned side) { return side == 0 ? whiteIsHuman : blackIsHuman; }
-
-    // The Stockfish Debian installs at this path, else the one found on PATH; empty if none.
-    static QString
-    installedStockfish(const QString& usualPath = QStringLiteral("/usr/games/stockfish"));
-    // A stored window geometry is used only when enough of it lies on one of the screens
-    // (available areas) to be seen and moved.
-    static bool geometryOnScreen(const QRect& geometry, const QList<QRect>& screens);
-    // Keeps the main window's geometry, and writes the file when it changed, unless the file
-    // held something this version could not read (which a rewrite would lose).
-    void rememberWindowGeometry(const QRect& geometry);
-
+    SettingsStore& store() const { return *values; }
     // Reads the chosen engine's options for the strength setting while the window is shown.
     EngineProbe& engineProbe() { return *probe; }
 
     Ui::Settings* ui;
-    QColor wSqColor;
     QColor pendingWSqColor;
-    QColor bSqColor;
     QColor pendingBSqColor;
-    QFont font;
     QFont pendingFont;
-    QString piecePath;
     QString pendingPiecePath;
-    QString wSqPath;
     QString pendingWSqPath;
-    QString bSqPath;
     QString pendingBSqPath;
-    QString enginePath;
-    bool sWSqColor;
-    bool pendingSWSqColor;
-    bool sBSqColor;
-    bool pendingSBSqColor;
-    bool whiteIsHuman;
-    bool blackIsHuman;
-    qint32 depth;
-    qint32 time;
-    QString language;
+    bool pendingSWSqColor = false;
+    bool pendingSBSqColor = false;
     QString pendingEnginePath;
-    // The side the person takes in a game against the computer, kept apart from the live side
-    // flags, which a game between two people sets both.
-    bool humanPlaysWhite;
-    EngineStrength strength;
-    // The main window's normal geometry; invalid when none is known.
-    QRect windowGeometry;
-    // A pawn reaching the last rank becomes a queen without asking which piece.
-    bool alwaysQueen = true;
-    // The game's time control; the person's own against the engine when it differs (time
-    // odds); whether the person plays on after the flag.
-    TimeControl timeControl;
-    std::optional<TimeControl> personTimeControl;
-    bool playOnAfterFlag = false;
 
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-
-signals:
-    // OK has applied the values: the game in progress takes them up.
-    void applied();
 
 private slots:
     void on_bSqPathButton_clicked();
@@ -129,10 +85,6 @@ private slots:
     void on_pushButtonEnginePath_clicked();
 
 private:
-    void readSettings();
-    // The applied values as the file keeps them, and setting them with their pending twins.
-    SettingsValues stored() const;
-    void apply(const SettingsValues& values);
     void fillForm();
     void revert();
     void probeEngine();
@@ -146,9 +98,6 @@ private:
     std::optional<std::optional<TimeControl>> chosenPersonTimeControl(QString* reason) const;
     void describeTimeControl();
 
+    SettingsStore* values;
     EngineProbe* probe;
-    // The file read at construction and the one written.
-    AppPaths::SettingsLocation location;
-    // False when the file held an element of another name or broken XML.
-    bool fileFullyRead = true;
 };

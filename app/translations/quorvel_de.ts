@@ -17,61 +17,6 @@
     </message>
 </context>
 <context>
-    <name>Board2D</name>
-    <message>
-        <source>Stalemate. The game is drawn.</source>
-        <translation>Patt. Die Partie endet remis.</translation>
-    </message>
-    <message>
-        <source>Mate. White wins!</source>
-        <translation>Matt. Weiß gewinnt!</translation>
-    </message>
-    <message>
-        <source>Mate. Black wins!</source>
-        <translation>Matt. Schwarz gewinnt!</translation>
-    </message>
-    <message>
-        <source>The engine gave no move although it has legal moves.</source>
-        <translation>Die Engine hat keinen Zug gespielt, obwohl sie legale Züge hat.</translation>
-    </message>
-    <message>
-        <source>The engine played an illegal move: %1.</source>
-        <translation>Die Engine hat einen regelwidrigen Zug gespielt: %1.</translation>
-    </message>
-    <message>
-        <source>Draw by threefold repetition.</source>
-        <translation>Remis durch dreifache Stellungswiederholung.</translation>
-    </message>
-    <message>
-        <source>Draw by the fifty-move rule.</source>
-        <translation>Remis nach der Fünfzig-Züge-Regel.</translation>
-    </message>
-    <message>
-        <source>Draw by insufficient material.</source>
-        <translation>Remis wegen ungenügenden Materials.</translation>
-    </message>
-    <message>
-        <source>Black resigns. White wins.</source>
-        <translation>Schwarz gibt auf. Weiß gewinnt.</translation>
-    </message>
-    <message>
-        <source>White resigns. Black wins.</source>
-        <translation>Weiß gibt auf. Schwarz gewinnt.</translation>
-    </message>
-    <message>
-        <source>White wins.</source>
-        <translation>Weiß gewinnt.</translation>
-    </message>
-    <message>
-        <source>Black wins.</source>
-        <translation>Schwarz gewinnt.</translation>
-    </message>
-    <message>
-        <source>The game is drawn.</source>
-        <translation>Die Partie endet remis.</translation>
-    </message>
-</context>
-<context>
     <name>CommandLine</name>
     <message>
         <source>Quorvel, a chess program: play against a person at the same board or against a UCI chess engine.</source>
@@ -158,6 +103,17 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     </message>
 </context>
 <context>
+    <name>EnginePlayer</name>
+    <message>
+        <source>The engine gave no move although it has legal moves.</source>
+        <translation>Die Engine hat keinen Zug gespielt, obwohl sie legale Züge hat.</translation>
+    </message>
+    <message>
+        <source>The engine played an illegal move: %1.</source>
+        <translation>Die Engine hat einen regelwidrigen Zug gespielt: %1.</translation>
+    </message>
+</context>
+<context>
     <name>EngineProbe</name>
     <message>
         <source>it did not finish its answer within %1 s</source>
@@ -205,6 +161,93 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>Black&apos;s time has run out; play goes on.</source>
         <translation>Die Zeit von Schwarz ist abgelaufen; es wird weitergespielt.</translation>
+    </message>
+</context>
+<context>
+    <name>GameController</name>
+    <message>
+        <source>White</source>
+        <translation>Weiß</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Schwarz</translation>
+    </message>
+    <message>
+        <source>Player 1</source>
+        <translation>Spieler 1</translation>
+    </message>
+    <message>
+        <source>Player 2</source>
+        <translation>Spieler 2</translation>
+    </message>
+    <message>
+        <source>No engine to play against found! Please check path in settings. Starting a two player game.</source>
+        <translation>Keine Engine zum Spielen gefunden! Bitte den Pfad in den Einstellungen prüfen. Es beginnt ein Spiel für zwei Personen.</translation>
+    </message>
+    <message>
+        <source>Engine did not respond to initialization command. Starting a two player game.</source>
+        <translation>Die Engine hat nicht auf den Initialisierungsbefehl geantwortet. Es beginnt ein Spiel für zwei Personen.</translation>
+    </message>
+    <message>
+        <source>Stopped after %1 engine moves in a row. The game goes on between two people.</source>
+        <translation>Angehalten nach %1 Engine-Zügen in Folge. Die Partie geht zwischen zwei Personen weiter.</translation>
+    </message>
+    <message>
+        <source>%1 (%2): %3</source>
+        <translation>%1 (%2): %3</translation>
+    </message>
+    <message>
+        <source>The game is stopped. Start a new game from the File menu.</source>
+        <translation>Die Partie ist angehalten. Eine neue Partie lässt sich im Menü „Datei“ beginnen.</translation>
+    </message>
+    <message>
+        <source>Stopped. The game goes on between two people.</source>
+        <translation>Angehalten. Die Partie geht zwischen zwei Personen weiter.</translation>
+    </message>
+    <message>
+        <source>Mate. White wins!</source>
+        <translation>Matt. Weiß gewinnt!</translation>
+    </message>
+    <message>
+        <source>Mate. Black wins!</source>
+        <translation>Matt. Schwarz gewinnt!</translation>
+    </message>
+    <message>
+        <source>Stalemate. The game is drawn.</source>
+        <translation>Patt. Die Partie endet remis.</translation>
+    </message>
+    <message>
+        <source>Draw by threefold repetition.</source>
+        <translation>Remis durch dreifache Stellungswiederholung.</translation>
+    </message>
+    <message>
+        <source>Draw by the fifty-move rule.</source>
+        <translation>Remis nach der Fünfzig-Züge-Regel.</translation>
+    </message>
+    <message>
+        <source>Draw by insufficient material.</source>
+        <translation>Remis wegen ungenügenden Materials.</translation>
+    </message>
+    <message>
+        <source>Black resigns. White wins.</source>
+        <translation>Schwarz gibt auf. Weiß gewinnt.</translation>
+    </message>
+    <message>
+        <source>White resigns. Black wins.</source>
+        <translation>Weiß gibt auf. Schwarz gewinnt.</translation>
+    </message>
+    <message>
+        <source>White wins.</source>
+        <translation>Weiß gewinnt.</translation>
+    </message>
+    <message>
+        <source>Black wins.</source>
+        <translation>Schwarz gewinnt.</translation>
+    </message>
+    <message>
+        <source>The game is drawn.</source>
+        <translation>Die Partie endet remis.</translation>
     </message>
 </context>
 <context>
@@ -605,24 +648,12 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <source>No engine to play against found! Please check path in settings. Starting a two player game.</source>
-        <translation>Keine Engine zum Spielen gefunden! Bitte den Pfad in den Einstellungen prüfen. Es beginnt ein Spiel für zwei Personen.</translation>
-    </message>
-    <message>
-        <source>Engine did not respond to initialization command. Starting a two player game.</source>
-        <translation>Die Engine hat nicht auf den Initialisierungsbefehl geantwortet. Es beginnt ein Spiel für zwei Personen.</translation>
-    </message>
-    <message>
         <source>Game</source>
         <translation>Partie</translation>
     </message>
     <message>
         <source>Move now</source>
         <translation>Sofort ziehen</translation>
-    </message>
-    <message>
-        <source>The game is stopped. Start a new game from the File menu.</source>
-        <translation>Die Partie ist angehalten. Eine neue Partie lässt sich im Menü „Datei“ beginnen.</translation>
     </message>
     <message>
         <source>%1 (failed)</source>
@@ -731,6 +762,14 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>Started from the position given on the command line.</source>
         <translation>Begonnen mit der Stellung von der Befehlszeile.</translation>
+    </message>
+    <message>
+        <source>New game: computer against computer</source>
+        <translation>Neues Spiel: Computer gegen Computer</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
     </message>
 </context>
 <context>

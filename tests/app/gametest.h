@@ -7,10 +7,12 @@
 #include "debugcapture.h"
 #include "engine.h"
 #include "enginerun.h"
+#include "gamecontroller.h"
 #include "process.h"
 #include "quorvel.h"
 #include "scratchdir.h"
 #include "settings.h"
+#include "settingsstore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace gametest {
@@ -63,8 +66,7 @@ public:
         window->setEngineBounds(testBounds());
         window->resize(900, 640);
         window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            qWarning("window not exposed");
+        if (!QTest::qWaitForWindowExposed(window.get())) qWarning("window not exposed");
     }
     ~Game() { window.reset(); }
     Game(const Game&) = delete;
@@ -76,21 +78,41 @@ public:
     }
 
     // "New game against computer", waited for until the engine's start-up has ended and the
-    // window has taken note of it: true when the engine is ready to play.
+    // game has taken note of it: true when the engine is ready to play.
     bool startEngineGame() {
         window->findChild<QAction*>("actionNew_game_against_computer")->trigger();
-        Engine* engine = window->currentEngine();
-        if (!engine) return false;
-        QSignalSpy launched(engine, &Engine::launched);
+        Engine* started = engine();
+        if (!started) return false;
+        QSignalSpy launched(started, &Engine::launched);
         const bool ok = waitLaunched(launched);
-        QCoreApplication::processEvents(); // the window hears of it by a queued call
-        return ok && window->currentEngine() == engine;
+        QCoreApplication::processEvents(); // the game hears of it by a queued call
+        return ok && engine() == started;
     }
-    Engine* engine() const { return window->currentEngine(); }
-    // Every engine the window still holds, the current one and those being ended.
+    GameController* controller() const { return window->gameController(); }
+    const GameRecord& record() const { return controller()->record(); }
+    // The engine of the game's engine seat (Black's when both are engines), if any.
+    Engine* engine() const {
+        if (Engine* black = controller()->engine(Black)) return black;
+        return controller()->engine(White);
+    }
+    // Every engine the window still holds, those of the game and those being ended.
     QList<Engine*> engines() const { return window->findChildren<Engine*>(); }
     Board2D* board() const { return window->findChild<Board2D*>(); }
     Settings* settings() const { return window->findChild<Settings*>(); }
+    bool betweenPeople() const {
+        return controller()->isHuman(White) && controller()->isHuman(Black);
+    }
+
+    // Changes the stored settings as OK in the settings window would.
+    void changeSettings(const std::function<void(SettingsValues&)>& change) {
+        SettingsValues values = settings()->store().values();
+        change(values);
+        settings()->store().apply(values);
+    }
+    // The side the person takes in the next game against the computer.
+    void personPlays(std::uint32_t side) {
+        changeSettings([side](SettingsValues& values) { values.humanPlaysWhite = side == White; });
+    }
     template <typename T> T* widget(const char* name) const {
         return window->centralWidget()->findChild<T*>(name);
     }
@@ -116,13 +138,15 @@ public:
 };
 
 // The game's moves in UCI text, as the engine is told them.
-inline QStringList uciMoves(const Board2D* board) {
+inline QStringList uciMoves(const Game& game) {
     QStringList moves;
-    for (const PlayedMove& played : board->record().moves())
+    for (const PlayedMove& played : game.record().moves())
         moves << QString::fromStdString(played.uci);
     return moves;
 }
 
-inline Square sq(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
+inline Square sq(const char* name) {
+    return (name[0] - 'a') + 8 * (name[1] - '1');
+}
 
 } // namespace gametest

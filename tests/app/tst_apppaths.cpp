@@ -1,7 +1,8 @@
 #include "apppaths.h"
 #include "board2d.h"
 #include "scratchdir.h"
-#include "settings.h"
+#include "quorvel.h"
+#include "settingsstore.h"
 #include "stdoutcapture.h"
 
 #include <QDir>
@@ -196,28 +197,34 @@ void AppPathsTest::installedFromAnotherFolder() {
     fileTemplate.replace("<depth>20</depth>", "<depth>7</depth>");
     QVERIFY(writeFile(installed.media() + "/settings.xml", fileTemplate));
 
-    QMainWindow owner;
-    auto* settings = new Settings(&owner);
-    QCOMPARE(settings->depth, 7);
-    // Paths stored in the settings stay as written.
-    QCOMPARE(settings->piecePath, QString("media"));
-    QCOMPARE(settings->wSqPath, QString("media/wsq.png"));
-    Board2D board(settings, &owner);
-    QCOMPARE(board.piecePath, installed.media());
-    QCOMPARE(board.wSqPath, installed.media() + "/wsq.png");
-    for (const QPixmap& image : board.images) QVERIFY(!image.isNull());
+    {
+        SettingsStore settings;
+        QCOMPARE(settings.values().depth, 7);
+        // Paths stored in the settings stay as written.
+        QCOMPARE(settings.values().piecePath, QString("media"));
+        QCOMPARE(settings.values().wSqPath, QString("media/wsq.png"));
+        // The window's board finds the images in the data folder.
+        Quorvel window;
+        auto* board = window.findChild<Board2D*>();
+        QVERIFY(board);
+        QCOMPARE(board->piecePath, installed.media());
+        QCOMPARE(board->wSqPath, installed.media() + "/wsq.png");
+        for (const QPixmap& image : board->images) QVERIFY(!image.isNull());
 
-    settings->depth = 9;
-    settings->rememberWindowGeometry(QRect(10, 20, 700, 500));
+        SettingsValues changed = settings.values();
+        changed.depth = 9;
+        QVERIFY(settings.apply(changed));
+        settings.rememberWindowGeometry(QRect(10, 20, 700, 500));
+    }
     const QByteArray written = readFile(AppPaths::userSettingsFile());
     QVERIFY(written.contains("<depth>9</depth>"));
     QVERIFY(written.contains("<piecePath>media</piecePath>"));
     QVERIFY(!QFileInfo::exists("media"));
     QCOMPARE(readFile(installed.media() + "/settings.xml"), fileTemplate);
 
-    Settings again(&owner);
-    QCOMPARE(again.depth, 9);
-    QCOMPARE(again.windowGeometry, QRect(10, 20, 700, 500));
+    SettingsStore again;
+    QCOMPARE(again.values().depth, 9);
+    QCOMPARE(again.values().windowGeometry, QRect(10, 20, 700, 500));
 }
 
 // A settings file in the working folder wins over the user's, and is the one written.
@@ -225,11 +232,11 @@ void AppPathsTest::runDirectoryFirst() {
     ScratchDir dir(settingsWithDepth(5));
     Installed installed;
     QVERIFY(dir.isValid() && writeFile(AppPaths::userSettingsFile(), settingsWithDepth(9)));
-    QMainWindow owner;
-    Settings settings(&owner);
-    QCOMPARE(settings.depth, 5);
-    settings.depth = 6;
-    settings.writeSettings();
+    SettingsStore settings;
+    QCOMPARE(settings.values().depth, 5);
+    SettingsValues changed = settings.values();
+    changed.depth = 6;
+    QVERIFY(settings.apply(changed));
     QVERIFY(ScratchDir::settingsText().contains("<depth>6</depth>"));
     QCOMPARE(readFile(AppPaths::userSettingsFile()), settingsWithDepth(9));
 }

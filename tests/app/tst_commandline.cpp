@@ -22,7 +22,7 @@ const char* const TwoGames =
 
 // The FEN of the position on the board.
 QString boardFen(Game& game) {
-    return QString::fromStdString(game.board()->record().fen());
+    return QString::fromStdString(game.record().fen());
 }
 
 } // namespace
@@ -269,7 +269,7 @@ void CommandLineTest::refused() {
         game.window->startFromFen(fen);
     QTEST(boxes.texts.join("|"), "message");
     QCOMPARE(boardFen(game), before);
-    QCOMPARE(game.board()->record().plyCount(), 1);
+    QCOMPARE(game.record().plyCount(), 1);
 }
 
 QTEST_MAIN(CommandLineTest)

@@ -1,9 +1,11 @@
 #include "fakeengine.h"
 #include "gametest.h"
 
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTableWidget>
 
@@ -35,6 +37,10 @@ private slots:
     void exitDuringASearch();
     void windowDestroyedDuringASearch();
     void tableKeepsTheNewestRows();
+
+    void engineMatchFromTheMenu();
+    void stopAMatch();
+    void faultInAMatch();
 };
 
 void GameTest::noEngineAtThePath_data() {
@@ -53,8 +59,7 @@ void GameTest::noEngineAtThePath() {
     QCOMPARE(boxes.titles, QStringList(QString()));
     QCOMPARE(boxes.parents, QList<QWidget*>({nullptr}));
     QVERIFY(game.engines().isEmpty());
-    QVERIFY(game.settings()->whiteIsHuman);
-    QVERIFY(game.settings()->blackIsHuman);
+    QVERIFY(game.betweenPeople());
     QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString("Player 1"));
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Player 2"));
     QVERIFY(game.widget<QPlainTextEdit>("right")->toPlainText().isEmpty());
@@ -69,7 +74,7 @@ void GameTest::fileThatDoesNotSpeakUci() {
     file.write("#!/bin/sh\necho hello there\n");
     file.close();
     file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
-    game.settings()->enginePath = path;
+    game.changeSettings([&](SettingsValues& values) { values.enginePath = path; });
 
     MessageBoxCloser boxes;
     QVERIFY(!game.startEngineGame());
@@ -77,8 +82,7 @@ void GameTest::fileThatDoesNotSpeakUci() {
                                           "Starting a two player game."));
     QVERIFY(!game.engine());
     QTRY_VERIFY(game.engines().isEmpty());
-    QVERIFY(game.settings()->whiteIsHuman);
-    QVERIFY(game.settings()->blackIsHuman);
+    QVERIFY(game.betweenPeople());
     // The fallback clears what the failed start-up wrote.
     QVERIFY(game.widget<QPlainTextEdit>("right")->toPlainText().isEmpty());
 }
@@ -89,8 +93,8 @@ void GameTest::engineAsBlack() {
     QVERIFY(game.startEngineGame());
     QVERIFY(boxes.texts.isEmpty());
     QVERIFY(game.engine()->isRunning());
-    QVERIFY(game.settings()->whiteIsHuman);
-    QVERIFY(!game.settings()->blackIsHuman);
+    QVERIFY(game.controller()->isHuman(White));
+    QVERIFY(!game.controller()->isHuman(Black));
     QCOMPARE(game.paneLines().first(), QString("FakeEngine 1.0"));
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("FakeEngine 1.0"));
     QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString("Player 1"));
@@ -100,8 +104,8 @@ void GameTest::engineAsBlack() {
     // The fake engine plays the first legal move of its position: b8a6.
     QTRY_COMPARE(game.paneLines().mid(game.paneLines().size() - 2),
                  QStringList({"White: e2e4", "Black: b8a6"}));
-    QCOMPARE(uciMoves(game.board()), QStringList({"e2e4", "b8a6"}));
-    QCOMPARE(game.board()->sideToMove, White);
+    QCOMPARE(uciMoves(game), QStringList({"e2e4", "b8a6"}));
+    QCOMPARE(game.board()->position().sideToMove, White);
     auto* table = game.widget<QTableWidget>("bottom");
     QCOMPARE(table->rowCount(), 1);
     QCOMPARE(table->horizontalHeaderItem(0)->text(), QString("depth"));
@@ -111,25 +115,24 @@ void GameTest::engineAsBlack() {
 // the record and the pane like every other.
 void GameTest::engineAsWhite() {
     Game game(settingsXml(QUORVEL_FAKE_ENGINE));
-    game.settings()->whiteIsHuman = false;
-    game.settings()->blackIsHuman = true;
+    game.personPlays(Black);
     MessageBoxCloser boxes;
     QVERIFY(game.startEngineGame());
     Board2D* board = game.board();
     QVERIFY(board->flipped);
     // The fake engine plays the first legal move of its position: b1a3.
-    QTRY_COMPARE(uciMoves(board), QStringList({"b1a3"}));
-    QCOMPARE(board->mailbox[sq("a3")], Knight + int(White));
-    QCOMPARE(board->sideToMove, Black);
+    QTRY_COMPARE(uciMoves(game), QStringList({"b1a3"}));
+    QCOMPARE(board->position().mailbox[sq("a3")], Knight + int(White));
+    QCOMPARE(board->position().sideToMove, Black);
     QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString("FakeEngine 1.0"));
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Player 2"));
     QCOMPARE(game.paneLines().last(), QString("White: b1a3"));
     QCOMPARE(game.paneLines().count("White: b1a3"), 1);
 
     game.drag(sq("e7"), sq("e5"));
-    QTRY_COMPARE(uciMoves(board).size(), 3);
-    QCOMPARE(uciMoves(board).mid(0, 2), QStringList({"b1a3", "e7e5"}));
-    QCOMPARE(board->sideToMove, Black);
+    QTRY_COMPARE(uciMoves(game).size(), 3);
+    QCOMPARE(uciMoves(game).mid(0, 2), QStringList({"b1a3", "e7e5"}));
+    QCOMPARE(board->position().sideToMove, Black);
 }
 
 // The strength stored in the settings file reaches the engine at its start-up, and the pane
@@ -152,7 +155,7 @@ void GameTest::strengthFromTheSettings() {
                           "setoption name UCI_LimitStrength value true",
                           "setoption name UCI_Elo value 1500", "ucinewgame", "isready"}));
     game.drag(sq("e2"), sq("e4"));
-    QTRY_COMPARE(uciMoves(game.board()), QStringList({"e2e4", "b8a6"}));
+    QTRY_COMPARE(uciMoves(game), QStringList({"e2e4", "b8a6"}));
     QVERIFY(boxes.texts.isEmpty());
 }
 
@@ -191,13 +194,12 @@ void GameTest::secondGameEndsTheFirstEngine() {
     const qint64 firstPid = game.engine()->processId();
 
     // The engine takes White this time: the new game starts afresh with the engine's opening.
-    game.settings()->whiteIsHuman = false;
-    game.settings()->blackIsHuman = true;
+    game.personPlays(Black);
     QVERIFY(game.startEngineGame());
     QTRY_VERIFY(processGone(firstPid));
     QCOMPARE(game.engines().size(), 1);
     QVERIFY(game.engine()->processId() != firstPid);
-    QTRY_COMPARE(uciMoves(game.board()), QStringList({"b1a3"}));
+    QTRY_COMPARE(uciMoves(game), QStringList({"b1a3"}));
     // The opening search's information starts the new table.
     QCOMPARE(table->rowCount(), 1);
     QCOMPARE(table->horizontalHeaderItem(0)->text(), QString("depth"));
@@ -217,13 +219,12 @@ void GameTest::engineGoneAfterStartUp() {
     QVERIFY(boxes.texts.isEmpty());
     QVERIFY(!game.engine());
     QTRY_VERIFY(game.engines().isEmpty());
-    QVERIFY(game.settings()->whiteIsHuman);
-    QVERIFY(game.settings()->blackIsHuman);
+    QVERIFY(game.betweenPeople());
     Board2D* board = game.board();
     // Both colours are now moved by people on the board of the started game.
     game.drag(sq("e2"), sq("e4"));
     game.drag(sq("e7"), sq("e5"));
-    QCOMPARE(board->sideToMove, White);
+    QCOMPARE(board->position().sideToMove, White);
     QCOMPARE(game.board(), board);
 }
 
@@ -232,19 +233,19 @@ void GameTest::newGameAgainstHumanEndsTheEngine() {
     MessageBoxCloser boxes;
     QVERIFY(game.startEngineGame());
     game.drag(sq("e2"), sq("e4"));
-    QTRY_COMPARE(uciMoves(game.board()).size(), 2);
+    QTRY_COMPARE(uciMoves(game).size(), 2);
     const qint64 pid = game.engine()->processId();
-    QPointer<Board2D> watch(game.board());
+    Board2D* board = game.board();
 
     DebugCapture debug;
     game.trigger("actionNew_game");
-    QVERIFY(watch.isNull());
+    // The board is a view: it stays, and shows the new game.
+    QCOMPARE(game.board(), board);
+    QCOMPARE(game.record().plyCount(), 0);
     QVERIFY(!game.engine());
     QTRY_VERIFY(processGone(pid));
     QTRY_VERIFY(game.engines().isEmpty());
-    const QStringList& lines = debug.lines();
-    QVERIFY(lines.indexOf("Deleting widget") >= 0);
-    QVERIFY(lines.indexOf("Deleting widget") < lines.indexOf("Close command sent to engine."));
+    QVERIFY(debug.lines().contains("Close command sent to engine."));
     QVERIFY(game.widget<QPlainTextEdit>("right")->toPlainText().isEmpty());
     QCOMPARE(game.widget<QTableWidget>("bottom")->rowCount(), 0);
     QCOMPARE(game.widget<QTableWidget>("bottom")->columnCount(), 0);
@@ -253,7 +254,7 @@ void GameTest::newGameAgainstHumanEndsTheEngine() {
     QVERIFY(!game.board()->flipped);
     game.drag(sq("e2"), sq("e4"));
     game.drag(sq("e7"), sq("e5"));
-    QCOMPARE(game.board()->sideToMove, White);
+    QCOMPARE(game.board()->position().sideToMove, White);
 }
 
 void GameTest::settingsOkReachesTheBoard() {
@@ -271,8 +272,7 @@ void GameTest::settingsOkReachesTheBoard() {
     const QRect a8 = board->cellRect(sq("a8"));
     QCOMPARE(board->grab().toImage().pixelColor(a8.topLeft() + QPoint(2, 2)), QColor("#00ff00"));
     // A game between two people stays one: OK hands no side to an engine that was never started.
-    QVERIFY(settings->whiteIsHuman);
-    QVERIFY(settings->blackIsHuman);
+    QVERIFY(game.betweenPeople());
     DebugCapture debug;
     game.drag(sq("e2"), sq("e4"));
     QVERIFY(!debug.lines().contains("Error: No move"));
@@ -290,10 +290,10 @@ void GameTest::windowLivesWhileTheEngineThinks() {
     auto* table = game.widget<QTableWidget>("bottom");
 
     game.drag(sq("e2"), sq("e4"));
-    QVERIFY(game.board()->engineBusy());
+    QVERIFY(game.controller()->isBusy());
     QTRY_COMPARE(table->rowCount(), 1);
     QTRY_COMPARE(table->rowCount(), 2);
-    QVERIFY(game.board()->engineBusy());
+    QVERIFY(game.controller()->isBusy());
 
     game.window->resize(1000, 700);
     QTRY_COMPARE(game.window->size(), QSize(1000, 700));
@@ -303,7 +303,7 @@ void GameTest::windowLivesWhileTheEngineThinks() {
     QTRY_VERIFY(menu->isVisible());
     menu->hide();
     QVERIFY(!game.window->grab().isNull());
-    QVERIFY(game.board()->engineBusy());
+    QVERIFY(game.controller()->isBusy());
 }
 
 // "Move now" is there only while the engine searches, and brings its move at once.
@@ -356,7 +356,7 @@ void GameTest::engineFault() {
                                            "menu."}),
                               HangMarginMs);
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("FakeEngine 1.0 (failed)"));
-    QVERIFY(game.board()->isStopped());
+    QVERIFY(game.controller()->isStopped());
     // A stopped game offers no take-back and no resignation.
     QVERIFY(!game.window->findChild<QAction*>("actionTake_back")->isEnabled());
     QVERIFY(!game.window->findChild<QAction*>("actionResign")->isEnabled());
@@ -365,14 +365,14 @@ void GameTest::engineFault() {
     QTRY_VERIFY(game.engines().isEmpty());
     QVERIFY(boxes.texts.isEmpty());
     game.drag(sq("e7"), sq("e5"));
-    QCOMPARE(uciMoves(game.board()), QStringList({"e2e4"}));
+    QCOMPARE(uciMoves(game), QStringList({"e2e4"}));
 
     // A new game at once, with an engine that behaves.
     FakeEngine good;
     QVERIFY(game.startEngineGame());
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("FakeEngine 1.0"));
     game.drag(sq("e2"), sq("e4"));
-    QTRY_COMPARE(uciMoves(game.board()).size(), 2);
+    QTRY_COMPARE(uciMoves(game).size(), 2);
 }
 
 // The old game's search is stopped and its answer never played; the new game starts at once.
@@ -390,13 +390,13 @@ void GameTest::newGameDuringASearch() {
     QVERIFY(game.startEngineGame());
     QTRY_VERIFY(processGone(pid));
     QTRY_COMPARE(game.engines().size(), 1);
-    QCOMPARE(uciMoves(game.board()), QStringList());
+    QCOMPARE(uciMoves(game), QStringList());
     QVERIFY(!game.paneLines().contains("Black: e7e5"));
     QFile first(log);
     QVERIFY(first.open(QIODevice::ReadOnly));
     QVERIFY(first.readAll().endsWith("go depth 10 movetime 60000\nstop\nquit\n"));
     game.drag(sq("d2"), sq("d4"));
-    QTRY_COMPARE(uciMoves(game.board()).size(), 2);
+    QTRY_COMPARE(uciMoves(game).size(), 2);
 }
 
 // OK in the settings window during a search: the engine is asked again with the new values.
@@ -493,6 +493,105 @@ void GameTest::tableKeepsTheNewestRows() {
     QCOMPARE(table->rowCount(), 10);
     QCOMPARE(table->item(0, 0)->text(), QString("21"));
     QCOMPARE(table->item(9, 0)->text(), QString("30"));
+}
+
+namespace {
+
+QString labelText(Game& game, const char* name) {
+    return game.widget<QLabel>(name)->text();
+}
+
+bool enabled(Game& game, const char* action) {
+    return game.window->findChild<QAction*>(action)->isEnabled();
+}
+
+} // namespace
+
+// Two fake engines, each playing the first legal move of its position, draw by threefold
+// repetition after 23 half-moves: shown move by move, both processes gone afterwards, and the
+// game, left between people, saved with both engines' names.
+void GameTest::engineMatchFromTheMenu() {
+    Game game(settingsXml(QUORVEL_FAKE_ENGINE));
+    FakeEngine fake;
+    MessageBoxCloser boxes;
+    QSignalSpy moves(game.controller(), &GameController::moveMade);
+    game.trigger("actionNew_game_engines");
+    QVERIFY(game.controller()->engine(White) && game.controller()->engine(Black));
+    const qint64 pids[2] = {game.controller()->engine(White)->processId(),
+                            game.controller()->engine(Black)->processId()};
+    QVERIFY(pids[0] != pids[1]);
+    QVERIFY(!game.board()->flipped);
+    QVERIFY(!enabled(game, "actionResign"));
+    QVERIFY(!enabled(game, "actionTake_back"));
+    QVERIFY(enabled(game, "actionStop"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(game.paneLines().last(), QString("Draw by threefold repetition."),
+                              3 * HangMarginMs);
+    QCOMPARE(moves.size(), 23);
+    QCOMPARE(game.record().plyCount(), 23);
+    QCOMPARE(game.paneLines().filter(QRegularExpression("^(White|Black): ")).size(), 23);
+    QCOMPARE(game.paneLines().count("FakeEngine 1.0"), 2);
+    QCOMPARE(labelText(game, "labelWhite"), QString("FakeEngine 1.0"));
+    QCOMPARE(labelText(game, "labelBlack"), QString("FakeEngine 1.0"));
+    // The table shows the search of the side that thought last: one line.
+    QCOMPARE(game.widget<QTableWidget>("bottom")->rowCount(), 1);
+    QTRY_VERIFY(processGone(pids[0]) && processGone(pids[1]));
+    QTRY_VERIFY(game.engines().isEmpty());
+    QVERIFY(game.betweenPeople());
+    QVERIFY(!enabled(game, "actionStop"));
+    QVERIFY(enabled(game, "actionTake_back"));
+
+    game.trigger("actionCopy_game");
+    const QString pgn = QGuiApplication::clipboard()->text();
+    QVERIFY(pgn.contains("[White \"FakeEngine 1.0\"]\n[Black \"FakeEngine 1.0\"]"));
+    QVERIFY(pgn.contains("[Result \"1/2-1/2\"]"));
+    QVERIFY(boxes.texts.isEmpty());
+}
+
+// "Stop" while an engine thinks: both engines go, the game stays on the board, and people play
+// it on.
+void GameTest::stopAMatch() {
+    Game game(settingsXml(QUORVEL_FAKE_ENGINE, 10, 60));
+    FakeEngine fake("on go\nsay info depth 1 score cp 0 pv e2e4\n");
+    MessageBoxCloser boxes;
+    game.trigger("actionNew_game_engines");
+    QTRY_VERIFY_WITH_TIMEOUT(enabled(game, "actionMove_now"), 3 * HangMarginMs);
+    QVERIFY(game.controller()->isBusy());
+    QCOMPARE(game.board()->cursor().shape(), Qt::BusyCursor);
+    const QList<Engine*> engines = game.engines();
+    QCOMPARE(engines.size(), 2);
+    const qint64 pids[2] = {engines[0]->processId(), engines[1]->processId()};
+
+    game.trigger("actionStop");
+    QCOMPARE(game.paneLines().last(), QString("Stopped. The game goes on between two people."));
+    QVERIFY(!enabled(game, "actionStop"));
+    QVERIFY(!enabled(game, "actionMove_now"));
+    QVERIFY(enabled(game, "actionResign"));
+    QCOMPARE(game.board()->cursor().shape(), Qt::ArrowCursor);
+    QTRY_VERIFY(processGone(pids[0]) && processGone(pids[1]));
+    game.drag(sq("e2"), sq("e4"));
+    game.drag(sq("e7"), sq("e5"));
+    QCOMPARE(uciMoves(game), QStringList({"e2e4", "e7e5"}));
+    QCOMPARE(labelText(game, "labelWhite"), QString("FakeEngine 1.0"));
+    QVERIFY(boxes.texts.isEmpty());
+}
+
+// The engine that fails is named with its side; its label says so; the other engine goes too.
+void GameTest::faultInAMatch() {
+    Game game(settingsXml(QUORVEL_FAKE_ENGINE));
+    FakeEngine fake("on go\nexit 0\n");
+    MessageBoxCloser boxes;
+    game.trigger("actionNew_game_engines");
+    QTRY_COMPARE_WITH_TIMEOUT(game.paneLines().last(),
+                              QString("The game is stopped. Start a new game from the File menu."),
+                              3 * HangMarginMs);
+    QVERIFY(game.paneLines().contains("White (FakeEngine 1.0): The engine quit unexpectedly."));
+    QCOMPARE(labelText(game, "labelWhite"), QString("FakeEngine 1.0 (failed)"));
+    QCOMPARE(labelText(game, "labelBlack"), QString("FakeEngine 1.0"));
+    QTRY_VERIFY(game.engines().isEmpty());
+    QVERIFY(!enabled(game, "actionStop"));
+    QVERIFY(!enabled(game, "actionTake_back"));
+    QVERIFY(boxes.texts.isEmpty());
 }
 
 QTEST_MAIN(GameTest)

@@ -2,6 +2,7 @@
 #include "notation.h"
 #include "replay.h"
 
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTableWidget>
@@ -29,11 +30,11 @@ private slots:
     void moveNowAnswersEarly();
     void searchWithoutLimitsIsStopped();
     void takeBackAndResignation();
+    void engineMatchToItsEnd();
 };
 
 void StockfishGameTest::wholeGameWithTheMouse() {
-    if (!QFile::exists(stockfish))
-        QFAIL("Stockfish is not installed at /usr/games/stockfish");
+    if (!QFile::exists(stockfish)) QFAIL("Stockfish is not installed at /usr/games/stockfish");
     Game game(settingsXml(stockfish, 4, 1));
     game.window->setEngineBounds(EngineBounds{});
     MessageBoxCloser boxes;
@@ -57,14 +58,14 @@ void StockfishGameTest::wholeGameWithTheMouse() {
         game.drag(mine.from, mine.to);
         QVERIFY(shadow.play(mine));
         // The engine's reply (or the end of the game) arrives while the window lives on.
-        QTRY_VERIFY_WITH_TIMEOUT(!board->engineBusy(), HangMarginMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!game.controller()->isBusy(), HangMarginMs);
 
         const QString whiteText = "White: " + QString::fromStdString(shadow.lastMove()->uci);
         QStringList lines = game.paneLines();
         const qsizetype at = lines.lastIndexOf(whiteText);
         QVERIFY2(at >= 0, qPrintable(whiteText));
         if (shadow.isFinished()) {
-            QCOMPARE(lines.mid(at + 1), QStringList{Board2D::endText(shadow)});
+            QCOMPARE(lines.mid(at + 1), QStringList{GameController::endText(shadow)});
             break;
         }
         // The engine's reply: one line after ours, legal in our model, and on the board.
@@ -72,23 +73,22 @@ void StockfishGameTest::wholeGameWithTheMouse() {
         const QString reply = lines.at(at + 1);
         QVERIFY2(reply.startsWith("Black: "), qPrintable(reply));
         QVERIFY2(shadow.playUci(reply.mid(7).toStdString()), qPrintable(reply));
-        QCOMPARE(uciMoves(board).last(), reply.mid(7));
-        QVERIFY(samePlacement(*board, shadow.position()));
-        QCOMPARE(board->sideToMove, shadow.sideToMove());
+        QCOMPARE(uciMoves(game).last(), reply.mid(7));
+        QVERIFY(samePlacement(board->position(), shadow.position()));
+        QCOMPARE(board->position().sideToMove, shadow.sideToMove());
         // Each search's information lines add rows to the table.
         QVERIFY(table->rowCount() > rowsBefore);
         rowsBefore = table->rowCount();
         if (shadow.isFinished()) {
             // The engine's reply ended the game, and the end is told once.
-            QCOMPARE(lines.mid(at + 2), QStringList{Board2D::endText(shadow)});
+            QCOMPARE(lines.mid(at + 2), QStringList{GameController::endText(shadow)});
             break;
         }
         QCOMPARE(lines.size(), at + 2);
     }
     QVERIFY(played > 3);
     QStringList header;
-    for (int c = 0; c < table->columnCount(); ++c)
-        header << table->horizontalHeaderItem(c)->text();
+    for (int c = 0; c < table->columnCount(); ++c) header << table->horizontalHeaderItem(c)->text();
     QVERIFY2(header.contains("depth") && header.contains("pv"), qPrintable(header.join(',')));
     const qint64 pid = game.engine()->processId();
     game.window.reset();
@@ -134,13 +134,13 @@ void StockfishGameTest::gameAtElo1350() {
         game.drag(mine->from, mine->to);
         QVERIFY(shadow.play(*mine));
         ++played;
-        QTRY_VERIFY_WITH_TIMEOUT(!board->engineBusy(), HangMarginMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!game.controller()->isBusy(), HangMarginMs);
         if (shadow.isFinished()) break;
         // The engine's reply is legal in Quorvel's own model and stands on the board.
-        QCOMPARE(uciMoves(board).size(), 2 * played);
-        const QString reply = uciMoves(board).last();
+        QCOMPARE(uciMoves(game).size(), 2 * played);
+        const QString reply = uciMoves(game).last();
         QVERIFY2(shadow.playUci(reply.toStdString()), qPrintable(reply));
-        QVERIFY(samePlacement(*board, shadow.position()));
+        QVERIFY(samePlacement(board->position(), shadow.position()));
     }
     QVERIFY(played >= 3);
     QVERIFY(boxes.texts.isEmpty());
@@ -157,22 +157,22 @@ void StockfishGameTest::nothingIsQueuedDuringASearch() {
     auto* table = game.widget<QTableWidget>("bottom");
 
     game.drag(sq("e2"), sq("e4"));
-    QVERIFY(board->engineBusy());
+    QVERIFY(game.controller()->isBusy());
     game.drag(sq("d2"), sq("d4"));
     game.drag(sq("e7"), sq("e5"));
     game.drag(sq("g1"), sq("f3"));
     // The table gains rows while the engine still thinks.
     QTRY_VERIFY(table->rowCount() > 0);
-    QVERIFY(board->engineBusy());
+    QVERIFY(game.controller()->isBusy());
     const int rowsDuring = table->rowCount();
-    QTRY_VERIFY_WITH_TIMEOUT(!board->engineBusy(), 3000 + HangMarginMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!game.controller()->isBusy(), 3000 + HangMarginMs);
     QVERIFY(table->rowCount() >= rowsDuring);
-    QCOMPARE(uciMoves(board).size(), 2);
-    QCOMPARE(uciMoves(board).first(), QString("e2e4"));
-    QCOMPARE(board->mailbox[sq("d2")], Pawn + int(White));
-    QCOMPARE(board->mailbox[sq("g1")], Knight + int(White));
+    QCOMPARE(uciMoves(game).size(), 2);
+    QCOMPARE(uciMoves(game).first(), QString("e2e4"));
+    QCOMPARE(board->position().mailbox[sq("d2")], Pawn + int(White));
+    QCOMPARE(board->position().mailbox[sq("g1")], Knight + int(White));
     QTest::qWait(300);
-    QCOMPARE(uciMoves(board).size(), 2);
+    QCOMPARE(uciMoves(game).size(), 2);
     QCOMPARE(game.paneLines().filter("White: ").size(), 1);
 }
 
@@ -192,7 +192,7 @@ void StockfishGameTest::moveNowAnswersEarly() {
     QTRY_VERIFY(action->isEnabled());
     QTRY_VERIFY(game.widget<QTableWidget>("bottom")->rowCount() > 0);
     action->trigger();
-    QTRY_COMPARE(uciMoves(game.board()).size(), 2);
+    QTRY_COMPARE(uciMoves(game).size(), 2);
     QVERIFY2(timer.elapsed() < moveTimeMs / 3, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(game.paneLines().last().startsWith("Black: "));
     QVERIFY(!action->isEnabled());
@@ -202,28 +202,25 @@ void StockfishGameTest::moveNowAnswersEarly() {
 // (the settings file can no longer give them, so the test sets them). After the grace it is told
 // to stop, its move is played, and the next search is clean.
 void StockfishGameTest::searchWithoutLimitsIsStopped() {
-    if (!QFile::exists(stockfish))
-        QFAIL("Stockfish is not installed at /usr/games/stockfish");
+    if (!QFile::exists(stockfish)) QFAIL("Stockfish is not installed at /usr/games/stockfish");
     Game game(settingsXml(stockfish, 1, 1));
-    game.settings()->depth = 0;
-    game.settings()->time = 0;
+    game.controller()->setSearchLimits({0, 0});
     EngineBounds bounds;
     bounds.searchGraceMs = 500;
     game.window->setEngineBounds(bounds);
     MessageBoxCloser boxes;
     QVERIFY(game.startEngineGame());
-    Board2D* board = game.board();
     DebugCapture debug;
 
     QElapsedTimer timer;
     timer.start();
     game.drag(sq("e2"), sq("e4"));
-    QTRY_COMPARE_WITH_TIMEOUT(uciMoves(board).size(), 2, HangMarginMs);
+    QTRY_COMPARE_WITH_TIMEOUT(uciMoves(game).size(), 2, HangMarginMs);
     QVERIFY(timer.elapsed() >= bounds.searchGraceMs);
     QVERIFY(debug.lines().contains("Engine did not end its search in time."));
     game.drag(sq("d2"), sq("d4"));
-    QTRY_COMPARE_WITH_TIMEOUT(uciMoves(board).size(), 4, HangMarginMs);
-    QVERIFY(!board->isStopped());
+    QTRY_COMPARE_WITH_TIMEOUT(uciMoves(game).size(), 4, HangMarginMs);
+    QVERIFY(!game.controller()->isStopped());
     QVERIFY(game.paneLines().last().startsWith("Black: "));
 }
 
@@ -247,29 +244,28 @@ void StockfishGameTest::takeBackAndResignation() {
     QTRY_VERIFY(moveNow->isEnabled());
     QVERIFY(takeBack->isEnabled());
     QTest::keyClick(game.window.get(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(board->record().plyCount(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!board->engineBusy(), HangMarginMs);
+    QCOMPARE(game.record().plyCount(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!game.controller()->isBusy(), HangMarginMs);
     QVERIFY2(timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
-    QCOMPARE(board->record().plyCount(), 0);
+    QCOMPARE(game.record().plyCount(), 0);
     QCOMPARE(game.paneLines().filter("Black: ").size(), 0);
 
-    game.settings()->depth = 4;
-    game.settings()->time = 1;
+    game.controller()->setSearchLimits({4, 1000});
     game.drag(sq("d2"), sq("d4"));
-    QTRY_COMPARE_WITH_TIMEOUT(board->record().plyCount(), 2, HangMarginMs);
+    QTRY_COMPARE_WITH_TIMEOUT(game.record().plyCount(), 2, HangMarginMs);
     game.drag(sq("g1"), sq("f3"));
-    QTRY_COMPARE_WITH_TIMEOUT(board->record().plyCount(), 4, HangMarginMs);
-    QTRY_VERIFY(!board->engineBusy());
-    const QStringList opening = uciMoves(board).mid(0, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(game.record().plyCount(), 4, HangMarginMs);
+    QTRY_VERIFY(!game.controller()->isBusy());
+    const QStringList opening = uciMoves(game).mid(0, 2);
     const QStringList pane = game.paneLines();
     QTest::keyClick(game.window.get(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(uciMoves(board), opening);
-    QCOMPARE(board->sideToMove, White);
-    QCOMPARE(board->mailbox[sq("g1")], Knight + int(White));
+    QCOMPARE(uciMoves(game), opening);
+    QCOMPARE(board->position().sideToMove, White);
+    QCOMPARE(board->position().mailbox[sq("g1")], Knight + int(White));
     QCOMPARE(game.paneLines(), pane);
     game.drag(sq("c2"), sq("c4"));
-    QTRY_COMPARE_WITH_TIMEOUT(board->record().plyCount(), 4, HangMarginMs);
-    QCOMPARE(uciMoves(board).at(2), QString("c2c4"));
+    QTRY_COMPARE_WITH_TIMEOUT(game.record().plyCount(), 4, HangMarginMs);
+    QCOMPARE(uciMoves(game).at(2), QString("c2c4"));
     QVERIFY(game.paneLines().last().startsWith("Black: "));
 
     resign->trigger();
@@ -277,17 +273,48 @@ void StockfishGameTest::takeBackAndResignation() {
     QVERIFY(!resign->isEnabled());
     QVERIFY(!game.engine()->isSearching());
     game.drag(sq("e2"), sq("e4"));
-    QCOMPARE(board->record().plyCount(), 4);
+    QCOMPARE(game.record().plyCount(), 4);
 
     // Taken back, the game is open again at the person's turn.
     QVERIFY(takeBack->isEnabled());
     takeBack->trigger();
-    QCOMPARE(board->record().plyCount(), 2);
+    QCOMPARE(game.record().plyCount(), 2);
     QVERIFY(resign->isEnabled());
     game.drag(sq("e2"), sq("e4"));
-    QTRY_COMPARE_WITH_TIMEOUT(board->record().plyCount(), 4, HangMarginMs);
-    QVERIFY(!board->isStopped());
+    QTRY_COMPARE_WITH_TIMEOUT(game.record().plyCount(), 4, HangMarginMs);
+    QVERIFY(!game.controller()->isStopped());
     QVERIFY(boxes.texts.isEmpty());
+}
+
+// Two Stockfish processes play a pasted rook ending from the menu to its end by the rules; both
+// processes are gone afterwards.
+void StockfishGameTest::engineMatchToItsEnd() {
+    if (!QFile::exists(stockfish)) QFAIL("Stockfish is not installed at /usr/games/stockfish");
+    Game game(settingsXml(stockfish, 8, 1));
+    game.window->setEngineBounds(EngineBounds{});
+    MessageBoxCloser boxes;
+    QGuiApplication::clipboard()->setText("8/8/8/4k3/8/8/8/R3K3 w - - 0 1");
+    game.trigger("actionPaste");
+    game.trigger("actionNew_game_engines");
+    const qint64 pids[2] = {game.controller()->engine(White)->processId(),
+                            game.controller()->engine(Black)->processId()};
+    QVERIFY(pids[0] > 0 && pids[1] > 0 && pids[0] != pids[1]);
+
+    QTRY_VERIFY_WITH_TIMEOUT(game.record().isFinished(), 120000);
+    const GameRecord& record = game.record();
+    QVERIFY(record.end() != GameEnd::Resignation && record.end() != GameEnd::Recorded);
+    QCOMPARE(game.paneLines().last(), GameController::endText(record));
+    QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString("Stockfish 15.1"));
+    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Stockfish 15.1"));
+    // Every move is legal in Quorvel's own model of the game, from the pasted position.
+    QString refused;
+    replayUci(uciMoves(game), &refused, record.startFen());
+    QVERIFY2(refused.isEmpty(), qPrintable(refused));
+    QTRY_VERIFY_WITH_TIMEOUT(processGone(pids[0]) && processGone(pids[1]), HangMarginMs);
+    QVERIFY(game.engines().isEmpty());
+    QVERIFY(boxes.texts.isEmpty());
+    qInfo().noquote() << "game:" << record.uciMoves().c_str() << "-"
+                      << GameController::endText(record);
 }
 
 QTEST_MAIN(StockfishGameTest)

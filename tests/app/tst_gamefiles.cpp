@@ -167,17 +167,17 @@ void GameFilesTest::openAndSaveRoundTrip() {
     openPath(game.path("game.pgn"));
     game.trigger("actionOpen_game");
 
-    const GameRecord& record = game.board()->record();
-    QCOMPARE(uciMoves(game.board()), QStringList({"e1g1", "e8c8", "f1f7", "d8d2"}));
+    const GameRecord& record = game.record();
+    QCOMPARE(uciMoves(game), QStringList({"e1g1", "e8c8", "f1f7", "d8d2"}));
     QCOMPARE(QString::fromStdString(record.startFen()),
              QString("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 20"));
     QVERIFY(!record.isFinished()); // played on from the last position
-    QCOMPARE(game.board()->mailbox[sq("d2")], Rook + int(Black));
+    QCOMPARE(game.board()->position().mailbox[sq("d2")], Rook + int(Black));
     QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString("Ann"));
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Bob"));
     QCOMPARE(game.paneLines(),
              QStringList({"Loaded from game.pgn.", "20. O-O O-O-O 21. Rf7 Rd2 1-0"}));
-    QVERIFY(game.settings()->whiteIsHuman && game.settings()->blackIsHuman);
+    QVERIFY(game.betweenPeople());
 
     const QByteArray today = QDate::currentDate().toString("yyyy.MM.dd").toLatin1();
     const QByteArray savedTags = "[Event \"Club\"]\n[Site \"Here\"]\n[Date \"" + today +
@@ -198,13 +198,13 @@ void GameFilesTest::openAndSaveRoundTrip() {
     QCOMPARE(save("taken.pgn"),
              savedTags + "[Result \"*\"]\n" + fen + "\n20. O-O O-O-O 21. Rf7 *\n\n");
     game.drag(sq("d8"), sq("d1"));
-    QCOMPARE(uciMoves(game.board()).last(), QString("d8d1"));
+    QCOMPARE(uciMoves(game).last(), QString("d8d1"));
 
     // The saved file opens to the same game.
     openPath(game.path("taken.pgn"));
     game.trigger("actionOpen_game");
-    QCOMPARE(uciMoves(game.board()), QStringList({"e1g1", "e8c8", "f1f7"}));
-    QCOMPARE(QString::fromStdString(game.board()->record().startFen()),
+    QCOMPARE(uciMoves(game), QStringList({"e1g1", "e8c8", "f1f7"}));
+    QCOMPARE(QString::fromStdString(game.record().startFen()),
              QString("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 20"));
 }
 
@@ -219,22 +219,22 @@ void GameFilesTest::pasteFenThenPlayTheEngine() {
     game.trigger("actionPaste");
     QCOMPARE(currentFen(game), fen);
     QCOMPARE(game.paneLines(), QStringList("Pasted from the clipboard."));
-    QVERIFY(game.settings()->whiteIsHuman && game.settings()->blackIsHuman);
+    QVERIFY(game.betweenPeople());
 
     QVERIFY(game.startEngineGame());
-    QVERIFY(!game.settings()->blackIsHuman);
-    QTRY_COMPARE(uciMoves(game.board()).size(), 1);
-    const QString reply = uciMoves(game.board()).first();
+    QVERIFY(!game.controller()->isHuman(Black));
+    QTRY_COMPARE(uciMoves(game).size(), 1);
+    const QString reply = uciMoves(game).first();
     QVERIFY(fake.commands().contains("position fen " + fen + " moves"));
     game.drag(sq("e2"), sq("e4"));
-    QTRY_COMPARE(uciMoves(game.board()).size(), 3);
+    QTRY_COMPARE(uciMoves(game).size(), 3);
     QVERIFY(fake.commands().contains("position fen " + fen + " moves " + reply + " e2e4"));
-    QCOMPARE(QString::fromStdString(game.board()->record().startFen()), fen);
+    QCOMPARE(QString::fromStdString(game.record().startFen()), fen);
 
     QVERIFY(game.startEngineGame());
     QCOMPARE(currentFen(game), QString(StartFen));
     game.drag(sq("e2"), sq("e4"));
-    QTRY_COMPARE(uciMoves(game.board()).size(), 2);
+    QTRY_COMPARE(uciMoves(game).size(), 2);
 }
 
 // When the engine cannot be started the opened game stays, between two people.
@@ -247,8 +247,8 @@ void GameFilesTest::engineMissingKeepsTheLoadedGame() {
     game.trigger("actionNew_game_against_computer");
     QCOMPARE(boxes.texts.size(), 1);
     QCOMPARE(currentFen(game), fen);
-    QCOMPARE(uciMoves(game.board()), QStringList({"d2d4", "d7d5", "c2c4"}));
-    QVERIFY(game.settings()->whiteIsHuman && game.settings()->blackIsHuman);
+    QCOMPARE(uciMoves(game), QStringList({"d2d4", "d7d5", "c2c4"}));
+    QVERIFY(game.betweenPeople());
 }
 
 // Through the real "Save game" path with the dialog replaced: the moves played with the mouse,

@@ -37,11 +37,11 @@ void GameMenuTest::takeBackBetweenPeople() {
     // Ctrl+Z takes back one half-move at a time.
     QTest::keyClick(game.window.get(), Qt::Key_Z, Qt::ControlModifier);
     Board2D* board = game.board();
-    QCOMPARE(board->record().plyCount(), 1);
-    QCOMPARE(board->mailbox[sq("e7")], Pawn + int(Black));
-    QCOMPARE(board->sideToMove, Black);
+    QCOMPARE(game.record().plyCount(), 1);
+    QCOMPARE(board->position().mailbox[sq("e7")], Pawn + int(Black));
+    QCOMPARE(board->position().sideToMove, Black);
     takeBack->trigger();
-    QCOMPARE(board->record().plyCount(), 0);
+    QCOMPARE(game.record().plyCount(), 0);
     QVERIFY(!takeBack->isEnabled());
     QCOMPARE(game.paneLines(), (QStringList{"White: e2e4", "Black: e7e5"}));
     // A new game starts with nothing to take back.
@@ -59,14 +59,14 @@ void GameMenuTest::resignThenTakeBack() {
     resign->trigger();
     QCOMPARE(game.paneLines().last(), QString("Black resigns. White wins."));
     QVERIFY(!resign->isEnabled());
-    QVERIFY(game.board()->record().isFinished());
+    QVERIFY(game.record().isFinished());
     game.drag(sq("e7"), sq("e5"));
-    QCOMPARE(game.board()->record().plyCount(), 1);
+    QCOMPARE(game.record().plyCount(), 1);
 
     // Take-back reopens the game, and White may resign in turn.
     action(game, "actionTake_back")->trigger();
     QVERIFY(resign->isEnabled());
-    QVERIFY(!game.board()->record().isFinished());
+    QVERIFY(!game.record().isFinished());
     resign->trigger();
     QCOMPARE(game.paneLines().last(), QString("White resigns. Black wins."));
     QCOMPARE(game.paneLines().count(QString("White resigns. Black wins.")), 1);
@@ -101,27 +101,27 @@ void GameMenuTest::againstTheEngine() {
     QFETCH(bool, personWhite);
     Game game(settingsXml(QUORVEL_FAKE_ENGINE));
     FakeEngine fake;
-    game.settings()->whiteIsHuman = personWhite;
-    game.settings()->blackIsHuman = !personWhite;
+    game.personPlays(personWhite ? White : Black);
     MessageBoxCloser boxes;
     QVERIFY(game.startEngineGame());
     QAction* takeBack = action(game, "actionTake_back");
     QAction* resign = action(game, "actionResign");
     Board2D* board = game.board();
     const int opening = personWhite ? 0 : 1; // the engine's first move when it has White
-    QTRY_COMPARE(board->record().plyCount(), opening);
+    QTRY_COMPARE(game.record().plyCount(), opening);
     QVERIFY(!takeBack->isEnabled());
 
     // The fake engine plays the first legal move of its position.
     game.drag(personWhite ? sq("e2") : sq("e7"), personWhite ? sq("e4") : sq("e5"));
-    QTRY_COMPARE(board->record().plyCount(), opening + 2);
-    QTRY_VERIFY(!board->engineBusy());
+    QTRY_COMPARE(game.record().plyCount(), opening + 2);
+    QTRY_VERIFY(!game.controller()->isBusy());
     QVERIFY(takeBack->isEnabled());
     const QStringList before = game.paneLines();
     QTest::keyClick(game.window.get(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(board->record().plyCount(), opening);
-    QCOMPARE(board->sideToMove, personWhite ? White : Black);
-    QCOMPARE(board->mailbox[personWhite ? sq("e2") : sq("e7")], Pawn + (personWhite ? 0 : 1));
+    QCOMPARE(game.record().plyCount(), opening);
+    QCOMPARE(board->position().sideToMove, personWhite ? White : Black);
+    QCOMPARE(board->position().mailbox[personWhite ? sq("e2") : sq("e7")],
+             Pawn + (personWhite ? 0 : 1));
     QVERIFY(!takeBack->isEnabled());
     QCOMPARE(game.paneLines(), before);
 

@@ -1,7 +1,9 @@
 #include "about.h"
+#include "gamecontroller.h"
 #include "quorvel.h"
 #include "scratchdir.h"
 #include "settings.h"
+#include "uciline.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -118,8 +120,9 @@ void MainWindowTest::form() {
     QVERIFY(settings);
     QVERIFY(settings->isWindow());
     QVERIFY(settings->isHidden());
-    QVERIFY(settings->whiteIsHuman);
-    QVERIFY(settings->blackIsHuman);
+    // The first game is between two people.
+    QVERIFY(window.gameController()->isHuman(White));
+    QVERIFY(window.gameController()->isHuman(Black));
 }
 
 void MainWindowTest::menus() {
@@ -137,16 +140,20 @@ void MainWindowTest::menus() {
     };
     QCOMPARE(entries("menuFile"),
              QStringList({"actionNew_game_against_computer:New game against computer",
-                          "actionNew_game:New game against human", "--",
+                          "actionNew_game:New game against human",
+                          "actionNew_game_engines:New game: computer against computer", "--",
                           QString::fromUtf8("actionOpen_game:Open game…"),
                           QString::fromUtf8("actionSave_game:Save game…"), "--",
                           "actionExit:Exit"}));
     QCOMPARE(entries("menuGame"),
-             QStringList({"actionMove_now:Move now", "actionTake_back:Take back move",
-                          "actionResign:Resign", "--", "actionFlip_board:Flip board"}));
+             QStringList({"actionMove_now:Move now", "actionStop:Stop",
+                          "actionTake_back:Take back move", "actionResign:Resign", "--",
+                          "actionFlip_board:Flip board"}));
     auto* moveNow = window.findChild<QAction*>("actionMove_now");
     QCOMPARE(moveNow->shortcut(), QKeySequence("Ctrl+M"));
     QVERIFY(!moveNow->isEnabled());
+    // Between two people there is no engine to stop.
+    QVERIFY(!window.findChild<QAction*>("actionStop")->isEnabled());
     QCOMPARE(window.findChild<QAction*>("actionTake_back")->shortcut(), QKeySequence("Ctrl+Z"));
     QCOMPARE(window.findChild<QAction*>("actionFlip_board")->shortcut(), QKeySequence("Ctrl+F"));
     QCOMPARE(entries("menuEdit"),
@@ -255,6 +262,9 @@ void MainWindowTest::germanTranslation() {
         QCOMPARE(window.findChild<QAction*>("actionMove_now")->text(), QString("Sofort ziehen"));
         QCOMPARE(window.findChild<QAction*>("actionNew_game_against_computer")->text(),
                  QString("Neues Spiel gegen den Computer"));
+        QCOMPARE(window.findChild<QAction*>("actionNew_game_engines")->text(),
+                 QString("Neues Spiel: Computer gegen Computer"));
+        QCOMPARE(window.findChild<QAction*>("actionStop")->text(), QString("Anhalten"));
         QCOMPARE(window.findChild<QLabel*>("labelWhite")->text(), QString("Spieler 1"));
         auto* settings = window.findChild<Settings*>();
         QCOMPARE(settings->windowTitle(), QString("Einstellungen"));
@@ -262,19 +272,28 @@ void MainWindowTest::germanTranslation() {
         window.findChild<QAction*>("actionAbout")->trigger();
         QCOMPARE(window.findChild<About*>()->windowTitle(), QString("Über"));
         // Texts that only appear during a game, one of each remaining context.
-        QCOMPARE(QCoreApplication::translate("Board2D", "Mate. White wins!"),
+        QCOMPARE(QCoreApplication::translate("GameController", "Mate. White wins!"),
                  QString("Matt. Weiß gewinnt!"));
-        QCOMPARE(QCoreApplication::translate("Board2D", "Stalemate. The game is drawn."),
+        QCOMPARE(QCoreApplication::translate("GameController", "Stalemate. The game is drawn."),
                  QString("Patt. Die Partie endet remis."));
-        QCOMPARE(QCoreApplication::translate("Board2D", "Draw by threefold repetition."),
+        QCOMPARE(QCoreApplication::translate("GameController", "Draw by threefold repetition."),
                  QString("Remis durch dreifache Stellungswiederholung."));
+        QCOMPARE(QCoreApplication::translate("GameController", "Player 1"), QString("Spieler 1"));
+        QCOMPARE(QCoreApplication::translate("GameController", "%1 (%2): %3")
+                     .arg(QCoreApplication::translate("GameController", "White"), "Stockfish",
+                          "x"),
+                 QString("Weiß (Stockfish): x"));
+        QCOMPARE(QCoreApplication::translate("EnginePlayer",
+                                             "The engine played an illegal move: %1.")
+                     .arg("e2e5"),
+                 QString("Die Engine hat einen regelwidrigen Zug gespielt: e2e5."));
         QCOMPARE(QCoreApplication::translate("PromotionChooser", "Knight"), QString("Springer"));
         QCOMPARE(QCoreApplication::translate("Engine", "Engine started"), QString("Engine gestartet"));
         QCOMPARE(QCoreApplication::translate("Strength", "Strength: Elo %1").arg(1500),
                  QString("Spielstärke: Elo 1500"));
         QVERIFY(QCoreApplication::translate(
-                    "Quorvel", "Engine did not respond to initialization command. Starting a two "
-                               "player game.")
+                    "GameController", "Engine did not respond to initialization command. "
+                                      "Starting a two player game.")
                     .startsWith("Die Engine hat nicht"));
     }
     QCoreApplication::removeTranslator(&translator);
@@ -358,7 +377,8 @@ void MainWindowTest::infoTable() {
     QFETCH(Rows, rows);
     Quorvel window;
     for (const QString& line : lines)
-        QMetaObject::invokeMethod(&window, "showBottomText", Q_ARG(QString, line));
+        QMetaObject::invokeMethod(&window, "showSearchInfo",
+                                  Q_ARG(uci::SearchInfo, uci::parseSearchInfo(line)));
     auto* table = window.findChild<QTableWidget*>("bottom");
     QStringList shownHeader;
     for (int c = 0; c < table->columnCount(); ++c)
@@ -380,7 +400,8 @@ void MainWindowTest::columnWidths() {
     Quorvel window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QMetaObject::invokeMethod(&window, "showBottomText", Q_ARG(QString, worked));
+    QMetaObject::invokeMethod(&window, "showSearchInfo",
+                              Q_ARG(uci::SearchInfo, uci::parseSearchInfo(worked)));
     auto* table = window.findChild<QTableWidget*>("bottom");
     for (int c = 0; c < 6; ++c)
         QCOMPARE(table->columnWidth(c), 60);

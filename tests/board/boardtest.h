@@ -1,14 +1,15 @@
 #pragma once
 
-// Helpers shared by the board tests: a scratch working directory with images of our own,
-// the settings object, a board on the screen, mouse drags by square and debug-output capture.
+// Helpers shared by the board tests: a scratch working directory with images of our own, the
+// board's look, a board on the screen showing a game controller's game as the main window
+// binds them, mouse drags by square and debug-output capture.
 
 #include "board2d.h"
+#include "boardbinding.h"
 #include "debugcapture.h"
-#include "engine.h"
 #include "enginerun.h"
+#include "gamecontroller.h"
 #include "scratchdir.h"
-#include "settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,9 +76,9 @@ inline bool writePieces(const QString& dir) {
 }
 
 // The game's moves in UCI text, as the engine is told them.
-inline QStringList uciMoves(const Board2D& board) {
+inline QStringList uciMoves(const GameController& game) {
     QStringList moves;
-    for (const PlayedMove& played : board.record().moves())
+    for (const PlayedMove& played : game.record().moves())
         moves << QString::fromStdString(played.uci);
     return moves;
 }
@@ -117,7 +118,8 @@ protected:
     }
 };
 
-// A scratch working directory with media/ of our own, the settings and the owning window.
+// A scratch working directory with media/ of our own, the board's look, the game and the
+// owning window. The game is between two people until a test says otherwise.
 class Scene {
 public:
     explicit Scene(bool withImages = true) : dir(ScratchDir::EmptySettings) {
@@ -127,40 +129,48 @@ public:
             writeSolid(QStringLiteral("media/bsq.png"), darkImageColour);
             writePieces(QStringLiteral("media"));
         }
-        settings = new Settings(&window);
+        game.setEngineBounds(testBounds());
+        texts = std::make_unique<QSignalSpy>(&game, &GameController::message);
     }
     ~Scene() {
         texts.reset();
         board.reset();
-        engine.reset();
     }
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    // Builds the board (any earlier one goes first), shows it and connects a spy to its texts.
+    // Builds the board (any earlier one goes first) with the look, shows it, and binds it to
+    // the game.
     RecordingBoard& show(bool flipped = false) {
-        texts.reset();
         board.reset();
-        board = std::make_unique<RecordingBoard>(settings);
+        board = std::make_unique<RecordingBoard>();
+        board->setLook(look);
+        board->setAlwaysQueen(alwaysQueen);
         board->flipped = flipped;
+        bindBoard(game, *board);
         board->resize(Width, Height);
         board->show();
         if (!QTest::qWaitForWindowExposed(board.get())) qWarning("board not exposed");
-        texts = std::make_unique<QSignalSpy>(board.get(), &Board2D::sendTextUI);
         QCoreApplication::processEvents();
         return *board;
     }
 
-    // Starts an engine (the script comes from the caller's FakeEngine) for the boards to use.
-    bool startEngine(const QString& path, const EngineBounds& bounds = testBounds()) {
-        engine = std::make_unique<Engine>(bounds);
-        return launchAndWait(*engine, path);
+    // A game against the engine at the path (the script comes from the caller's FakeEngine),
+    // the person playing White, waited for until the engine has started: true when it has. Its
+    // start-up lines are not kept among the texts.
+    bool playAgainst(const QString& path) {
+        game.startAgainstEngine(White, {path, {}});
+        const bool started = QTest::qWaitFor([this] { return !game.isBusy(); }, 3 * HangMarginMs);
+        texts->clear();
+        return started && game.engine(Black) != nullptr && game.acceptsMoves();
     }
 
     // Sets a position on the board as if the game had started from it.
     void setPosition(const char* fen) {
+        GameRecord record;
         std::string reason;
-        if (!board->startFrom(fen, &reason)) qWarning("bad FEN %s: %s", fen, reason.c_str());
+        if (!record.restart(fen, &reason)) qWarning("bad FEN %s: %s", fen, reason.c_str());
+        game.loadGame(record, {}, {});
         QCoreApplication::processEvents();
     }
 
@@ -189,9 +199,11 @@ public:
 
     ScratchDir dir;
     QMainWindow window;
-    Settings* settings = nullptr;
-    std::unique_ptr<Engine> engine;
+    BoardLook look;
+    bool alwaysQueen = true;
+    GameController game;
     std::unique_ptr<RecordingBoard> board;
+    // The game's lines for the pane.
     std::unique_ptr<QSignalSpy> texts;
 };
 

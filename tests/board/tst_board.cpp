@@ -3,6 +3,7 @@
 #include "boardtest.h"
 
 #include <array>
+#include <type_traits>
 
 using namespace boardtest;
 
@@ -68,7 +69,7 @@ private slots:
     void endOfGame_data();
     void endOfGame();
     void checkMarkFollowsThePosition();
-    void paletteChangeReloadsImages();
+    void lookReloadsImages();
     void moveRepaintsAFewCells();
 };
 
@@ -77,30 +78,29 @@ void BoardTest::construction() {
     RecordingBoard& board = scene.show();
     QCOMPARE(board.objectName(), QStringLiteral("Board2D"));
     QVERIFY(board.inherits("Board2D"));
-    QVERIFY(board.qt_metacast("Position") != nullptr);
+    // A view: the position is a value it is given, not what it is.
+    static_assert(!std::is_base_of_v<Position, Board2D>);
     QVERIFY(!board.flipped);
     QCOMPARE(board.dragFrom, NoSquare);
     QCOMPARE(board.checkSquare, NoSquare);
     QVERIFY(!board.checkShown);
     QVERIFY(!board.lastMoveIllegal);
-    // Without settings paths the defaults in media/ are used.
+    // Without image paths the defaults in media/ are used.
     QCOMPARE(board.piecePath, QStringLiteral("media"));
     QCOMPARE(board.wSqPath, QStringLiteral("media/wsq.png"));
     QCOMPARE(board.bSqPath, QStringLiteral("media/bsq.png"));
     for (const QPixmap& image : board.images) QVERIFY(!image.isNull());
-    // The legal moves of the start position are listed: twenty of them.
-    int count = 0;
-    while (board.legalMoves[count].type != None) ++count;
-    QCOMPARE(count, 20);
-    QCOMPARE(board.record().plyCount(), 0);
-    QVERIFY(board.record().startsFromStandardPosition());
+    // The legal moves of the start position are given: twenty of them.
+    QCOMPARE(board.legalMoves().size(), std::size_t(20));
+    QCOMPARE(scene.game.record().plyCount(), 0);
+    QVERIFY(scene.game.record().startsFromStandardPosition());
 }
 
 void BoardTest::geometryOfAWideWidget() {
     Scene scene;
-    scene.settings->sWSqColor = scene.settings->sBSqColor = true;
-    scene.settings->wSqColor = QColor(250, 250, 250);
-    scene.settings->bSqColor = QColor(10, 120, 10);
+    scene.look.lightIsColour = scene.look.darkIsColour = true;
+    scene.look.lightColour = QColor(250, 250, 250);
+    scene.look.darkColour = QColor(10, 120, 10);
     RecordingBoard& board = scene.show();
     board.resize(450, 300);
 
@@ -167,8 +167,7 @@ void BoardTest::squareAt() {
     QFETCH(bool, flipped);
     QFETCH(QPoint, point);
     QFETCH(Square, expected);
-    Scene scene;
-    Board2D board(scene.settings);
+    Board2D board;
     board.flipped = flipped;
     board.resize(size);
     QCOMPARE(board.squareAt(point.x(), point.y()), expected);
@@ -203,10 +202,10 @@ void BoardTest::squarePainting() {
     QFETCH(QString, king);
 
     Scene scene(withImages);
-    scene.settings->wSqColor = QColor(245, 245, 220);
-    scene.settings->bSqColor = QColor(60, 110, 60);
-    scene.settings->sWSqColor = lightColour;
-    scene.settings->sBSqColor = darkColour;
+    scene.look.lightColour = QColor(245, 245, 220);
+    scene.look.darkColour = QColor(60, 110, 60);
+    scene.look.lightIsColour = lightColour;
+    scene.look.darkIsColour = darkColour;
     RecordingBoard& board = scene.show();
     const QString none = background(board);
     const QImage image = scene.rendered();
@@ -232,7 +231,8 @@ void BoardTest::flippedBoard() {
 
     // Labels: the flipped board's first row and column read "1" and "H", as the last row and
     // column of an unflipped board do.
-    Board2D plain(scene.settings);
+    Board2D plain;
+    plain.setLook(scene.look);
     plain.resize(Width, Height);
     const QImage unflipped = plain.grab().toImage();
     const QRect firstRank(0, M, M, S), lastRank(0, M + 7 * S, M, S);
@@ -249,7 +249,7 @@ void BoardTest::flippedBoard() {
     // Moves are entered on the flipped cells.
     scene.drag(sq("g1"), sq("f3"));
     QCOMPARE(scene.sent(), QStringList{QStringLiteral("White: g1f3")});
-    QCOMPARE(board.mailbox[sq("f3")], Knight + White);
+    QCOMPARE(board.position().mailbox[sq("f3")], Knight + White);
 }
 
 void BoardTest::pickUpHighlightsTargets() {
@@ -315,7 +315,7 @@ void BoardTest::pressPicksNothing() {
     Scene scene;
     RecordingBoard& board = scene.show();
     if (!fen.isEmpty()) scene.setPosition(fen.toLatin1().constData());
-    const auto before = std::to_array(board.mailbox);
+    const auto before = std::to_array(board.position().mailbox);
 
     QTest::mousePress(&board, Qt::MouseButton(button), {}, point);
     QCOMPARE(board.dragFrom, NoSquare);
@@ -323,7 +323,7 @@ void BoardTest::pressPicksNothing() {
     QTest::mouseRelease(&board, Qt::MouseButton(button), {}, centreOf(sq("e4")));
     QVERIFY(scene.sent().isEmpty());
     QVERIFY(!board.lastMoveIllegal);
-    QVERIFY(std::to_array(board.mailbox) == before);
+    QVERIFY(std::to_array(board.position().mailbox) == before);
 }
 
 void BoardTest::drops_data() {
@@ -352,9 +352,9 @@ void BoardTest::drops() {
     QVERIFY(board.targets.isEmpty());
     QCOMPARE(board.lastMoveIllegal, !legal);
     QCOMPARE(scene.sent(), legal ? QStringList{QStringLiteral("White: e2e4")} : QStringList());
-    QCOMPARE(board.sideToMove, legal ? Black : White);
-    QCOMPARE(board.mailbox[sq("e2")], legal ? Empty : Pawn + White);
-    QCOMPARE(board.mailbox[sq("e4")], legal ? Pawn + White : Empty);
+    QCOMPARE(board.position().sideToMove, legal ? Black : White);
+    QCOMPARE(board.position().mailbox[sq("e2")], legal ? Empty : Pawn + White);
+    QCOMPARE(board.position().mailbox[sq("e4")], legal ? Pawn + White : Empty);
     QVERIFY(castleLines().isEmpty());
 
     const QImage image = scene.rendered();
@@ -381,7 +381,7 @@ void BoardTest::rightButton() {
     QCOMPARE(scene.sent(), QStringList{QStringLiteral("White: e2e4")});
     QTest::mouseRelease(&board, Qt::LeftButton, {}, centreOf(sq("e5")));
     QCOMPARE(scene.sent(), QStringList{QStringLiteral("White: e2e4")});
-    QCOMPARE(board.mailbox[sq("e4")], Pawn + White);
+    QCOMPARE(board.position().mailbox[sq("e4")], Pawn + White);
 }
 
 void BoardTest::foolsMate() {
@@ -408,7 +408,7 @@ void BoardTest::foolsMate() {
     QCOMPARE(board.dragFrom, NoSquare);
     QTest::mouseRelease(&board, Qt::LeftButton, {}, centreOf(sq("e2")));
     QCOMPARE(scene.sent().size(), 5);
-    QCOMPARE(board.record().end(), GameEnd::Checkmate);
+    QCOMPARE(scene.game.record().end(), GameEnd::Checkmate);
 }
 
 void BoardTest::castles_data() {
@@ -454,8 +454,8 @@ void BoardTest::castles() {
     QVERIFY(immediate.contains(to));
     if (rookFrom != NoSquare) {
         const PieceCode rook = Rook + (from == sq("e1") ? White : Black);
-        QCOMPARE(board.mailbox[rookFrom], Empty);
-        QCOMPARE(board.mailbox[rookTo], rook);
+        QCOMPARE(board.position().mailbox[rookFrom], Empty);
+        QCOMPARE(board.position().mailbox[rookTo], rook);
         QVERIFY(immediate.contains(rookFrom));
         QVERIFY(immediate.contains(rookTo));
         QCOMPARE(colourAt(scene.onScreen(), centreOf(rookTo)), pieceColour(rook).name());
@@ -472,10 +472,10 @@ void BoardTest::enPassantRepaintsTheVictim() {
     const QList<Square> immediate = dropAndRecordImmediate(scene, sq("e5"), sq("d6"));
 
     QCOMPARE(scene.sent().last(), QStringLiteral("White: e5d6"));
-    QCOMPARE(board.mailbox[sq("d5")], Empty);
+    QCOMPARE(board.position().mailbox[sq("d5")], Empty);
     QVERIFY(immediate.contains(sq("d6")));
     QVERIFY(immediate.contains(sq("d5")));
-    QCOMPARE(board.enPassantListed, 0);
+    QCOMPARE(board.position().enPassantListed, 0);
     const QImage image = scene.rendered();
     QCOMPARE(colourAt(image, centreOf(sq("d5"))), lightImageColour.name());
     QCOMPARE(scene.onScreen(), image);
@@ -491,8 +491,8 @@ void BoardTest::promotionByMouseGivesAQueen() {
     QTest::mouseRelease(&board, Qt::LeftButton, {}, centreOf(sq("e8")));
 
     QCOMPARE(scene.sent(), QStringList{QStringLiteral("White: e7e8q")});
-    QCOMPARE(board.mailbox[sq("e8")], Queen + White);
-    QCOMPARE(uciMoves(board), QStringList{"e7e8q"});
+    QCOMPARE(board.position().mailbox[sq("e8")], Queen + White);
+    QCOMPARE(uciMoves(scene.game), QStringList{"e7e8q"});
     // The new queen gives check along the eighth rank.
     QVERIFY(board.checkShown);
     QCOMPARE(board.checkSquare, sq("h8"));
@@ -529,7 +529,7 @@ void BoardTest::endOfGame() {
     QCOMPARE(scene.sent().size(), 2);
     QCOMPARE(scene.sent().last(), result);
     QCOMPARE(board.checkShown, check);
-    QCOMPARE(board.legalMoves[0].type, None);
+    QVERIFY(board.legalMoves().empty());
 
     // Said once: a later press and release add nothing.
     QTest::mousePress(&board, Qt::LeftButton, {}, centreOf(sq("a8")));
@@ -570,25 +570,24 @@ void BoardTest::checkMarkFollowsThePosition() {
     QCOMPARE(scene.onScreen(), image);
 }
 
-void BoardTest::paletteChangeReloadsImages() {
+void BoardTest::lookReloadsImages() {
     Scene scene;
     RecordingBoard& board = scene.show();
     const QString green = scene.dir.filePath(QStringLiteral("green.png"));
     QVERIFY(writeSolid(green, QColor(0, 200, 0)));
 
-    // The board keeps copies: a changed setting shows only after the palette change.
-    scene.settings->wSqPath = green;
-    scene.settings->bSqPath = QStringLiteral("nowhere.png");
+    // The board keeps copies: a changed look shows only once it is given.
+    scene.look.lightImage = green;
+    scene.look.darkImage = QStringLiteral("nowhere.png");
     QCOMPARE(colourAt(scene.rendered(), cornerOf(sq("e4"))), lightImageColour.name());
-
-    QEvent other(QEvent::FontChange);
-    QCoreApplication::sendEvent(&board, &other);
-    QCOMPARE(board.wSqPath, QStringLiteral("media/wsq.png"));
-
+    // A palette change is only a palette change.
     QEvent change(QEvent::PaletteChange);
     QCoreApplication::sendEvent(&board, &change);
+    QCOMPARE(board.wSqPath, QStringLiteral("media/wsq.png"));
+
+    board.setLook(scene.look);
     QCOMPARE(board.wSqPath, green);
-    // The fallbacks of construction: a missing file or an empty path gives the default images.
+    // The fallbacks: a missing file or an empty path gives the default images.
     QCOMPARE(board.bSqPath, QStringLiteral("media/bsq.png"));
     QCOMPARE(board.piecePath, QStringLiteral("media"));
     const QImage image = scene.rendered();

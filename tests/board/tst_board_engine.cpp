@@ -12,14 +12,13 @@ using namespace boardtest;
 
 namespace {
 
-// The fake engine as the board's engine.
+// The fake engine as the game's engine.
 class TestEngine : public FakeEngine {
 public:
     explicit TestEngine(const QString& script) : FakeEngine(script) {}
 
-    bool start(Scene& scene, const EngineBounds& bounds = testBounds()) {
-        return scene.startEngine(path(), bounds);
-    }
+    // A game against it, the person playing White.
+    bool start(Scene& scene) { return scene.playAgainst(path()); }
     QStringList searches() const { return commands().filter(QRegularExpression("^go ")); }
 };
 
@@ -36,9 +35,9 @@ QString replies(const QStringList& moves) {
     return script;
 }
 
-// Puts the board's texts into the debug capture, so both read as one time line.
-void mergeTexts(Board2D& board) {
-    QObject::connect(&board, &Board2D::sendTextUI,
+// Puts the game's texts into the debug capture, so both read as one time line.
+void mergeTexts(GameController& game) {
+    QObject::connect(&game, &GameController::message,
                      [](const QString& text) { DebugCapture::lines() << "text: " + text; });
 }
 
@@ -51,15 +50,12 @@ private slots:
     void answersAPerson();
     void noMoveIsTakenWhileTheEngineThinks();
     void checkGivenByTheEngineIsMarked();
-    void noEngine();
     void faults_data();
     void faults();
     void personMatesTheEngine();
     void promotionReply_data();
     void promotionReply();
     void engineOpensWithWhite();
-    void engineAgainstEngineEnds();
-    void engineAgainstEngineRepeats();
     void settingsAppliedDuringASearch();
     void takeBackAgainstTheEngine();
     void searchGivenUp_data();
@@ -69,18 +65,15 @@ private slots:
 void BoardEngineTest::answersAPerson() {
     Scene scene;
     TestEngine fake(QStringLiteral("on go\nsleep 200\nbestmove\n"));
-    QVERIFY(fake.start(scene));
-    scene.settings->blackIsHuman = false;
-    scene.settings->depth = 10;
-    scene.settings->time = 5;
+    scene.game.setSearchLimits({10, 5000});
     RecordingBoard& board = scene.show();
-    board.setEngine(scene.engine.get());
-    QVERIFY(!board.engineBusy());
+    QVERIFY(fake.start(scene));
+    QVERIFY(!scene.game.isBusy());
 
     scene.drag(sq("e2"), sq("e4"));
     QCOMPARE(scene.sent(), QStringList{QStringLiteral("White: e2e4")});
     // The person's move is on the screen while the engine thinks, under a busy cursor.
-    QVERIFY(board.engineBusy());
+    QVERIFY(scene.game.isBusy());
     QCOMPARE(board.cursor().shape(), Qt::BusyCursor);
     QTRY_COMPARE(scene.onScreen(), scene.rendered());
 
@@ -91,20 +84,19 @@ void BoardEngineTest::answersAPerson() {
     QString refused;
     const GameRecord replayed = replayUci({"e2e4", move}, &refused);
     QVERIFY2(refused.isEmpty(), qPrintable(refused));
-    QVERIFY(samePlacement(board, replayed.position()));
-    QCOMPARE(board.sideToMove, White);
+    QVERIFY(samePlacement(board.position(), replayed.position()));
+    QCOMPARE(board.position().sideToMove, White);
     QVERIFY(!board.lastMoveIllegal);
-    QVERIFY(!board.engineBusy());
+    QVERIFY(!scene.game.isBusy());
     QCOMPARE(board.cursor().shape(), Qt::ArrowCursor);
-    QCOMPARE(uciMoves(board), (QStringList{"e2e4", move}));
+    QCOMPARE(uciMoves(scene.game), (QStringList{"e2e4", move}));
     QVERIFY(fake.commands().contains(QStringLiteral("position startpos moves e2e4")));
     QCOMPARE(fake.searches(), QStringList{QStringLiteral("go depth 10 movetime 5000")});
     // The reply's origin is repainted too.
     QTRY_COMPARE(scene.onScreen(), scene.rendered());
 
     // Depth and time are read at every turn.
-    scene.settings->depth = 3;
-    scene.settings->time = 1;
+    scene.game.setSearchLimits({3, 1000});
     scene.drag(sq("d2"), sq("d4"));
     QTRY_COMPARE(scene.sent().size(), 4);
     QCOMPARE(fake.searches().last(), QStringLiteral("go depth 3 movetime 1000"));
@@ -115,13 +107,11 @@ void BoardEngineTest::answersAPerson() {
 void BoardEngineTest::noMoveIsTakenWhileTheEngineThinks() {
     Scene scene;
     TestEngine fake(QStringLiteral("on go\nsleep 500\nsay bestmove e7e5\n"));
-    QVERIFY(fake.start(scene));
-    scene.settings->blackIsHuman = false;
     RecordingBoard& board = scene.show();
-    board.setEngine(scene.engine.get());
+    QVERIFY(fake.start(scene));
 
     scene.drag(sq("e2"), sq("e4"));
-    QVERIFY(board.engineBusy());
+    QVERIFY(scene.game.isBusy());
     scene.drag(sq("d7"), sq("d5"));
     scene.drag(sq("d2"), sq("d4"));
     scene.press(sq("g1"));
@@ -133,8 +123,8 @@ void BoardEngineTest::noMoveIsTakenWhileTheEngineThinks() {
     QCOMPARE(scene.sent().at(1), QStringLiteral("Black: e7e5"));
     QTest::qWait(200);
     QCOMPARE(scene.sent().size(), 2);
-    QCOMPARE(uciMoves(board), (QStringList{"e2e4", "e7e5"}));
-    QCOMPARE(board.mailbox[sq("d2")], Pawn + White);
+    QCOMPARE(uciMoves(scene.game), (QStringList{"e2e4", "e7e5"}));
+    QCOMPARE(board.position().mailbox[sq("d2")], Pawn + White);
 
     // The person's turn again: the mouse moves pieces.
     scene.drag(sq("g1"), sq("f3"));
@@ -146,10 +136,8 @@ void BoardEngineTest::noMoveIsTakenWhileTheEngineThinks() {
 void BoardEngineTest::checkGivenByTheEngineIsMarked() {
     Scene scene;
     TestEngine fake(replies({"e7e6", "d8h4", "f8c5"}));
-    QVERIFY(fake.start(scene));
-    scene.settings->blackIsHuman = false;
     RecordingBoard& board = scene.show();
-    board.setEngine(scene.engine.get());
+    QVERIFY(fake.start(scene));
 
     scene.drag(sq("f2"), sq("f3"));
     QTRY_COMPARE(scene.sent().size(), 2);
@@ -165,22 +153,6 @@ void BoardEngineTest::checkGivenByTheEngineIsMarked() {
     const QImage image = scene.rendered();
     QCOMPARE(QColor(image.pixel(cornerOf(sq("e3")))).name(), QStringLiteral("#ff0000"));
     QTRY_COMPARE(scene.onScreen(), image);
-}
-
-// No engine at all (the settings gave a side to the engine in a game between two people): the
-// game waits, and the person may move the engine's pieces.
-void BoardEngineTest::noEngine() {
-    Scene scene;
-    scene.settings->blackIsHuman = false;
-    RecordingBoard& board = scene.show();
-    DebugCapture debug;
-
-    scene.drag(sq("e2"), sq("e4"));
-    QVERIFY(DebugCapture::lines().contains(QStringLiteral("Error: No move")));
-    QVERIFY(!board.engineBusy());
-    scene.drag(sq("e7"), sq("e5"));
-    QCOMPARE(scene.sent(), (QStringList{"White: e2e4", "Black: e7e5"}));
-    QCOMPARE(board.sideToMove, White);
 }
 
 void BoardEngineTest::faults_data() {
@@ -207,27 +179,27 @@ void BoardEngineTest::faults() {
 
     Scene scene;
     TestEngine fake(script);
-    QVERIFY(fake.start(scene));
-    scene.settings->blackIsHuman = false;
     RecordingBoard& board = scene.show();
-    QSignalSpy faults(&board, &Board2D::engineFault);
-    board.setEngine(scene.engine.get());
+    QSignalSpy faults(&scene.game, &GameController::playerFailed);
+    QVERIFY(fake.start(scene));
 
     scene.drag(sq("e2"), sq("e4"));
     QVERIFY(faults.wait(HangMarginMs));
     QCOMPARE(faults.size(), 1);
-    QCOMPARE(faults.first().first().toString(), reason);
-    QVERIFY(board.isStopped());
-    QVERIFY(!board.engineBusy());
+    QCOMPARE(faults.first().at(1).toString(), reason);
+    QVERIFY(scene.game.isStopped());
+    QVERIFY(!scene.game.isBusy());
     QCOMPARE(board.cursor().shape(), Qt::ArrowCursor);
-    QCOMPARE(scene.sent(), QStringList{QStringLiteral("White: e2e4")});
-    QCOMPARE(board.sideToMove, Black);
-    QCOMPARE(uciMoves(board), QStringList{"e2e4"});
+    QCOMPARE(scene.sent(),
+             (QStringList{"White: e2e4", reason,
+                          "The game is stopped. Start a new game from the File menu."}));
+    QCOMPARE(board.position().sideToMove, Black);
+    QCOMPARE(uciMoves(scene.game), QStringList{"e2e4"});
 
     // The engine's pieces are not handed to the person.
     scene.drag(sq("e7"), sq("e5"));
-    QCOMPARE(scene.sent().size(), 1);
-    QCOMPARE(board.mailbox[sq("e7")], Pawn + Black);
+    QCOMPARE(scene.sent().size(), 3);
+    QCOMPARE(board.position().mailbox[sq("e7")], Pawn + Black);
     QCOMPARE(faults.size(), 1);
 }
 
@@ -235,11 +207,9 @@ void BoardEngineTest::faults() {
 void BoardEngineTest::personMatesTheEngine() {
     Scene scene;
     TestEngine fake(replies({"e7e5", "b8c6", "g8f6"}));
-    QVERIFY(fake.start(scene));
-    scene.settings->blackIsHuman = false;
     RecordingBoard& board = scene.show();
-    board.setEngine(scene.engine.get());
-    mergeTexts(board);
+    QVERIFY(fake.start(scene));
+    mergeTexts(scene.game);
 
     scene.drag(sq("e2"), sq("e4"));
     QTRY_COMPARE(scene.sent().size(), 2);
@@ -251,7 +221,7 @@ void BoardEngineTest::personMatesTheEngine() {
     scene.drag(sq("h5"), sq("f7"));
 
     QCOMPARE(DebugCapture::lines(), (QStringList{"text: White: h5f7", "text: Mate. White wins!"}));
-    QVERIFY(!board.engineBusy());
+    QVERIFY(!scene.game.isBusy());
     QCOMPARE(fake.searches().size(), 3);
     QCOMPARE(board.checkSquare, sq("e8"));
 }
@@ -277,19 +247,17 @@ void BoardEngineTest::promotionReply() {
 
     Scene scene;
     TestEngine fake(replies({reply}));
-    QVERIFY(fake.start(scene));
-    scene.settings->blackIsHuman = false;
     RecordingBoard& board = scene.show();
     // White's pawn keeps a knight or bishop from ending the game by insufficient material.
     scene.setPosition("k7/8/8/8/8/7P/4p3/K7 w - - 0 1");
-    board.setEngine(scene.engine.get());
+    QVERIFY(fake.start(scene));
 
     scene.drag(sq("a1"), sq("a2"));
     QTRY_COMPARE(scene.sent().size(), 2);
     // The pane names the piece the engine chose.
     QCOMPARE(scene.sent().last(), "Black: " + recorded);
-    QCOMPARE(board.mailbox[sq("e1")], piece);
-    QCOMPARE(uciMoves(board), (QStringList{"a1a2", recorded}));
+    QCOMPARE(board.position().mailbox[sq("e1")], piece);
+    QCOMPARE(uciMoves(scene.game), (QStringList{"a1a2", recorded}));
     QVERIFY(fake.commands().contains("position fen k7/8/8/8/8/7P/4p3/K7 w - - 0 1 moves a1a2"));
     QTRY_COMPARE(QColor(scene.onScreen().pixel(centreOf(sq("e1")))).name(),
                  pieceColour(piece).name());
@@ -300,87 +268,41 @@ void BoardEngineTest::promotionReply() {
 void BoardEngineTest::engineOpensWithWhite() {
     Scene scene;
     TestEngine fake(replies({"d2d4", "c2c4"}));
-    QVERIFY(fake.start(scene));
-    scene.settings->whiteIsHuman = false;
     RecordingBoard& board = scene.show(true);
-    QCOMPARE(board.record().plyCount(), 0);
-    board.setEngine(scene.engine.get());
-    QVERIFY(board.engineBusy());
+    scene.game.startAgainstEngine(Black, {fake.path(), {}});
+    QCOMPARE(scene.game.record().plyCount(), 0);
+    QVERIFY(scene.game.isBusy());
+    QCOMPARE(board.cursor().shape(), Qt::BusyCursor);
 
-    QTRY_COMPARE(scene.sent(), QStringList{QStringLiteral("White: d2d4")});
-    QCOMPARE(uciMoves(board), QStringList{"d2d4"});
-    QCOMPARE(board.mailbox[sq("d4")], Pawn + White);
-    QCOMPARE(board.sideToMove, Black);
+    QTRY_COMPARE(scene.sent().mid(2), QStringList{QStringLiteral("White: d2d4")});
+    QCOMPARE(uciMoves(scene.game), QStringList{"d2d4"});
+    QCOMPARE(board.position().mailbox[sq("d4")], Pawn + White);
+    QCOMPARE(board.position().sideToMove, Black);
     QVERIFY(fake.commands().contains(QStringLiteral("position startpos moves")));
-    QTRY_VERIFY(!board.engineBusy());
+    QTRY_VERIFY(!scene.game.isBusy());
 
     scene.drag(sq("e7"), sq("e5"));
-    QTRY_COMPARE(scene.sent().size(), 3);
-    QCOMPARE(scene.sent().at(1), QStringLiteral("Black: e7e5"));
-    QCOMPARE(scene.sent().at(2), QStringLiteral("White: c2c4"));
+    QTRY_COMPARE(scene.sent().size(), 5);
+    QCOMPARE(scene.sent().at(3), QStringLiteral("Black: e7e5"));
+    QCOMPARE(scene.sent().at(4), QStringLiteral("White: c2c4"));
     QVERIFY(fake.commands().contains(QStringLiteral("position startpos moves d2d4 e7e5")));
     QCOMPARE(fake.searches().size(), 2);
 }
 
-// With both sides given to the engine, it plays on until the game is over.
-void BoardEngineTest::engineAgainstEngineEnds() {
-    Scene scene;
-    TestEngine fake(replies({"e2e4", "g7g5", "b1c3", "f7f5", "d1h5"}));
-    QVERIFY(fake.start(scene));
-    scene.settings->whiteIsHuman = false;
-    scene.settings->blackIsHuman = false;
-    RecordingBoard& board = scene.show();
-    board.setEngine(scene.engine.get());
-
-    QTRY_COMPARE(uciMoves(board), (QStringList{"e2e4", "g7g5", "b1c3", "f7f5", "d1h5"}));
-    QTRY_VERIFY(!board.engineBusy());
-    QCOMPARE(scene.sent().last(), QStringLiteral("Mate. White wins!"));
-    QCOMPARE(fake.searches().size(), 5);
-}
-
-// Two engines that shuffle their knights end the game by threefold repetition: the start
-// position stands for the third time after eight moves, and the engine is not asked again.
-// (MaxEngineMovesInARow still bounds any chain the rules do not end first.)
-void BoardEngineTest::engineAgainstEngineRepeats() {
-    const QStringList dance = {"g1f3", "g8f6", "f3g1", "f6g8"};
-    QStringList moves;
-    for (int i = 0; i < 12; ++i) moves << dance[i % 4];
-    Scene scene;
-    TestEngine fake(replies(moves));
-    QVERIFY(fake.start(scene));
-    scene.settings->whiteIsHuman = false;
-    scene.settings->blackIsHuman = false;
-    RecordingBoard& board = scene.show();
-    board.setEngine(scene.engine.get());
-
-    QTRY_COMPARE(board.record().plyCount(), 8);
-    QTRY_VERIFY(!board.engineBusy());
-    QCOMPARE(board.record().end(), GameEnd::ThreefoldRepetition);
-    QCOMPARE(scene.sent().last(), QStringLiteral("Draw by threefold repetition."));
-    QTest::qWait(100);
-    QCOMPARE(fake.searches().size(), 8);
-}
-
-// OK in the settings window during a search: the search is given up, its answer discarded, and
-// the engine asked again with the new values.
+// New search limits during a search (OK in the settings window): the search is given up, its
+// answer discarded, and the engine asked again with the new values.
 void BoardEngineTest::settingsAppliedDuringASearch() {
     Scene scene;
     TestEngine fake(QStringLiteral("on go\nsay info depth 1 score cp 0 pv e7e5\non stop\n"
                                    "say bestmove e7e5\non go\nsay bestmove d7d5\n"));
+    scene.game.setSearchLimits({10, 60000});
+    scene.show();
     QVERIFY(fake.start(scene));
-    scene.settings->blackIsHuman = false;
-    scene.settings->depth = 10;
-    scene.settings->time = 60;
-    RecordingBoard& board = scene.show();
-    board.setEngine(scene.engine.get());
-    QSignalSpy searching(scene.engine.get(), &Engine::searchingChanged);
 
     scene.drag(sq("e2"), sq("e4"));
-    QVERIFY(searching.wait(HangMarginMs));
-    scene.settings->depth = 3;
-    scene.settings->time = 1;
-    board.settingsApplied();
-    QVERIFY(board.engineBusy());
+    QTRY_VERIFY(scene.game.canMoveNow());
+    scene.game.setSearchLimits({3, 1000});
+    QVERIFY(scene.game.isBusy());
 
     QTRY_COMPARE(scene.sent().size(), 2);
     QCOMPARE(scene.sent().at(1), QStringLiteral("Black: d7d5"));
@@ -394,30 +316,28 @@ void BoardEngineTest::settingsAppliedDuringASearch() {
 void BoardEngineTest::takeBackAgainstTheEngine() {
     Scene scene;
     TestEngine fake(replies({"e7e5", "d8h4", "b8c6"}));
-    QVERIFY(fake.start(scene));
-    scene.settings->blackIsHuman = false;
     RecordingBoard& board = scene.show();
-    board.setEngine(scene.engine.get());
+    QVERIFY(fake.start(scene));
 
-    QCOMPARE(board.takeBackCount(), 0);
+    QCOMPARE(scene.game.takeBackCount(), 0);
     scene.drag(sq("f2"), sq("f3"));
     QTRY_COMPARE(scene.sent().size(), 2);
-    QCOMPARE(board.takeBackCount(), 2);
+    QCOMPARE(scene.game.takeBackCount(), 2);
     scene.drag(sq("g2"), sq("g4"));
     QTRY_COMPARE(scene.sent().last(), QStringLiteral("Mate. Black wins!"));
     QCOMPARE(board.checkSquare, sq("e1"));
     QCOMPARE(lastPosition(fake), QStringLiteral("position startpos moves f2f3 e7e5 g2g4"));
 
-    QCOMPARE(board.takeBackCount(), 2);
-    QCOMPARE(board.takeBack(board.takeBackCount()), 2);
-    QVERIFY(!board.record().isFinished());
-    QCOMPARE(uciMoves(board), (QStringList{"f2f3", "e7e5"}));
-    QCOMPARE(board.sideToMove, White);
-    QCOMPARE(board.mailbox[sq("g2")], Pawn + White);
-    QCOMPARE(board.mailbox[sq("d8")], Queen + Black);
-    QCOMPARE(board.mailbox[sq("h4")], Empty);
+    QCOMPARE(scene.game.takeBackCount(), 2);
+    QVERIFY(scene.game.takeBack());
+    QVERIFY(!scene.game.record().isFinished());
+    QCOMPARE(uciMoves(scene.game), (QStringList{"f2f3", "e7e5"}));
+    QCOMPARE(board.position().sideToMove, White);
+    QCOMPARE(board.position().mailbox[sq("g2")], Pawn + White);
+    QCOMPARE(board.position().mailbox[sq("d8")], Queen + Black);
+    QCOMPARE(board.position().mailbox[sq("h4")], Empty);
     QVERIFY(!board.checkShown);
-    QVERIFY(!board.engineBusy());
+    QVERIFY(!scene.game.isBusy());
     const QImage image = scene.rendered();
     const auto squareColour = [](Square q) {
         return ((q & 7) + (q >> 3)) % 2 == 1 ? lightImageColour : darkImageColour;
@@ -447,28 +367,25 @@ void BoardEngineTest::searchGivenUp() {
     Scene scene;
     TestEngine fake(QStringLiteral("on go\nsay info depth 1 score cp 0 pv e7e5\non stop\n"
                                    "say bestmove e7e5\non go\nsay bestmove d7d5\n"));
+    scene.game.setSearchLimits({20, 60000});
+    scene.show();
     QVERIFY(fake.start(scene));
-    scene.settings->blackIsHuman = false;
-    scene.settings->time = 60;
-    RecordingBoard& board = scene.show();
-    board.setEngine(scene.engine.get());
-    QSignalSpy searching(scene.engine.get(), &Engine::searchingChanged);
 
     scene.drag(sq("e2"), sq("e4"));
-    QVERIFY(searching.wait(HangMarginMs));
-    QCOMPARE(board.takeBackCount(), 1);
+    QTRY_VERIFY(scene.game.canMoveNow());
+    QCOMPARE(scene.game.takeBackCount(), 1);
     if (resign) {
-        QCOMPARE(board.resigningSide(), White);
-        QVERIFY(board.resign(White));
+        QCOMPARE(scene.game.resigningSide(), White);
+        QVERIFY(scene.game.resign());
     } else {
-        QCOMPARE(board.takeBack(1), 1);
+        QVERIFY(scene.game.takeBack());
     }
-    QTRY_VERIFY(!board.engineBusy());
+    QTRY_VERIFY(!scene.game.isBusy());
     QVERIFY(fake.commands().contains(QStringLiteral("stop")));
     const QStringList said = resign ? QStringList{"White: e2e4", "White resigns. Black wins."}
                                     : QStringList{"White: e2e4"};
     QCOMPARE(scene.sent(), said);
-    QCOMPARE(uciMoves(board), resign ? QStringList{"e2e4"} : QStringList());
+    QCOMPARE(uciMoves(scene.game), resign ? QStringList{"e2e4"} : QStringList());
     QCOMPARE(fake.searches().size(), 1);
     if (resign) return;
 

@@ -36,8 +36,8 @@ void play(Scene& scene, const QString& moves) {
 bool anythingMovable(Scene& scene) {
     Board2D& board = *scene.board;
     for (Square q = 0; q < 64; ++q) {
-        if (board.mailbox[q] == Empty ||
-            PieceCode(board.mailbox[q] & 1) != PieceCode(board.sideToMove))
+        if (board.position().mailbox[q] == Empty ||
+            PieceCode(board.position().mailbox[q] & 1) != PieceCode(board.position().sideToMove))
             continue;
         scene.press(q);
         const bool held = board.dragFrom != NoSquare;
@@ -102,20 +102,20 @@ void BoardGameTest::drawsEndTheGame() {
     if (!fen.isEmpty()) scene.setPosition(fen.toLatin1().constData());
     const QStringList played = moves.split(QLatin1Char(' '));
     play(scene, moves.section(QLatin1Char(' '), 0, -2));
-    QVERIFY(!board.record().isFinished());
+    QVERIFY(!scene.game.record().isFinished());
     QVERIFY(anythingMovable(scene));
     play(scene, played.last());
 
     QCOMPARE(scene.sent().size(), played.size() + 1);
     QCOMPARE(scene.sent().last(), text);
-    QCOMPARE(board.record().end(), end);
-    QCOMPARE(board.record().result(), GameResult::Draw);
-    QCOMPARE(board.legalMoves[0].type, None);
+    QCOMPARE(scene.game.record().end(), end);
+    QCOMPARE(scene.game.record().result(), GameResult::Draw);
+    QVERIFY(board.legalMoves().empty());
 
-    const auto before = std::to_array(board.mailbox);
+    const auto before = std::to_array(board.position().mailbox);
     QVERIFY(!anythingMovable(scene));
     play(scene, played.first());
-    QVERIFY(std::to_array(board.mailbox) == before);
+    QVERIFY(std::to_array(board.position().mailbox) == before);
     QCOMPARE(scene.sent().size(), played.size() + 1);
 }
 
@@ -124,23 +124,24 @@ void BoardGameTest::drawsEndTheGame() {
 void BoardGameTest::takeBackRestoresTheBoard() {
     Scene scene;
     RecordingBoard& board = scene.show();
-    QSignalSpy changes(&board, &Board2D::gameChanged);
+    QSignalSpy moves(&scene.game, &GameController::moveMade);
+    QSignalSpy resets(&scene.game, &GameController::recordReset);
     play(scene, "e2e4 f7f5 d1h5");
     QCOMPARE(board.checkSquare, sq("e8"));
-    QCOMPARE(changes.size(), 3);
+    QCOMPARE(moves.size(), 3);
     QImage image = scene.rendered();
     QCOMPARE(colourAt(image, cornerOf(sq("h5"))), tinted(squareColour(sq("h5"))));
     QCOMPARE(colourAt(image, cornerOf(sq("d1"))), tinted(squareColour(sq("d1"))));
     QCOMPARE(colourAt(image, cornerOf(sq("e8"))), QStringLiteral("#ff0000"));
 
-    QCOMPARE(board.takeBack(1), 1);
-    QCOMPARE(changes.size(), 4);
-    QCOMPARE(board.mailbox[sq("d1")], Queen + White);
-    QCOMPARE(board.mailbox[sq("h5")], Empty);
-    QCOMPARE(board.sideToMove, White);
+    QVERIFY(scene.game.takeBack());
+    QCOMPARE(resets.size(), 1);
+    QCOMPARE(board.position().mailbox[sq("d1")], Queen + White);
+    QCOMPARE(board.position().mailbox[sq("h5")], Empty);
+    QCOMPARE(board.position().sideToMove, White);
     QVERIFY(!board.checkShown);
     QCOMPARE(board.checkSquare, NoSquare);
-    QCOMPARE(board.record().plyCount(), 2);
+    QCOMPARE(scene.game.record().plyCount(), 2);
     image = scene.rendered();
     QCOMPARE(colourAt(image, centreOf(sq("d1"))), pieceColour(Queen + White).name());
     QCOMPARE(colourAt(image, cornerOf(sq("d1"))), squareColour(sq("d1")));
@@ -157,16 +158,16 @@ void BoardGameTest::takeBackRestoresTheBoard() {
     scene.press(sq("e7"));
     QCOMPARE(board.dragFrom, sq("e7"));
     QCOMPARE(scene.sent().last(), QStringLiteral("White: g1f3"));
-    QCOMPARE(board.takeBack(10), 3);
+    QVERIFY(scene.game.takeBack());
     QCOMPARE(board.dragFrom, NoSquare);
     QVERIFY(board.targets.isEmpty());
     QTest::mouseRelease(&board, Qt::LeftButton, {}, centreOf(sq("e5")));
-    QCOMPARE(board.record().plyCount(), 0);
-    QCOMPARE(board.takeBack(1), 0);
-    QVERIFY(std::to_array(board.mailbox) == std::to_array(Position().mailbox));
-    int count = 0;
-    while (board.legalMoves[count].type != None) ++count;
-    QCOMPARE(count, 20);
+    QVERIFY(scene.game.takeBack());
+    QVERIFY(scene.game.takeBack());
+    QCOMPARE(scene.game.record().plyCount(), 0);
+    QVERIFY(!scene.game.takeBack());
+    QVERIFY(std::to_array(board.position().mailbox) == std::to_array(Position().mailbox));
+    QCOMPARE(board.legalMoves().size(), std::size_t(20));
     image = scene.rendered();
     for (Square q : {sq("e2"), sq("e4"), sq("f7"), sq("f5"), sq("g1"), sq("f3")})
         QCOMPARE(colourAt(image, cornerOf(q)), squareColour(q));
@@ -182,15 +183,15 @@ void BoardGameTest::takeBackReopensAFinishedGame() {
     QCOMPARE(scene.sent().last(), QStringLiteral("Mate. Black wins!"));
     QVERIFY(!anythingMovable(scene));
 
-    QCOMPARE(board.takeBack(1), 1);
-    QVERIFY(!board.record().isFinished());
+    QVERIFY(scene.game.takeBack());
+    QVERIFY(!scene.game.record().isFinished());
     QVERIFY(!board.checkShown);
     // Another move, and the mate again: announced again, once.
     play(scene, "d8g5 g1h3 g5h4");
-    QVERIFY(!board.record().isFinished());
+    QVERIFY(!scene.game.record().isFinished());
     play(scene, "h3f2");
     QCOMPARE(scene.sent().last(), QStringLiteral("White: h3f2"));
-    QCOMPARE(board.takeBack(3), 3);
+    for (int i = 0; i < 3; ++i) QVERIFY(scene.game.takeBack());
     play(scene, "a2a3 g5h4");
     QCOMPARE(scene.sent().mid(scene.sent().size() - 2),
              (QStringList{"Black: g5h4", "Mate. Black wins!"}));
@@ -201,33 +202,30 @@ void BoardGameTest::resignation() {
     Scene scene;
     RecordingBoard& board = scene.show();
     // Between two people the side to move resigns.
-    QCOMPARE(board.resigningSide(), White);
+    QCOMPARE(scene.game.resigningSide(), White);
     play(scene, "e2e4");
-    QCOMPARE(board.resigningSide(), Black);
+    QCOMPARE(scene.game.resigningSide(), Black);
     scene.press(sq("e7"));
     QCOMPARE(board.dragFrom, sq("e7"));
     // A piece held when the game ends is put back.
-    QVERIFY(board.resign(Black));
+    QVERIFY(scene.game.resign());
     QCOMPARE(board.dragFrom, NoSquare);
     QVERIFY(board.targets.isEmpty());
     QTest::mouseRelease(&board, Qt::LeftButton, {}, centreOf(sq("e5")));
-    QCOMPARE(board.mailbox[sq("e7")], Pawn + Black);
+    QCOMPARE(board.position().mailbox[sq("e7")], Pawn + Black);
     QCOMPARE(scene.sent(), (QStringList{"White: e2e4", "Black resigns. White wins."}));
-    QCOMPARE(board.record().result(), GameResult::WhiteWins);
+    QCOMPARE(scene.game.record().result(), GameResult::WhiteWins);
     QVERIFY(!anythingMovable(scene));
-    QVERIFY(!board.resign(White));
+    QVERIFY(!scene.game.resign());
     QCOMPARE(scene.sent().size(), 2);
 
-    // Against the engine the person resigns, whoever is to move.
-    scene.settings->whiteIsHuman = false;
-    QCOMPARE(board.resigningSide(), Black);
-    scene.settings->whiteIsHuman = true;
-    scene.settings->blackIsHuman = false;
-    QCOMPARE(board.resigningSide(), White);
-    QCOMPARE(board.takeBack(1), 1);
-    QVERIFY(board.resign(White));
+    // Taken back, the game is open again; White resigns in turn.
+    QVERIFY(scene.game.takeBack());
+    QVERIFY(anythingMovable(scene));
+    QVERIFY(scene.game.resign());
     QCOMPARE(scene.sent().last(), QStringLiteral("White resigns. Black wins."));
-    QCOMPARE(Board2D::endText(board.record()), QStringLiteral("White resigns. Black wins."));
+    QCOMPARE(GameController::endText(scene.game.record()),
+             QStringLiteral("White resigns. Black wins."));
 }
 
 void BoardGameTest::promotionChooser_data() {
@@ -274,17 +272,17 @@ void BoardGameTest::promotionChooser() {
     QFETCH(QString, san);
 
     Scene scene;
-    scene.settings->alwaysQueen = false;
+    scene.alwaysQueen = false;
     RecordingBoard& board = scene.show(flipped);
     scene.setPosition(fen.toLatin1().constData());
-    const std::uint32_t side = board.sideToMove;
+    const std::uint32_t side = board.position().sideToMove;
     scene.drag(from, to);
 
     PromotionChooser* chooser = board.promotionChooser();
     QVERIFY(chooser);
     QVERIFY(chooser->isVisible());
     QVERIFY(scene.sent().isEmpty());
-    QCOMPARE(board.record().plyCount(), 0);
+    QCOMPARE(scene.game.record().plyCount(), 0);
     // The pawn is off its square while the person chooses (the board alone, without the
     // chooser, which may cover that square).
     QImage boardOnly(board.size(), QImage::Format_RGB32);
@@ -305,9 +303,9 @@ void BoardGameTest::promotionChooser() {
 
     QTest::mouseClick(chooser->button(piece), Qt::LeftButton);
     QCOMPARE(scene.sent().value(0), text);
-    QCOMPARE(board.mailbox[to], piece + side);
-    QCOMPARE(board.mailbox[from], Empty);
-    QCOMPARE(QString::fromStdString(board.record().lastMove()->san), san);
+    QCOMPARE(board.position().mailbox[to], piece + side);
+    QCOMPARE(board.position().mailbox[from], Empty);
+    QCOMPARE(QString::fromStdString(scene.game.record().lastMove()->san), san);
     QVERIFY(!board.promotionChooser());
     QTRY_COMPARE(board.findChildren<PromotionChooser*>().size(), 0);
     const QImage image = scene.rendered();
@@ -329,7 +327,7 @@ void BoardGameTest::promotionCancelled_data() {
 void BoardGameTest::promotionCancelled() {
     QFETCH(QString, how);
     Scene scene;
-    scene.settings->alwaysQueen = false;
+    scene.alwaysQueen = false;
     RecordingBoard& board = scene.show();
     QLineEdit other(&scene.window);
     scene.window.show();
@@ -351,13 +349,14 @@ void BoardGameTest::promotionCancelled() {
     } else if (how == "other") {
         QTest::mouseClick(&other, Qt::LeftButton);
     } else {
-        QCOMPARE(board.takeBack(2), 2);
+        QVERIFY(scene.game.takeBack());
+        QVERIFY(scene.game.takeBack());
     }
 
     QVERIFY(!board.promotionChooser());
-    QCOMPARE(board.mailbox[sq("e7")], Pawn + White);
-    QCOMPARE(board.mailbox[sq("e8")], Empty);
-    QCOMPARE(board.sideToMove, White);
+    QCOMPARE(board.position().mailbox[sq("e7")], Pawn + White);
+    QCOMPARE(board.position().mailbox[sq("e8")], Empty);
+    QCOMPARE(board.position().sideToMove, White);
     QCOMPARE(scene.sent().size(), how == "takeback" ? 2 : 0);
     QCOMPARE(colourAt(scene.rendered(), centreOf(sq("e7"))), pieceColour(Pawn + White).name());
     QTRY_COMPARE(scene.onScreen(), scene.rendered());
@@ -383,7 +382,7 @@ void BoardGameTest::flip() {
     QCOMPARE(board.dragFrom, NoSquare);
     QVERIFY(board.targets.isEmpty());
     QTest::mouseRelease(&board, Qt::LeftButton, {}, centreOf(sq("h5"), true));
-    QCOMPARE(board.mailbox[sq("d1")], Queen + White);
+    QCOMPARE(board.position().mailbox[sq("d1")], Queen + White);
 
     QCOMPARE(board.squareAt(M + 1, M + 1), sq("h1"));
     QImage image = scene.rendered();

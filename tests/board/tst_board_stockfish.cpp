@@ -21,17 +21,15 @@ void BoardStockfishTest::shortGame() {
         QSKIP("Stockfish is not installed (scripts/setup-deps.sh installs it)");
 
     Scene scene;
-    QVERIFY(scene.startEngine(stockfish, EngineBounds{}));
-    scene.settings->blackIsHuman = false;
-    scene.settings->depth = 6;
-    scene.settings->time = 1;
+    scene.game.setEngineBounds(EngineBounds{});
+    scene.game.setSearchLimits({6, 1000});
     RecordingBoard& board = scene.show();
-    board.setEngine(scene.engine.get());
+    QVERIFY(scene.playAgainst(stockfish));
 
     for (int turn = 1; turn <= 5; ++turn) {
         // The person plays the first move the board lists.
-        const Move mine = board.legalMoves[0];
-        QVERIFY(mine.type != None);
+        QVERIFY(!board.legalMoves().empty());
+        const Move mine = board.legalMoves()[0];
         scene.drag(mine.from, mine.to);
         QTRY_COMPARE_WITH_TIMEOUT(scene.sent().size(), 2 * turn, HangMarginMs);
         QCOMPARE(scene.sent().at(2 * turn - 2),
@@ -39,26 +37,26 @@ void BoardStockfishTest::shortGame() {
 
         const QString reply = scene.sent().at(2 * turn - 1);
         QVERIFY2(reply.startsWith(QStringLiteral("Black: ")), qPrintable(reply));
-        QCOMPARE(uciMoves(board).last(), reply.mid(7));
+        QCOMPARE(uciMoves(scene.game).last(), reply.mid(7));
         QString refused;
-        const GameRecord replayed = replayUci(uciMoves(board), &refused);
+        const GameRecord replayed = replayUci(uciMoves(scene.game), &refused);
         QVERIFY2(refused.isEmpty(), qPrintable(refused));
         const Move theirs = replayed.lastMove()->move;
         const Square from = theirs.from, to = theirs.to;
         QVERIFY(!board.lastMoveIllegal);
-        QCOMPARE(board.sideToMove, White);
-        QVERIFY(samePlacement(board, replayed.position()));
-        QCOMPARE(board.record().plyCount(), 2 * turn);
+        QCOMPARE(board.position().sideToMove, White);
+        QVERIFY(samePlacement(board.position(), replayed.position()));
+        QCOMPARE(scene.game.record().plyCount(), 2 * turn);
 
         // The reply is on the screen: its piece on the destination, nothing on the origin, and
         // its two squares tinted.
         const bool light = ((from & 7) + (from >> 3)) % 2 == 1;
         QTRY_COMPARE(QColor(scene.onScreen().pixel(centreOf(to))).name(),
-                     pieceColour(board.mailbox[to]).name());
+                     pieceColour(board.position().mailbox[to]).name());
         QTRY_COMPARE(QColor(scene.onScreen().pixel(centreOf(from))).name(),
                      tinted(light ? lightImageColour : darkImageColour));
     }
-    qInfo().noquote() << "game:" << board.record().uciMoves().c_str();
+    qInfo().noquote() << "game:" << scene.game.record().uciMoves().c_str();
 }
 
 QTEST_MAIN(BoardStockfishTest)

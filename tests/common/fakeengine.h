@@ -26,16 +26,39 @@ public:
 
     static QString path() { return QStringLiteral(QUORVEL_FAKE_ENGINE); }
 
+    // A program of its own that runs the fake engine with this script and its own log (read
+    // back by commandsOf(name)), so that two engines of one test follow different scripts.
+    QString program(const QString& name, const QString& script) const {
+        const QString scriptFile = dir.filePath(name + QStringLiteral(".script"));
+        QFile file(scriptFile);
+        if (!file.open(QIODevice::WriteOnly)) return {};
+        file.write(("log " + dir.filePath(name + QStringLiteral(".log")) + '\n' + script).toUtf8());
+        file.close();
+        const QString programPath = dir.filePath(name);
+        QFile wrapper(programPath);
+        if (!wrapper.open(QIODevice::WriteOnly)) return {};
+        wrapper.write("#!/bin/sh\nexec '" + path().toUtf8() + "' '" + scriptFile.toUtf8() + "'\n");
+        wrapper.close();
+        wrapper.setPermissions(wrapper.permissions() | QFileDevice::ExeOwner);
+        return programPath;
+    }
+    QStringList commandsOf(const QString& name) const {
+        return readLines(dir.filePath(name + QStringLiteral(".log")));
+    }
+
     // The commands the engine has read so far, one per entry.
-    QStringList commands() const {
-        QFile file(logPath);
+    QStringList commands() const { return readLines(logPath); }
+
+    QTemporaryDir dir;
+    QString scriptPath;
+    QString logPath;
+
+private:
+    static QStringList readLines(const QString& path) {
+        QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) return {};
         QStringList result = QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'));
         if (!result.isEmpty() && result.last().isEmpty()) result.removeLast();
         return result;
     }
-
-    QTemporaryDir dir;
-    QString scriptPath;
-    QString logPath;
 };

@@ -9,8 +9,6 @@
 #include <QFileInfo>
 #include <csignal>
 
-using IntList = QList<int>;
-
 namespace {
 
 const QString LoadingFailed = QStringLiteral(
@@ -191,7 +189,7 @@ void EngineTest::launch() {
     DebugCapture capture(DebugCapture::AllMessages);
     Engine engine(tweak.apply());
     QSignalSpy right(&engine, &Engine::updateRightText);
-    QSignalSpy bottom(&engine, &Engine::updateBottomText);
+    QSignalSpy bottom(&engine, &Engine::searchInfo);
 
     QElapsedTimer timer;
     timer.start();
@@ -378,33 +376,37 @@ void EngineTest::searchCommands() {
     EngineBounds bounds = testBounds();
     bounds.searchGraceMs = HangMarginMs;
     Engine engine(bounds);
-    QSignalSpy bottom(&engine, &Engine::updateBottomText);
+    QSignalSpy bottom(&engine, &Engine::searchInfo);
     QSignalSpy best(&engine, &Engine::bestMove);
     QSignalSpy searching(&engine, &Engine::searchingChanged);
     QVERIFY(launchAndWait(engine, FakeEngine::path()));
     QVERIFY(engine.isReady());
     capture.take();
 
-    engine.search({}, {}, 10, 5000);
+    engine.search(position({}), {10, 5000});
     QVERIFY(!engine.isReady());
     QVERIFY(best.wait(HangMarginMs));
     QVERIFY(engine.isReady());
     const QStringList debug = capture.take();
     QCOMPARE(bottom.size(), 1);
-    const QString info = bottom.at(0).at(0).toString();
+    const uci::SearchInfo read = bottom.at(0).at(0).value<uci::SearchInfo>();
+    const QString info = infoText(read);
     QVERIFY2(info.startsWith(QLatin1String("info depth 1 ")), qPrintable(info));
     const QString pv = Engine::splitWords(info).last();
+    QCOMPARE(read.depth, 1);
+    QCOMPARE(read.pv.size(), 1);
+    QCOMPARE(read.pv.first().text(), pv);
     QCOMPARE(debug, (QStringList{info, R"x(Move string: QList("bestmove", ")x" + pv + "\")"}));
-    QCOMPARE(best.at(0).at(0).toString(), pv);
-    QCOMPARE(best.at(0).at(1).value<IntList>(),
-             Engine::moveFromReply({QStringLiteral("bestmove ") + pv}));
+    QCOMPARE(bestMoveAt(best, 0).text, pv);
+    QCOMPARE(bestMoveAt(best, 0).move, read.pv.first());
     QCOMPARE(texts(searching), (QStringList{"true", "false"}));
 
-    engine.search({}, {"e2e4", "e7e5"}, 3, 250);
+    engine.search(position({"e2e4", "e7e5"}), {3, 250});
     QVERIFY(best.wait(HangMarginMs));
-    engine.search(QStringLiteral("k7/8/8/8/8/8/4p3/K7 w - - 0 1"), {"a1a2"}, 2, 100);
+    engine.search(position({"a1a2"}, "k7/8/8/8/8/8/4p3/K7 w - - 0 1"), {2, 100});
     QVERIFY(best.wait(HangMarginMs));
-    QCOMPARE(best.at(2).at(0).toString(), QStringLiteral("e2e1q")); // the fake's first legal move
+    QCOMPARE(bestMoveAt(best, 2).text, QStringLiteral("e2e1q"));      // the fake's first legal move
+    QCOMPARE(bestMoveAt(best, 2).move, (uci::UciMove{12, 4, Queen})); // e2, e1
 
     QCOMPARE(fake.commands().mid(StartCommands.size()),
              (QStringList{"position startpos moves", "isready", "go depth 10 movetime 5000",
@@ -416,7 +418,7 @@ void EngineTest::searchCommands() {
 void EngineTest::search_data() {
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<IntList>("move");
+    QTest::addColumn<QString>("move"); // the move read, written back; empty for none
     QTest::addColumn<QStringList>("bottomTexts");
     QTest::addColumn<QStringList>("debug");
 
@@ -426,41 +428,45 @@ void EngineTest::search_data() {
 
     QTest::newRow("bestmove with ponder")
         << "say bestmove e7e5 ponder g1f3\n"
-        << "e7e5" << IntList{52, 36} << QStringList{}
+        << "e7e5"
+        << "e7e5" << QStringList{}
         << QStringList{R"x(Move string: QList("bestmove", "e7e5", "ponder", "g1f3"))x"};
     QTest::newRow("info lines before bestmove")
         << QStringLiteral("say %1\\n%2\nsleep 200\nsay Info depth 3\\n%3\\nbestmove e7e5\n")
                .arg(info1, info2, info3)
-        << "e7e5" << IntList{52, 36} << QStringList{info1, info2, info3}
+        << "e7e5"
+        << "e7e5" << QStringList{info1, info2, info3}
         << QStringList{info1, info2, info3, R"x(Move string: QList("bestmove", "e7e5"))x"};
     QTest::newRow("no legal move")
         << "say bestmove (none)\n"
-        << "(none)" << IntList{64} << QStringList{}
+        << "(none)"
+        << "" << QStringList{}
         << QStringList{R"x(Move string: QList("bestmove", "(none)"))x", "2",
                        R"x(Error: current datas QList("bestmove (none)"))x"};
     QTest::newRow("knight promotion")
         << "say bestmove e7e8n\n"
-        << "e7e8n" << IntList{52, 60, 4} << QStringList{}
-        << QStringList{R"x(Move string: QList("bestmove", "e7e8n"))x"};
+        << "e7e8n"
+        << "e7e8n" << QStringList{} << QStringList{R"x(Move string: QList("bestmove", "e7e8n"))x"};
     QTest::newRow("move text of the wrong length")
         << "say bestmove e7e5e7\n"
-        << "e7e5e7" << IntList{64} << QStringList{}
+        << "e7e5e7"
+        << "" << QStringList{}
         << QStringList{R"x(Move string: QList("bestmove", "e7e5e7"))x", "2",
                        R"x(Error: current datas QList("bestmove e7e5e7"))x"};
     QTest::newRow("bestmove in pieces")
         << "put bestmove e7\nsleep 300\nsay e5\n"
-        << "e7e5" << IntList{52, 36} << QStringList{}
-        << QStringList{R"x(Move string: QList("bestmove", "e7e5"))x"};
+        << "e7e5"
+        << "e7e5" << QStringList{} << QStringList{R"x(Move string: QList("bestmove", "e7e5"))x"};
     QTest::newRow("first of two bestmoves decides")
         << "say bestmove e7e5\\nbestmove d7d5\n"
-        << "e7e5" << IntList{52, 36} << QStringList{}
-        << QStringList{R"x(Move string: QList("bestmove", "e7e5"))x"};
+        << "e7e5"
+        << "e7e5" << QStringList{} << QStringList{R"x(Move string: QList("bestmove", "e7e5"))x"};
 }
 
 void EngineTest::search() {
     QFETCH(QString, reply);
     QFETCH(QString, text);
-    QFETCH(IntList, move);
+    QFETCH(QString, move);
     QFETCH(QStringList, bottomTexts);
     QFETCH(QStringList, debug);
 
@@ -468,19 +474,19 @@ void EngineTest::search() {
     DebugCapture capture(DebugCapture::AllMessages);
     Engine engine(testBounds());
     QSignalSpy right(&engine, &Engine::updateRightText);
-    QSignalSpy bottom(&engine, &Engine::updateBottomText);
+    QSignalSpy bottom(&engine, &Engine::searchInfo);
     QSignalSpy best(&engine, &Engine::bestMove);
     QSignalSpy failed(&engine, &Engine::failed);
     QVERIFY(launchAndWait(engine, FakeEngine::path()));
     capture.take();
     right.clear();
 
-    engine.search({}, {"e2e4"}, 10, 5000);
+    engine.search(position({"e2e4"}), {10, 5000});
     QVERIFY(best.wait(HangMarginMs));
     QCOMPARE(best.size(), 1);
-    QCOMPARE(best.at(0).at(0).toString(), text);
-    QCOMPARE(best.at(0).at(1).value<IntList>(), move);
-    QCOMPARE(texts(bottom), bottomTexts);
+    QCOMPARE(bestMoveAt(best, 0).text, text);
+    QCOMPARE(bestMoveAt(best, 0).move ? bestMoveAt(best, 0).move->text() : QString(), move);
+    QCOMPARE(infoTexts(bottom), bottomTexts);
     QVERIFY(right.isEmpty());
     QVERIFY(failed.isEmpty());
     QCOMPARE(capture.take(), debug);
@@ -498,13 +504,13 @@ void EngineTest::staleAnswerIsDiscarded() {
     QSignalSpy best(&engine, &Engine::bestMove);
     QVERIFY(launchAndWait(engine, FakeEngine::path()));
 
-    engine.search({}, {"e2e4"}, 5, 1000);
+    engine.search(position({"e2e4"}), {5, 1000});
     QVERIFY(best.wait(HangMarginMs));
-    QCOMPARE(best.last().at(0).toString(), QStringLiteral("e7e5"));
-    engine.search({}, {"e2e4", "e7e5"}, 5, 1000);
+    QCOMPARE(bestMoveAt(best, 0).text, QStringLiteral("e7e5"));
+    engine.search(position({"e2e4", "e7e5"}), {5, 1000});
     QVERIFY(best.wait(HangMarginMs));
     QCOMPARE(best.size(), 2);
-    QCOMPARE(best.last().at(0).toString(), QStringLiteral("g1f3"));
+    QCOMPARE(bestMoveAt(best, 1).text, QStringLiteral("g1f3"));
 }
 
 // "Move now": the engine is told to stop and its answer is played long before the move time.
@@ -512,20 +518,20 @@ void EngineTest::moveNow() {
     FakeEngine fake(
         QStringLiteral("on go\nsay info depth 1 score cp 5 pv e7e5\non stop\nbestmove\n"));
     Engine engine(testBounds());
-    QSignalSpy bottom(&engine, &Engine::updateBottomText);
+    QSignalSpy bottom(&engine, &Engine::searchInfo);
     QSignalSpy best(&engine, &Engine::bestMove);
     QSignalSpy searching(&engine, &Engine::searchingChanged);
     QVERIFY(launchAndWait(engine, FakeEngine::path()));
 
     QElapsedTimer timer;
     timer.start();
-    engine.search({}, {"e2e4"}, 30, 60000);
+    engine.search(position({"e2e4"}), {30, 60000});
     QVERIFY(bottom.wait(HangMarginMs));
     QVERIFY(engine.isSearching());
     engine.stop();
     QVERIFY(best.wait(HangMarginMs));
     QVERIFY(timer.elapsed() < 60000);
-    QCOMPARE(best.last().at(1).value<IntList>().size(), 2);
+    QVERIFY(bestMoveAt(best, 0).move);
     QCOMPARE(texts(searching), (QStringList{"true", "false"}));
     QCOMPARE(fake.commands().mid(StartCommands.size()),
              (QStringList{"position startpos moves e2e4", "isready", "go depth 30 movetime 60000",
@@ -537,22 +543,22 @@ void EngineTest::cancelSearch() {
     FakeEngine fake(QStringLiteral("on go\nsay info depth 1 score cp 5 pv e7e5\non stop\n"
                                    "say bestmove e7e5\non go\nsay bestmove d7d5\n"));
     Engine engine(testBounds());
-    QSignalSpy bottom(&engine, &Engine::updateBottomText);
+    QSignalSpy bottom(&engine, &Engine::searchInfo);
     QSignalSpy best(&engine, &Engine::bestMove);
     QSignalSpy cancelled(&engine, &Engine::searchCancelled);
     QVERIFY(launchAndWait(engine, FakeEngine::path()));
     QVERIFY(!engine.cancelSearch());
 
-    engine.search({}, {"e2e4"}, 30, 60000);
+    engine.search(position({"e2e4"}), {30, 60000});
     QVERIFY(bottom.wait(HangMarginMs));
     QVERIFY(engine.cancelSearch());
     QVERIFY(cancelled.wait(HangMarginMs));
     QVERIFY(best.isEmpty());
     QVERIFY(engine.isReady());
 
-    engine.search({}, {"e2e4"}, 5, 1000);
+    engine.search(position({"e2e4"}), {5, 1000});
     QVERIFY(best.wait(HangMarginMs));
-    QCOMPARE(best.last().at(0).toString(), QStringLiteral("d7d5"));
+    QCOMPARE(bestMoveAt(best, 0).text, QStringLiteral("d7d5"));
 }
 
 void EngineTest::faults_data() {
@@ -615,7 +621,7 @@ void EngineTest::faults() {
     DebugCapture capture;
     const EngineBounds bounds = tweak.apply();
     Engine engine(bounds);
-    QSignalSpy bottom(&engine, &Engine::updateBottomText);
+    QSignalSpy bottom(&engine, &Engine::searchInfo);
     QSignalSpy best(&engine, &Engine::bestMove);
     QSignalSpy failed(&engine, &Engine::failed);
     QSignalSpy ended(&engine, &Engine::ended);
@@ -624,7 +630,7 @@ void EngineTest::faults() {
 
     QElapsedTimer timer;
     timer.start();
-    engine.search({}, {"e2e4"}, 10, moveTimeMs);
+    engine.search(position({"e2e4"}), {10, moveTimeMs});
     QVERIFY(failed.wait(atLeastMs + HangMarginMs));
     const qint64 elapsed = timer.elapsed();
     QVERIFY2(elapsed >= atLeastMs, qPrintable(QString::number(elapsed)));
@@ -646,11 +652,11 @@ void EngineTest::faults() {
 void EngineTest::killedMidSearch() {
     FakeEngine fake(QStringLiteral("on go\nsay info depth 1 score cp 0\n"));
     Engine engine(testBounds());
-    QSignalSpy bottom(&engine, &Engine::updateBottomText);
+    QSignalSpy bottom(&engine, &Engine::searchInfo);
     QSignalSpy failed(&engine, &Engine::failed);
     QSignalSpy ended(&engine, &Engine::ended);
     QVERIFY(launchAndWait(engine, FakeEngine::path()));
-    engine.search({}, {"e2e4"}, 10, 60000);
+    engine.search(position({"e2e4"}), {10, 60000});
     QVERIFY(bottom.wait(HangMarginMs));
     ::kill(pid_t(engine.processId()), SIGKILL);
     QVERIFY(failed.wait(HangMarginMs));
@@ -667,7 +673,7 @@ void EngineTest::neverLaunched() {
         QSignalSpy best(&engine, &Engine::bestMove);
         QVERIFY(!engine.isReady());
         QVERIFY(!engine.isRunning());
-        engine.search({}, {"e2e4"}, 10, 5000);
+        engine.search(position({"e2e4"}), {10, 5000});
         QVERIFY(!engine.isSearching());
         QVERIFY(quitAndWait(engine));
         QVERIFY(right.isEmpty());
@@ -731,7 +737,7 @@ void EngineTest::deletingKillsAtOnce() {
     auto* engine = new Engine(bounds);
     QVERIFY(launchAndWait(*engine, FakeEngine::path()));
     const qint64 pid = engine->processId();
-    engine->search({}, {"e2e4"}, 10, 60000);
+    engine->search(position({"e2e4"}), {10, 60000});
     QTRY_VERIFY(engine->isSearching());
 
     QElapsedTimer timer;

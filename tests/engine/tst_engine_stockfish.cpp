@@ -13,7 +13,7 @@ namespace {
 const QString StockfishPath = QStringLiteral("/usr/games/stockfish");
 
 // The UCI text of the engine's answer when it is a legal move after the given game, else empty.
-QString legalMoveText(const QStringList& moves, const QList<int>& result) {
+QString legalMoveText(const QStringList& moves, const std::optional<uci::UciMove>& result) {
     Position position;
     MoveList list;
     for (const QString& text : moves) {
@@ -23,24 +23,25 @@ QString legalMoveText(const QStringList& moves, const QList<int>& result) {
         if (list[i].type == None) return {};
         position.makeMove(list[i]);
     }
-    if (result.size() < 2) return {};
+    if (!result) return {};
     position.generateMoves(list);
     for (int i = 0; list[i].type != None; ++i) {
         const Move& move = list[i];
-        if (move.from != result[0] || move.to != result[1]) continue;
+        if (move.from != result->from || move.to != result->to) continue;
         const bool promotion = move.type >= PromoteKnight && move.type <= PromoteQueen;
-        if (result.size() == 3 ? move.type == result[2] : !promotion)
+        if (result->promotion != Empty ? move.type == result->promotion : !promotion)
             return QString::fromStdString(moveText(move));
     }
     return {};
 }
 
-// One search, waited for through the event loop: the engine's move as [from, to(, type)].
-QList<int> searchAndWait(Engine& engine, const QStringList& moves, int depth, int moveTimeMs) {
+// One search, waited for through the event loop: the engine's move as read.
+std::optional<uci::UciMove> searchAndWait(Engine& engine, const QStringList& moves, int depth,
+                                          int moveTimeMs) {
     QSignalSpy best(&engine, &Engine::bestMove);
-    engine.search({}, moves, depth, moveTimeMs);
+    engine.search(position(moves), {depth, moveTimeMs});
     if (!best.wait(moveTimeMs + HangMarginMs)) return {};
-    return best.first().at(1).value<QList<int>>();
+    return bestMoveAt(best, 0).move;
 }
 
 } // namespace
@@ -64,7 +65,7 @@ void StockfishTest::game() {
     DebugCapture capture(DebugCapture::AllMessages);
     Engine engine;
     QSignalSpy right(&engine, &Engine::updateRightText);
-    QSignalSpy bottom(&engine, &Engine::updateBottomText);
+    QSignalSpy bottom(&engine, &Engine::searchInfo);
 
     QVERIFY(launchAndWait(engine, StockfishPath));
     QVERIFY(engine.isRunning());
@@ -76,7 +77,7 @@ void StockfishTest::game() {
     const QString reply = legalMoveText(moves, searchAndWait(engine, moves, 10, 1000));
     QVERIFY2(!reply.isEmpty(), qPrintable(capture.lines().join(QLatin1Char('\n'))));
     QVERIFY(!bottom.isEmpty());
-    for (const QString& info : texts(bottom))
+    for (const QString& info : infoTexts(bottom))
         QVERIFY2(info.startsWith(QLatin1String("info ")), qPrintable(info));
 
     moves << reply << "g1f3";
@@ -118,7 +119,7 @@ void StockfishTest::transcript() {
         DebugCapture capture(DebugCapture::AllMessages);
         Engine engine;
         QSignalSpy right(&engine, &Engine::updateRightText);
-        QSignalSpy bottom(&engine, &Engine::updateBottomText);
+        QSignalSpy bottom(&engine, &Engine::searchInfo);
         QVERIFY(launchAndWait(engine, relay));
         QStringList moves = {"e2e4"};
         const QString firstText = legalMoveText(moves, searchAndWait(engine, moves, 10, 1000));
@@ -128,7 +129,7 @@ void StockfishTest::transcript() {
         QVERIFY(quitAndWait(engine));
         debug = capture.take();
         rightTexts = texts(right);
-        bottomTexts = texts(bottom);
+        bottomTexts = infoTexts(bottom);
     }
 
     QFile record(wire);
@@ -147,7 +148,7 @@ void StockfishTest::transcript() {
     for (const QString& line : lines)
         if (!line.isEmpty()) qInfo().noquote() << "  " + line;
     qInfo().noquote() << "updateRightText:" << rightTexts;
-    qInfo().noquote() << "updateBottomText:" << bottomTexts.size() << "lines";
+    qInfo().noquote() << "searchInfo:" << bottomTexts.size() << "lines";
     qInfo().noquote() << "Debug output:";
     for (const QString& line : debug) qInfo().noquote() << "  " + line;
 }

@@ -6,8 +6,8 @@
 
 #include <QtTest>
 
-using IntList = QList<int>;
 using Fields = QList<uci::InfoField>;
+using Moves = QList<uci::UciMove>;
 
 namespace {
 
@@ -35,22 +35,19 @@ private slots:
     void parseInfo();
     void splitWords_data();
     void splitWords();
-    void moveFromReply_data();
-    void moveFromReply();
+    void parseMove_data();
+    void parseMove();
+    void parseBestMove_data();
+    void parseBestMove();
+    void searchInfoValues();
+    void readBestMove_data();
+    void readBestMove();
 };
 
-// The start position keeps today's bytes exactly; a FEN gives the other form of the command.
+// The "position" command comes from the game record (GameRecord::uciPosition).
 void UciLineTest::commands() {
-    QCOMPARE(uci::positionCommand({}, {}), QByteArray("position startpos moves\n"));
-    QCOMPARE(uci::positionCommand({}, {"e2e4", "e7e5", "e7e8q"}),
-             QByteArray("position startpos moves e2e4 e7e5 e7e8q\n"));
-    const QString fen = QStringLiteral("k7/8/8/8/8/8/4p3/K7 w - - 0 1");
-    QCOMPARE(uci::positionCommand(fen, {}),
-             QByteArray("position fen k7/8/8/8/8/8/4p3/K7 w - - 0 1 moves\n"));
-    QCOMPARE(uci::positionCommand(fen, {"a1a2", "e2e1n"}),
-             QByteArray("position fen k7/8/8/8/8/8/4p3/K7 w - - 0 1 moves a1a2 e2e1n\n"));
-    QCOMPARE(uci::goCommand(10, 5000), QByteArray("go depth 10 movetime 5000\n"));
-    QCOMPARE(uci::goCommand(0, 0), QByteArray("go depth 0 movetime 0\n"));
+    QCOMPARE(uci::goCommand({10, 5000}), QByteArray("go depth 10 movetime 5000\n"));
+    QCOMPARE(uci::goCommand({}), QByteArray("go depth 0 movetime 0\n"));
 }
 
 // Times only for a side with a clock, increments and moves to go only when above 0.
@@ -206,9 +203,131 @@ void UciLineTest::splitWords() {
     QCOMPARE(Engine::splitWords(line), words);
 }
 
-void UciLineTest::moveFromReply_data() {
+void UciLineTest::parseMove_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("promotion");
+
+    QTest::newRow("quiet") << "e2e4" << true << 12 << 28 << Empty;
+    QTest::newRow("corners") << "a1h8" << true << 0 << 63 << Empty;
+    QTest::newRow("knight") << "e7e8n" << true << 52 << 60 << Knight;
+    QTest::newRow("bishop") << "b2a1b" << true << 9 << 0 << Bishop;
+    QTest::newRow("rook") << "h7h8r" << true << 55 << 63 << Rook;
+    QTest::newRow("queen") << "e7e8q" << true << 52 << 60 << Queen;
+    QTest::newRow("another fifth letter is left unread") << "e7e8k" << true << 52 << 60 << Empty;
+    QTest::newRow("null move") << "0000" << false << 0 << 0 << 0;
+    QTest::newRow("capital squares") << "E2E4" << false << 0 << 0 << 0;
+    QTest::newRow("off the board") << "e9e4" << false << 0 << 0 << 0;
+    QTest::newRow("too short") << "e2e" << false << 0 << 0 << 0;
+    QTest::newRow("too long") << "e7e8qq" << false << 0 << 0 << 0;
+    QTest::newRow("no move") << "(none)" << false << 0 << 0 << 0;
+}
+
+void UciLineTest::parseMove() {
+    QFETCH(QString, text);
+    QFETCH(bool, read);
+    const std::optional<uci::UciMove> move = uci::parseMove(text);
+    QCOMPARE(move.has_value(), read);
+    if (!read) return;
+    QTEST(move->from, "from");
+    QTEST(move->to, "to");
+    QTEST(move->promotion, "promotion");
+    if (move->promotion != Empty || text.size() == 4) QCOMPARE(move->text(), text);
+}
+
+void UciLineTest::parseBestMove_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("move");
+    QTest::addColumn<QString>("ponder");
+    QTest::addColumn<bool>("noMove");
+
+    QTest::newRow("move and ponder") << "bestmove e7e5 ponder g1f3"
+                                     << "e7e5"
+                                     << "e7e5"
+                                     << "g1f3" << false;
+    QTest::newRow("promotion") << "bestmove a2a1n"
+                               << "a2a1n"
+                               << "a2a1n" << QString() << false;
+    QTest::newRow("ponder that does not read") << "bestmove e2e4 ponder (none)"
+                                               << "e2e4"
+                                               << "e2e4" << QString() << false;
+    QTest::newRow("none") << "bestmove (none)"
+                          << "(none)" << QString() << QString() << true;
+    QTest::newRow("null move") << "bestmove 0000"
+                               << "0000" << QString() << QString() << true;
+    QTest::newRow("bestmove alone") << "bestmove" << QString() << QString() << QString() << true;
+    QTest::newRow("a move text that does not read") << "bestmove e7e"
+                                                    << "e7e" << QString() << QString() << false;
+    QTest::newRow("another line") << "info depth 1 pv e2e4" << QString() << QString() << QString()
+                                  << true;
+}
+
+void UciLineTest::parseBestMove() {
+    QFETCH(QString, line);
+    QFETCH(QString, move);
+    QFETCH(QString, ponder);
+    const uci::BestMove best = uci::parseBestMove(line);
+    QTEST(best.text, "text");
+    QCOMPARE(best.move ? best.move->text() : QString(), move);
+    QCOMPARE(best.ponder ? best.ponder->text() : QString(), ponder);
+    QTEST(best.isNoMove(), "noMove");
+}
+
+// The typed values of an "info" line, beside the fields the table shows.
+void UciLineTest::searchInfoValues() {
+    using Unit = uci::Score::Unit;
+    using Bound = uci::Score::Bound;
+    const uci::SearchInfo full = uci::parseSearchInfo(
+        "info depth 20 seldepth 27 multipv 2 score cp -31 lowerbound wdl 120 700 180 nodes "
+        "8589934592 nps 1094440 hashfull 497 tbhits 3 time 1356 currmove g1f3 currmovenumber 4 "
+        "pv c7c5 g1f3 e7e8q");
+    QCOMPARE(full.depth, 20);
+    QCOMPARE(full.seldepth, 27);
+    QCOMPARE(full.multipv, 2);
+    QCOMPARE(full.score, (uci::Score{Unit::Centipawns, -31, Bound::Lower}));
+    QCOMPARE(full.wdl, (std::array<int, 3>{120, 700, 180}));
+    QCOMPARE(full.nodes, Q_INT64_C(8589934592));
+    QCOMPARE(full.nps, 1094440);
+    QCOMPARE(full.hashfull, 497);
+    QCOMPARE(full.tbhits, 3);
+    QCOMPARE(full.timeMs, 1356);
+    QCOMPARE(full.currmove, (uci::UciMove{6, 21, Empty}));
+    QCOMPARE(full.currmoveNumber, 4);
+    QCOMPARE(full.pv, (Moves{{50, 34, Empty}, {6, 21, Empty}, {52, 60, Queen}}));
+    QVERIFY(full.text.isEmpty());
+    QCOMPARE(full.fields.size(), 13);
+
+    const uci::SearchInfo mated = uci::parseSearchInfo("info depth 9 score mate -3 upperbound");
+    QCOMPARE(mated.score, (uci::Score{Unit::Mate, -3, Bound::Upper}));
+    QVERIFY(!mated.nodes);
+    QVERIFY(mated.pv.isEmpty());
+
+    // A remark is kept apart; the values around it are not taken from it.
+    const uci::SearchInfo remark = uci::parseSearchInfo("info depth 3 string depth 99 pv e2e4");
+    QCOMPARE(remark.text, QString("depth 99 pv e2e4"));
+    QCOMPARE(remark.depth, 3);
+    QVERIFY(remark.pv.isEmpty());
+
+    // Values that do not read are left out; a pv stops at its first word that is no move.
+    const uci::SearchInfo odd =
+        uci::parseSearchInfo("info depth score cp nodes 99999999999999999999 wdl 1 2 pv e2e4 0000 "
+                             "e7e5");
+    QVERIFY(!odd.depth);
+    QCOMPARE(odd.score.unit, Unit::None);
+    QVERIFY(!odd.nodes);
+    QVERIFY(!odd.wdl);
+    QCOMPARE(odd.pv, (Moves{{12, 28, Empty}}));
+
+    const uci::SearchInfo other = uci::parseSearchInfo("bestmove e2e4");
+    QVERIFY(other.fields.isEmpty() && !other.depth && other.pv.isEmpty());
+}
+
+void UciLineTest::readBestMove_data() {
     QTest::addColumn<QStringList>("lines");
-    QTest::addColumn<IntList>("result");
+    QTest::addColumn<QString>("move"); // the move read, written back; empty for none
     QTest::addColumn<QStringList>("debug");
 
     const auto moveString = [](const QString& words) {
@@ -216,67 +335,69 @@ void UciLineTest::moveFromReply_data() {
     };
 
     QTest::newRow("ponder ignored")
-        << QStringList{"bestmove e7e5 ponder g1f3"} << IntList{52, 36}
+        << QStringList{"bestmove e7e5 ponder g1f3"} << "e7e5"
         << QStringList{moveString(R"x("bestmove", "e7e5", "ponder", "g1f3")x")};
     QTest::newRow("last line decides")
-        << QStringList{"info depth 1 pv d7d5", "readyok", "bestmove a2a1"} << IntList{8, 0}
+        << QStringList{"info depth 1 pv d7d5", "readyok", "bestmove a2a1"} << "a2a1"
         << QStringList{moveString(R"x("bestmove", "a2a1")x")};
-    QTest::newRow("knight promotion") << QStringList{"bestmove e7e8n"} << IntList{52, 60, 4}
+    QTest::newRow("knight promotion") << QStringList{"bestmove e7e8n"} << "e7e8n"
                                       << QStringList{moveString(R"x("bestmove", "e7e8n")x")};
-    QTest::newRow("bishop promotion") << QStringList{"bestmove b2a1b"} << IntList{9, 0, 6}
+    QTest::newRow("bishop promotion") << QStringList{"bestmove b2a1b"} << "b2a1b"
                                       << QStringList{moveString(R"x("bestmove", "b2a1b")x")};
-    QTest::newRow("rook promotion") << QStringList{"bestmove h7h8r"} << IntList{55, 63, 8}
+    QTest::newRow("rook promotion") << QStringList{"bestmove h7h8r"} << "h7h8r"
                                     << QStringList{moveString(R"x("bestmove", "h7h8r")x")};
-    QTest::newRow("queen promotion") << QStringList{"bestmove e7e8q"} << IntList{52, 60, 10}
+    QTest::newRow("queen promotion") << QStringList{"bestmove e7e8q"} << "e7e8q"
                                      << QStringList{moveString(R"x("bestmove", "e7e8q")x")};
     QTest::newRow("unknown fifth letter ignored")
-        << QStringList{"bestmove e7e8x"} << IntList{52, 60}
+        << QStringList{"bestmove e7e8x"} << "e7e8"
         << QStringList{moveString(R"x("bestmove", "e7e8x")x")};
     QTest::newRow("capital promotion letter ignored")
-        << QStringList{"bestmove e7e8Q"} << IntList{52, 60}
+        << QStringList{"bestmove e7e8Q"} << "e7e8"
         << QStringList{moveString(R"x("bestmove", "e7e8Q")x")};
     QTest::newRow("no legal move")
-        << QStringList{"info depth 0 score mate 0", "bestmove (none)"} << IntList{64}
+        << QStringList{"info depth 0 score mate 0", "bestmove (none)"} << ""
         << QStringList{
                moveString(R"x("bestmove", "(none)")x"), "2",
                R"x(Error: current datas QList("info depth 0 score mate 0", "bestmove (none)"))x"};
     QTest::newRow("move text too short")
-        << QStringList{"bestmove e7e"} << IntList{64}
+        << QStringList{"bestmove e7e"} << ""
         << QStringList{moveString(R"x("bestmove", "e7e")x"), "2",
                        R"x(Error: current datas QList("bestmove e7e"))x"};
-    QTest::newRow("null move") << QStringList{"bestmove 0000"} << IntList{64}
+    QTest::newRow("null move") << QStringList{"bestmove 0000"} << ""
                                << QStringList{moveString(R"x("bestmove", "0000")x")};
-    QTest::newRow("capital squares") << QStringList{"bestmove E2E4"} << IntList{64}
-                                     << QStringList{moveString(R"x("bestmove", "E2E4")x")};
-    QTest::newRow("square off the board") << QStringList{"bestmove e9e4"} << IntList{64}
-                                          << QStringList{moveString(R"x("bestmove", "e9e4")x")};
+    QTest::newRow("capital squares")
+        << QStringList{"bestmove E2E4"} << "" << QStringList{moveString(R"x("bestmove", "E2E4")x")};
+    QTest::newRow("square off the board")
+        << QStringList{"bestmove e9e4"} << "" << QStringList{moveString(R"x("bestmove", "e9e4")x")};
     QTest::newRow("bestmove without move")
-        << QStringList{"bestmove"} << IntList{64} << QStringList{moveString(R"x("bestmove")x")};
+        << QStringList{"bestmove"} << "" << QStringList{moveString(R"x("bestmove")x")};
     QTest::newRow("two blanks leave an empty move text")
-        << QStringList{"bestmove  e2e4"} << IntList{64}
+        << QStringList{"bestmove  e2e4"} << ""
         << QStringList{moveString(R"x("bestmove", "", "e2e4")x"), "3",
                        R"x(Error: current datas QList("bestmove  e2e4"))x"};
     QTest::newRow("not bestmove, four letters")
-        << QStringList{"info depth 9 pv e2e4"} << IntList{64}
+        << QStringList{"info depth 9 pv e2e4"} << ""
         << QStringList{moveString(R"x("info", "depth", "9", "pv", "e2e4")x"),
                        "Error! Move string not recognised!:\n depth"};
     QTest::newRow("not bestmove, wrong length")
-        << QStringList{"info string hello"} << IntList{64}
+        << QStringList{"info string hello"} << ""
         << QStringList{moveString(R"x("info", "string", "hello")x"),
                        "Error! Move string not recognised!:\n string", "3",
                        R"x(Error: current datas QList("info string hello"))x"};
     QTest::newRow("one word, not bestmove")
-        << QStringList{"readyok"} << IntList{64}
+        << QStringList{"readyok"} << ""
         << QStringList{moveString(R"x("readyok")x"), "Error! Move string not recognised!:\n "};
-    QTest::newRow("no lines") << QStringList{} << IntList{64} << QStringList{};
+    QTest::newRow("no lines") << QStringList{} << "" << QStringList{};
 }
 
-void UciLineTest::moveFromReply() {
+// The debug output says what was read, as it always has.
+void UciLineTest::readBestMove() {
     QFETCH(QStringList, lines);
-    QFETCH(IntList, result);
+    QFETCH(QString, move);
     QFETCH(QStringList, debug);
     DebugCapture capture(DebugCapture::AllMessages);
-    QCOMPARE(Engine::moveFromReply(lines), result);
+    const uci::BestMove best = Engine::readBestMove(lines);
+    QCOMPARE(best.move ? best.move->text() : QString(), move);
     QCOMPARE(capture.take(), debug);
 }
 

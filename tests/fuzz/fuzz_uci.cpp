@@ -14,6 +14,7 @@
 #include "fuzzcheck.h"
 
 #include "engine.h"
+#include "gamerecord.h"
 #include "notation.h"
 #include "position.h"
 #include "strength.h"
@@ -27,6 +28,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace {
@@ -73,31 +75,36 @@ void checkBestMove(const QString& line) {
     // Any other line reads as no move at once, after writing all its words to the debug
     // output: not worth doing for every long line of every input.
     if (words.first() != QLatin1String("bestmove") && line.size() > 64) return;
-    const QList<int> move = Engine::moveFromReply({line});
-    const int from = move.value(0, NoSquare);
-    if (from == NoSquare) {
-        FUZZ_CHECK(move == QList<int>{NoSquare}, text(line) + ": no move with more in it");
-        return;
-    }
+    const uci::BestMove best = Engine::readBestMove({line});
+    FUZZ_CHECK(best.text == moveText, text(line) + ": move text read twice differently");
+    if (!best.move) return;
     FUZZ_CHECK(!uci::isNoMove(moveText), text(line) + ": a no-move text read as a move");
-    FUZZ_CHECK(move.size() == 2 || move.size() == 3, text(line));
     FUZZ_CHECK(moveText.size() == 4 || moveText.size() == 5,
                text(line) + ": read from a text of " + std::to_string(moveText.size()));
-    const int to = move[1];
+    const Square from = best.move->from;
+    const Square to = best.move->to;
     FUZZ_CHECK(from >= 0 && from < 64 && to >= 0 && to < 64, text(line));
-    FUZZ_CHECK(QString::fromStdString(squareName(Square(from)) + squareName(Square(to))) ==
-                   moveText.left(4),
-               text(line) + ": read as " + squareName(Square(from)) + squareName(Square(to)));
+    FUZZ_CHECK(QString::fromStdString(squareName(from) + squareName(to)) == moveText.left(4),
+               text(line) + ": read as " + squareName(from) + squareName(to));
     const int letter = moveText.size() == 5 ? QString("nbrq").indexOf(moveText[4]) : -1;
     if (letter < 0)
-        FUZZ_CHECK(move.size() == 2, text(line) + ": a promotion without its letter");
+        FUZZ_CHECK(best.move->promotion == Empty, text(line) + ": a promotion without its letter");
     else
-        FUZZ_CHECK(move.size() == 3 && move[2] == PromoteKnight + 2 * letter,
+        FUZZ_CHECK(best.move->promotion == Knight + 2 * letter,
                    text(line) + ": promotion read wrong");
 }
 
 void checkInfo(const QString& line) {
-    const QList<uci::InfoField> fields = uci::parseInfo(line);
+    const uci::SearchInfo info = uci::parseSearchInfo(line);
+    const QList<uci::InfoField>& fields = info.fields;
+    // A pv read holds only moves, and no more of them than its field has words.
+    for (const uci::InfoField& field : fields)
+        if (field.name == QLatin1String("pv"))
+            FUZZ_CHECK(info.pv.size() <= field.value.count(QLatin1Char(' ')) + 1,
+                       text(line) + ": pv longer than its field");
+    for (const uci::UciMove& move : info.pv)
+        FUZZ_CHECK(move.from >= 0 && move.from < 64 && move.to >= 0 && move.to < 64,
+                   text(line) + ": a pv move off the board");
     if (!line.startsWith(QLatin1String("info")))
         FUZZ_CHECK(fields.isEmpty(), text(line) + ": fields from another line");
     qsizetype total = 0;
@@ -230,33 +237,35 @@ void checkReply(const QStringList& lines) {
     }
 }
 
-// Moves chosen by the input's bytes from the start position, told as the commands do.
+// Moves chosen by the input's bytes from the start position, told as the commands do: the
+// "position" command is the game record's own.
 void checkCommands(const QByteArray& bytes) {
-    Position pos;
-    pos.setFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    GameRecord record;
     QStringList moves;
     for (qsizetype i = 0; i < std::min<qsizetype>(bytes.size(), 60); ++i) {
-        MoveList list;
-        const int count = pos.fillMoves(list);
-        if (count == 0) break;
-        Move move = list[std::uint8_t(bytes[i]) % count];
+        const std::span<const Move> list = record.legalMoves();
+        if (list.empty()) break;
+        const Move move = list[std::uint8_t(bytes[i]) % list.size()];
         moves << QString::fromStdString(moveText(move));
-        pos.makeMove(move);
+        record.play(move);
     }
-    const QString fen = QString::fromStdString(pos.fen());
-    for (const QString& start : {QString(), fen}) {
-        const QByteArray command = uci::positionCommand(start, moves);
-        FUZZ_CHECK(command.endsWith('\n') && command.count('\n') == 1, command.toStdString());
-        const QStringList expected =
-            QStringList{"position"} +
-            (start.isEmpty() ? QStringList{"startpos"} : QStringList{"fen"} + fen.split(' ')) +
-            QStringList{"moves"} + moves;
-        FUZZ_CHECK(QString::fromLatin1(command.chopped(1)).split(' ') == expected,
-                   command.toStdString());
+    // The same position as a game of its own, told by its FEN unless it is the start position.
+    GameRecord fromFen;
+    fromFen.restart(record.fen());
+    for (const GameRecord* game : {&record, &fromFen}) {
+        const QString command = QString::fromStdString(game->uciPosition());
+        FUZZ_CHECK(!command.contains(QLatin1Char('\n')), command.toStdString());
+        const QStringList start =
+            game->startsFromStandardPosition()
+                ? QStringList{"startpos"}
+                : QStringList{"fen"} + QString::fromStdString(game->startFen()).split(' ');
+        const QStringList expected = QStringList{"position"} + start + QStringList{"moves"} +
+                                     (game == &record ? moves : QStringList());
+        FUZZ_CHECK(command.split(' ') == expected, command.toStdString());
     }
     const int depth = bytes.isEmpty() ? 0 : std::int8_t(bytes[0]) * 1000003;
     const int time = bytes.size() < 2 ? 0 : std::int8_t(bytes[1]) * 16777213;
-    FUZZ_CHECK(uci::goCommand(depth, time) ==
+    FUZZ_CHECK(uci::goCommand({depth, time}) ==
                    QStringLiteral("go depth %1 movetime %2\n").arg(depth).arg(time).toLatin1(),
                "go command");
 }

@@ -1,5 +1,6 @@
 #include "scratchdir.h"
 #include "settings.h"
+#include "settingsstore.h"
 #include "stdoutcapture.h"
 
 #include <QDir>
@@ -61,7 +62,6 @@ private slots:
     void writtenFileLayout();
     void unopenableFileForSave();
     void failedSaveKeepsOldFile();
-    void sideFlagsIndexableBySide();
     void geometryOnScreen_data();
     void geometryOnScreen();
     void windowGeometryWrittenUnlessFileUnread();
@@ -90,35 +90,37 @@ void SettingsTest::writeSettingsFile(const QByteArray& content) {
 
 void SettingsTest::missingFile() {
     StdoutCapture out;
-    Settings settings(owner);
+    SettingsStore settings;
     QCOMPARE(out.text(), QByteArray("Reading settings file failed."));
     // The colours of the default file, so a swatch or a later switch to colours shows them.
-    QCOMPARE(settings.wSqColor, QColor("#f0d9b5"));
-    QCOMPARE(settings.bSqColor, QColor("#b58863"));
-    QCOMPARE(settings.font, QFont());
-    QVERIFY(settings.piecePath.isEmpty());
-    QVERIFY(settings.wSqPath.isEmpty());
-    QVERIFY(settings.bSqPath.isEmpty());
+    QCOMPARE(settings.values().wSqColor, QColor("#f0d9b5"));
+    QCOMPARE(settings.values().bSqColor, QColor("#b58863"));
+    QCOMPARE(settings.values().font, QFont());
+    QVERIFY(settings.values().piecePath.isEmpty());
+    QVERIFY(settings.values().wSqPath.isEmpty());
+    QVERIFY(settings.values().bSqPath.isEmpty());
     // A computer game works out of the box with the Stockfish Debian installs.
     QVERIFY(QFile::exists("/usr/games/stockfish"));
-    QCOMPARE(settings.enginePath, QString("/usr/games/stockfish"));
-    QCOMPARE(settings.pendingEnginePath, settings.enginePath);
-    QVERIFY(settings.language.isEmpty());
+    QCOMPARE(settings.values().enginePath, QString("/usr/games/stockfish"));
+    QVERIFY(settings.values().language.isEmpty());
     // The fallbacks for what the file would give: default square images, a playable search.
-    QVERIFY(!settings.sWSqColor);
-    QVERIFY(!settings.sBSqColor);
-    QCOMPARE(settings.depth, 20);
-    QCOMPARE(settings.time, 2);
-    QVERIFY(settings.humanPlaysWhite);
-    QCOMPARE(settings.strength, EngineStrength());
-    QVERIFY(!settings.strength.limited);
-    QVERIFY(!settings.windowGeometry.isValid());
-    QCOMPARE(settings.timeControl, TimeControl());
-    QVERIFY(!settings.personTimeControl);
-    QVERIFY(!settings.playOnAfterFlag);
-    QCOMPARE(settings.parentWidget(), owner);
-    QVERIFY(settings.isWindow());
-    QCOMPARE(settings.windowModality(), Qt::ApplicationModal);
+    QVERIFY(!settings.values().sWSqColor);
+    QVERIFY(!settings.values().sBSqColor);
+    QCOMPARE(settings.values().depth, 20);
+    QCOMPARE(settings.values().time, 2);
+    QVERIFY(settings.values().humanPlaysWhite);
+    QCOMPARE(settings.values().strength, EngineStrength());
+    QVERIFY(!settings.values().strength.limited);
+    QVERIFY(!settings.values().windowGeometry.isValid());
+    QCOMPARE(settings.values().timeControl, TimeControl());
+    QVERIFY(!settings.values().personTimeControl);
+    QVERIFY(!settings.values().playOnAfterFlag);
+    // The window over the values: a modal dialog of its owner, showing them.
+    Settings window(&settings, owner);
+    QCOMPARE(window.pendingEnginePath, settings.values().enginePath);
+    QCOMPARE(window.parentWidget(), owner);
+    QVERIFY(window.isWindow());
+    QCOMPARE(window.windowModality(), Qt::ApplicationModal);
 }
 
 // The usual path first, then PATH, else nothing.
@@ -133,13 +135,13 @@ void SettingsTest::installedStockfish() {
 
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", bin.path().toLocal8Bit());
-    const QString usual = Settings::installedStockfish("/usr/games/stockfish");
-    const QString found = Settings::installedStockfish("/nonexistent/stockfish");
+    const QString usual = SettingsStore::installedStockfish("/usr/games/stockfish");
+    const QString found = SettingsStore::installedStockfish("/nonexistent/stockfish");
     qputenv("PATH", "/nonexistent");
-    const QString none = Settings::installedStockfish("/nonexistent/stockfish");
+    const QString none = SettingsStore::installedStockfish("/nonexistent/stockfish");
     // A file that is not executable is no engine.
     QVERIFY(program.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    const QString notExecutable = Settings::installedStockfish(onPath);
+    const QString notExecutable = SettingsStore::installedStockfish(onPath);
     qputenv("PATH", oldPath);
 
     QCOMPARE(usual, QString("/usr/games/stockfish"));
@@ -151,29 +153,30 @@ void SettingsTest::installedStockfish() {
 void SettingsTest::fullFileIsRead() {
     writeSettingsFile(fullFile);
     StdoutCapture out;
-    Settings settings(owner);
+    SettingsStore settings;
+    Settings window(&settings, owner);
     QCOMPARE(out.text(), QByteArray());
-    QCOMPARE(settings.wSqColor, QColor("#eeeed2"));
-    QCOMPARE(settings.pendingWSqColor, QColor("#eeeed2"));
-    QCOMPARE(settings.bSqColor, QColor("#769656"));
-    QCOMPARE(settings.pendingBSqColor, QColor("#769656"));
-    QCOMPARE(settings.font.family(), QString("DejaVu Sans"));
-    QCOMPARE(settings.font.pointSize(), 13);
-    QCOMPARE(settings.pendingFont, settings.font);
-    QCOMPARE(settings.piecePath, QString("pieces"));
-    QCOMPARE(settings.pendingPiecePath, QString("pieces"));
-    QCOMPARE(settings.wSqPath, QString("light.png"));
-    QCOMPARE(settings.pendingWSqPath, QString("light.png"));
-    QCOMPARE(settings.bSqPath, QString("dark.png"));
-    QCOMPARE(settings.pendingBSqPath, QString("dark.png"));
-    QVERIFY(settings.sWSqColor);
-    QVERIFY(settings.pendingSWSqColor);
-    QVERIFY(!settings.sBSqColor);
-    QVERIFY(!settings.pendingSBSqColor);
-    QCOMPARE(settings.enginePath, QString("/usr/games/stockfish"));
-    QCOMPARE(settings.depth, 12);
-    QCOMPARE(settings.time, 3);
-    QCOMPARE(settings.language, QString("en"));
+    QCOMPARE(settings.values().wSqColor, QColor("#eeeed2"));
+    QCOMPARE(window.pendingWSqColor, QColor("#eeeed2"));
+    QCOMPARE(settings.values().bSqColor, QColor("#769656"));
+    QCOMPARE(window.pendingBSqColor, QColor("#769656"));
+    QCOMPARE(settings.values().font.family(), QString("DejaVu Sans"));
+    QCOMPARE(settings.values().font.pointSize(), 13);
+    QCOMPARE(window.pendingFont, settings.values().font);
+    QCOMPARE(settings.values().piecePath, QString("pieces"));
+    QCOMPARE(window.pendingPiecePath, QString("pieces"));
+    QCOMPARE(settings.values().wSqPath, QString("light.png"));
+    QCOMPARE(window.pendingWSqPath, QString("light.png"));
+    QCOMPARE(settings.values().bSqPath, QString("dark.png"));
+    QCOMPARE(window.pendingBSqPath, QString("dark.png"));
+    QVERIFY(settings.values().sWSqColor);
+    QVERIFY(window.pendingSWSqColor);
+    QVERIFY(!settings.values().sBSqColor);
+    QVERIFY(!window.pendingSBSqColor);
+    QCOMPARE(settings.values().enginePath, QString("/usr/games/stockfish"));
+    QCOMPARE(settings.values().depth, 12);
+    QCOMPARE(settings.values().time, 3);
+    QCOMPARE(settings.values().language, QString("en"));
 }
 
 // Each case is a small file; the columns say what must have been read from it.
@@ -236,13 +239,13 @@ void SettingsTest::readingQuirks() {
     QFETCH(QByteArray, xml);
     writeSettingsFile(xml);
     StdoutCapture out;
-    Settings settings(owner);
+    SettingsStore settings;
     QCOMPARE(out.text(), QByteArray());
     QFETCH(QString, wSqColor);
-    QCOMPARE(settings.wSqColor.name(), wSqColor.isEmpty() ? QString("#f0d9b5") : wSqColor);
-    QTEST(settings.piecePath, "piecePath");
-    QTEST(settings.sWSqColor, "sWSqColor");
-    QTEST(int(settings.depth), "depth");
+    QCOMPARE(settings.values().wSqColor.name(), wSqColor.isEmpty() ? QString("#f0d9b5") : wSqColor);
+    QTEST(settings.values().piecePath, "piecePath");
+    QTEST(settings.values().sWSqColor, "sWSqColor");
+    QTEST(int(settings.values().depth), "depth");
 }
 
 // Values read from the file are checked: a number out of range becomes the nearest valid one,
@@ -330,25 +333,26 @@ void SettingsTest::fileValues() {
     QFETCH(QString, text);
     writeSettingsFile("<Board2D><" + element.toUtf8() + ">" + text.toUtf8() + "</" +
                       element.toUtf8() + "></Board2D>");
-    Settings settings(owner);
-    const QRect g = settings.windowGeometry;
+    SettingsStore settings;
+    const QRect g = settings.values().windowGeometry;
     const QMap<QString, QString> read = {
-        {"depth", QString::number(settings.depth)},
-        {"time", QString::number(settings.time)},
-        {"wSqColor", settings.wSqColor.name()},
-        {"bSqColor", settings.bSqColor.name()},
-        {"playerSide", settings.humanPlaysWhite ? "white" : "black"},
-        {"limitStrength", settings.strength.limited ? "1" : "0"},
-        {"elo", QString::number(settings.strength.elo)},
-        {"skillLevel", QString::number(settings.strength.skillLevel)},
+        {"depth", QString::number(settings.values().depth)},
+        {"time", QString::number(settings.values().time)},
+        {"wSqColor", settings.values().wSqColor.name()},
+        {"bSqColor", settings.values().bSqColor.name()},
+        {"playerSide", settings.values().humanPlaysWhite ? "white" : "black"},
+        {"limitStrength", settings.values().strength.limited ? "1" : "0"},
+        {"elo", QString::number(settings.values().strength.elo)},
+        {"skillLevel", QString::number(settings.values().strength.skillLevel)},
         {"windowGeometry",
          g.isValid() ? QString("%1,%2,%3,%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
                      : QString()},
-        {"alwaysQueen", settings.alwaysQueen ? "1" : "0"},
-        {"timeControl", settings.timeControl.text()},
-        {"personTimeControl",
-         settings.personTimeControl ? settings.personTimeControl->text() : QString("same")},
-        {"playOnAfterFlag", settings.playOnAfterFlag ? "1" : "0"},
+        {"alwaysQueen", settings.values().alwaysQueen ? "1" : "0"},
+        {"timeControl", settings.values().timeControl.text()},
+        {"personTimeControl", settings.values().personTimeControl
+                                  ? settings.values().personTimeControl->text()
+                                  : QString("same")},
+        {"playOnAfterFlag", settings.values().playOnAfterFlag ? "1" : "0"},
     };
     QVERIFY(read.contains(element));
     QTEST(read[element], "read");
@@ -357,7 +361,8 @@ void SettingsTest::fileValues() {
 void SettingsTest::writeThenRead() {
     const QString odd = QStringLiteral("dir with <odd> & \"quoted\" 'names'/ä");
     {
-        Settings settings(owner);
+        SettingsStore store;
+        SettingsValues settings = store.values();
         settings.wSqColor = QColor(10, 20, 30, 40);
         settings.bSqColor = QColor("#abcdef");
         settings.font = QFont("DejaVu Serif", 17);
@@ -379,59 +384,61 @@ void SettingsTest::writeThenRead() {
         settings.personTimeControl = TimeControl::fischer(600, 5);
         settings.playOnAfterFlag = true;
         StdoutCapture out;
-        settings.writeSettings();
+        QVERIFY(store.apply(settings));
         QCOMPARE(out.text(), QByteArray());
     }
-    Settings settings(owner);
-    QCOMPARE(settings.wSqColor, QColor(10, 20, 30)); // alpha is not stored
-    QCOMPARE(settings.bSqColor, QColor("#abcdef"));
-    QCOMPARE(settings.font.family(), QString("DejaVu Serif"));
-    QCOMPARE(settings.font.pointSize(), 17);
-    QVERIFY(settings.font.italic());
-    QCOMPARE(settings.piecePath, odd);
-    QCOMPARE(settings.wSqPath, QString("/abs/light.png"));
-    QCOMPARE(settings.bSqPath, QString());
-    QVERIFY(settings.sWSqColor);
-    QVERIFY(!settings.sBSqColor);
-    QCOMPARE(settings.enginePath, QString("/usr/games/stock fish"));
-    QCOMPARE(settings.depth, 17);
-    QCOMPARE(settings.time, 42);
-    QCOMPARE(settings.language, QString("de"));
-    QVERIFY(!settings.humanPlaysWhite);
-    QCOMPARE(settings.strength, EngineStrength({true, 1750, -3}));
-    QCOMPARE(settings.windowGeometry, QRect(-20, 40, 700, 500));
-    QVERIFY(!settings.alwaysQueen);
-    QCOMPARE(settings.timeControl.text(), QString("40/5400+30:1800+30"));
-    QCOMPARE(settings.personTimeControl, TimeControl::fischer(600, 5));
-    QVERIFY(settings.playOnAfterFlag);
+    SettingsStore settings;
+    QCOMPARE(settings.values().wSqColor, QColor(10, 20, 30)); // alpha is not stored
+    QCOMPARE(settings.values().bSqColor, QColor("#abcdef"));
+    QCOMPARE(settings.values().font.family(), QString("DejaVu Serif"));
+    QCOMPARE(settings.values().font.pointSize(), 17);
+    QVERIFY(settings.values().font.italic());
+    QCOMPARE(settings.values().piecePath, odd);
+    QCOMPARE(settings.values().wSqPath, QString("/abs/light.png"));
+    QCOMPARE(settings.values().bSqPath, QString());
+    QVERIFY(settings.values().sWSqColor);
+    QVERIFY(!settings.values().sBSqColor);
+    QCOMPARE(settings.values().enginePath, QString("/usr/games/stock fish"));
+    QCOMPARE(settings.values().depth, 17);
+    QCOMPARE(settings.values().time, 42);
+    QCOMPARE(settings.values().language, QString("de"));
+    QVERIFY(!settings.values().humanPlaysWhite);
+    QCOMPARE(settings.values().strength, EngineStrength({true, 1750, -3}));
+    QCOMPARE(settings.values().windowGeometry, QRect(-20, 40, 700, 500));
+    QVERIFY(!settings.values().alwaysQueen);
+    QCOMPARE(settings.values().timeControl.text(), QString("40/5400+30:1800+30"));
+    QCOMPARE(settings.values().personTimeControl, TimeControl::fischer(600, 5));
+    QVERIFY(settings.values().playOnAfterFlag);
 }
 
 // A reader turns a carriage return into a line feed unless it was written as a reference.
 void SettingsTest::carriageReturnSurvives() {
     const QString odd = QStringLiteral("\rlead\rin\r\nthe middle\n\ttabbed  ");
     {
-        Settings settings(owner);
+        SettingsStore store;
+        SettingsValues settings = store.values();
         settings.piecePath = odd;
         settings.enginePath = "/x/\r";
-        settings.writeSettings();
+        store.apply(settings);
     }
-    Settings settings(owner);
-    QCOMPARE(settings.piecePath, odd);
-    QCOMPARE(settings.pendingPiecePath, odd);
-    QCOMPARE(settings.enginePath, QString("/x/\r"));
-    QCOMPARE(settings.depth, 20); // the elements after it are still read
+    SettingsStore settings;
+    QCOMPARE(settings.values().piecePath, odd);
+    QCOMPARE(Settings(&settings, owner).pendingPiecePath, odd);
+    QCOMPARE(settings.values().enginePath, QString("/x/\r"));
+    QCOMPARE(settings.values().depth, 20); // the elements after it are still read
 }
 
 void SettingsTest::writtenFileLayout() {
     writeSettingsFile(ScratchDir::EmptySettings);
-    Settings settings(owner);
+    SettingsStore store;
+    SettingsValues settings = store.values();
     settings.wSqColor = QColor("#EEEED2");
     settings.bSqColor = QColor(1, 2, 3);
     settings.sWSqColor = true;
     settings.sBSqColor = false;
     settings.depth = 10;
     settings.time = 5;
-    settings.writeSettings();
+    store.apply(settings);
 
     const QByteArray xml = ScratchDir::settingsText();
     QVERIFY(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Board2D>\n"));
@@ -468,17 +475,18 @@ void SettingsTest::writtenFileLayout() {
 
 void SettingsTest::unopenableFileForSave() {
     writeSettingsFile(ScratchDir::EmptySettings);
-    Settings settings(owner);
+    SettingsStore settings;
     QVERIFY(QDir("media").removeRecursively());
     StdoutCapture out;
-    settings.writeSettings();
+    QVERIFY(!settings.write());
     QCOMPARE(out.text(), QByteArray("Opening settings file for save failed."));
 }
 
 // A write that fails half-way (here: the file size limit) must leave the old file as it was.
 void SettingsTest::failedSaveKeepsOldFile() {
     writeSettingsFile(fullFile);
-    Settings settings(owner);
+    SettingsStore store;
+    SettingsValues settings = store.values();
     settings.piecePath = QString(4000, QChar('x'));
 
     rlimit old{};
@@ -488,7 +496,7 @@ void SettingsTest::failedSaveKeepsOldFile() {
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     QVERIFY(setrlimit(RLIMIT_FSIZE, &tight) == 0);
     StdoutCapture out;
-    settings.writeSettings();
+    QVERIFY(!store.apply(settings));
     const QByteArray printed = out.text();
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
@@ -496,16 +504,6 @@ void SettingsTest::failedSaveKeepsOldFile() {
     QCOMPARE(printed, QByteArray("Opening settings file for save failed."));
     QCOMPARE(ScratchDir::settingsText(), QByteArray(fullFile));
     QCOMPARE(QDir("media").entryList(QDir::Files), QStringList("settings.xml"));
-}
-
-void SettingsTest::sideFlagsIndexableBySide() {
-    Settings settings(owner);
-    settings.whiteIsHuman = true;
-    settings.blackIsHuman = false;
-    QVERIFY(settings.isHuman(0));
-    QVERIFY(!settings.isHuman(1));
-    settings.isHuman(1) = true;
-    QVERIFY(settings.blackIsHuman);
 }
 
 void SettingsTest::geometryOnScreen_data() {
@@ -525,7 +523,7 @@ void SettingsTest::geometryOnScreen() {
     QFETCH(QRect, geometry);
     // A 1920 x 1080 screen and a 1280 x 1024 one to its right.
     const QList<QRect> screens = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
-    QTEST(Settings::geometryOnScreen(geometry, screens), "used");
+    QTEST(SettingsStore::geometryOnScreen(geometry, screens), "used");
 }
 
 // At exit only the geometry may have changed; a file with parts this version cannot read is
@@ -533,13 +531,13 @@ void SettingsTest::geometryOnScreen() {
 void SettingsTest::windowGeometryWrittenUnlessFileUnread() {
     writeSettingsFile(fullFile);
     {
-        Settings settings(owner);
+        SettingsStore settings;
         settings.rememberWindowGeometry(QRect(10, 20, 700, 500));
     }
     {
-        Settings settings(owner);
-        QCOMPARE(settings.windowGeometry, QRect(10, 20, 700, 500));
-        QCOMPARE(settings.depth, 12);
+        SettingsStore settings;
+        QCOMPARE(settings.values().windowGeometry, QRect(10, 20, 700, 500));
+        QCOMPARE(settings.values().depth, 12);
         QFile::remove("media/settings.xml");
         settings.rememberWindowGeometry(QRect(10, 20, 700, 500));
         QVERIFY(!QFile::exists("media/settings.xml")); // unchanged: nothing written
@@ -550,7 +548,7 @@ void SettingsTest::windowGeometryWrittenUnlessFileUnread() {
     for (const QByteArray& content : {newer, broken}) {
         writeSettingsFile(content);
         {
-            Settings settings(owner);
+            SettingsStore settings;
             settings.rememberWindowGeometry(QRect(30, 40, 700, 500));
         }
         QCOMPARE(ScratchDir::settingsText(), content);

@@ -1,6 +1,8 @@
 #include "board2d.h"
 #include "engine.h"
+#include "enginerun.h"
 #include "fakeengine.h"
+#include "gamecontroller.h"
 #include "quorvel.h"
 #include "scratchdir.h"
 #include "settings.h"
@@ -9,6 +11,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -51,7 +54,9 @@ public:
     }
     void trigger(const char* action) { window->findChild<QAction*>(action)->trigger(); }
     Settings* settings() const { return window->findChild<Settings*>(); }
-    Board2D* board() const { return window->findChild<Board2D*>("Board2D"); }
+    Board2D* board() const { return window->findChild<Board2D*>(); }
+    GameController* game() const { return window->gameController(); }
+    bool betweenPeople() const { return game()->isHuman(White) && game()->isHuman(Black); }
 
     ScratchDir dir;
     std::unique_ptr<Quorvel> window;
@@ -71,6 +76,7 @@ class SettingsMainWindowTest : public QObject {
 private slots:
     void okRepaintsTheBoard();
     void sideChoiceSurvivesTwoPersonGame();
+    void sideChangedDuringAGame();
     void minimumSizeKeepsCoordinatesBesideSquares();
     void geometryRemembered();
     void geometryOffScreenNotUsed_data();
@@ -123,28 +129,54 @@ void SettingsMainWindowTest::sideChoiceSurvivesTwoPersonGame() {
                         "</enginePath><depth>1</depth><time>1</time><language/>"
                         "<playerSide>white</playerSide>"));
     run.show();
-    QVERIFY(run.settings()->whiteIsHuman && run.settings()->blackIsHuman);
+    QVERIFY(run.betweenPeople());
 
     run.trigger("actionSettings");
     run.settings()->findChild<QRadioButton*>("radioButtonB")->setChecked(true);
     QMetaObject::invokeMethod(run.settings(), "on_buttonBox_accepted");
     // Still a game between two people.
-    QVERIFY(run.settings()->whiteIsHuman && run.settings()->blackIsHuman);
+    QVERIFY(run.betweenPeople());
 
     for (int game = 0; game < 2; ++game) {
         run.trigger("actionNew_game_against_computer");
-        QVERIFY(!run.settings()->whiteIsHuman);
-        QVERIFY(run.settings()->blackIsHuman);
+        QVERIFY(!run.game()->isHuman(White));
+        QVERIFY(run.game()->isHuman(Black));
         QVERIFY(run.board()->flipped);
         // The engine opens.
-        QTRY_COMPARE(run.board()->record().plyCount(), 1);
-        QCOMPARE(run.board()->sideToMove, Black);
+        QTRY_COMPARE(run.game()->record().plyCount(), 1);
+        QCOMPARE(run.board()->position().sideToMove, Black);
         run.trigger("actionNew_game");
-        QVERIFY(run.settings()->whiteIsHuman && run.settings()->blackIsHuman);
+        QVERIFY(run.betweenPeople());
     }
     QVERIFY(run.boxes.isEmpty());
     // The choice is in the file too, for the next start.
     QVERIFY(run.written().contains("<playerSide>black</playerSide>"));
+}
+
+// OK with the other side during a game against the computer: the engine takes the other side
+// from its next move on, and its name goes with it.
+void SettingsMainWindowTest::sideChangedDuringAGame() {
+    FakeEngine fake;
+    Run run(settingsXml("<enginePath>" + FakeEngine::path().toUtf8() +
+                        "</enginePath><depth>1</depth><time>1</time>"));
+    run.show();
+    run.trigger("actionNew_game_against_computer");
+    QTRY_VERIFY_WITH_TIMEOUT(run.game()->acceptsMoves(), 3 * HangMarginMs);
+    auto* white = run.window->findChild<QLabel*>("labelWhite");
+    auto* black = run.window->findChild<QLabel*>("labelBlack");
+    QCOMPARE(black->text(), QString("FakeEngine 1.0"));
+
+    run.trigger("actionSettings");
+    run.settings()->findChild<QRadioButton*>("radioButtonB")->setChecked(true);
+    QMetaObject::invokeMethod(run.settings(), "on_buttonBox_accepted");
+    QVERIFY(!run.game()->isHuman(White));
+    QVERIFY(run.game()->isHuman(Black));
+    QCOMPARE(white->text(), QString("FakeEngine 1.0"));
+    QCOMPARE(black->text(), QString("Player 1"));
+    // White is to move and is the engine's now.
+    QTRY_COMPARE(run.game()->record().plyCount(), 1);
+    QTRY_VERIFY(run.game()->acceptsMoves());
+    QVERIFY(run.boxes.isEmpty());
 }
 
 // At the window's smallest size the coordinate labels still fit in the board's margin.

@@ -32,26 +32,6 @@
 #include <functional>
 #include <memory>
 
-// Stands in for the board: the settings window finds boards by class and object name.
-class Board2D : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit Board2D(Settings* settings) : settings(settings) { setObjectName("Board2D"); }
-    Settings* settings;
-    int paletteChanges = 0;
-    bool fileExistedAtChange = true;
-    QColor colourAtChange;
-
-protected:
-    void changeEvent(QEvent* event) override {
-        if (event->type() != QEvent::PaletteChange) return;
-        ++paletteChanges;
-        fileExistedAtChange = QFile::exists(AppPaths::userSettingsFile());
-        colourAtChange = settings->wSqColor;
-    }
-};
-
 namespace {
 
 QStringList debugLines;
@@ -127,6 +107,7 @@ private:
 
     std::unique_ptr<ScratchDir> dir;
     QMainWindow* owner = nullptr;
+    SettingsStore* store = nullptr;
     Settings* settings = nullptr;
     SettingsDialogs realDialogs;
     QList<Asked> asked;
@@ -145,6 +126,7 @@ void SettingsWindowTest::cleanup() {
     qInstallMessageHandler(nullptr);
     delete owner;
     settings = nullptr;
+    store = nullptr;
     dir.reset();
 }
 
@@ -153,7 +135,8 @@ void SettingsWindowTest::writeFile(const QByteArray& xml) {
 }
 
 Settings* SettingsWindowTest::makeSettings() {
-    settings = new Settings(owner);
+    store = new SettingsStore(owner);
+    settings = new Settings(store, owner);
     return settings;
 }
 
@@ -292,10 +275,12 @@ void SettingsWindowTest::filledFromValuesAtEveryShow() {
     QCOMPARE(find<QSpinBox>("spinBoxSkill")->value(), 4);
     QVERIFY(!find<QCheckBox>("checkBoxQueen")->isChecked());
     // Values changed behind the window's back show when it is shown again.
-    settings->alwaysQueen = true;
-    settings->humanPlaysWhite = true;
-    settings->depth = 3;
-    settings->strength.limited = false;
+    SettingsValues changed = store->values();
+    changed.alwaysQueen = true;
+    changed.humanPlaysWhite = true;
+    changed.depth = 3;
+    changed.strength.limited = false;
+    store->apply(changed);
     settings->show();
     QVERIFY(find<QRadioButton>("radioButtonW")->isChecked());
     QCOMPARE(find<QSpinBox>("spinBoxDepth")->value(), 3);
@@ -304,10 +289,9 @@ void SettingsWindowTest::filledFromValuesAtEveryShow() {
 }
 void SettingsWindowTest::colourChosenThenCancelled() {
     makeSettings();
-    Board2D board(settings);
-    board.setParent(owner);
+    QSignalSpy appliedSpy(store, &SettingsStore::applied);
     settings->show();
-    const QColor applied = settings->wSqColor;
+    const QColor applied = store->values().wSqColor;
     whenDialogShows<QColorDialog>([](QColorDialog* dialog) {
         dialog->setCurrentColor(QColor("#abcdef"));
         dialog->accept();
@@ -320,7 +304,7 @@ void SettingsWindowTest::colourChosenThenCancelled() {
     QTest::mouseClick(find<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Cancel),
                       Qt::LeftButton);
     QVERIFY(settings->isHidden());
-    QCOMPARE(board.paletteChanges, 0);
+    QVERIFY(appliedSpy.isEmpty());
     QVERIFY(!QFile::exists(AppPaths::userSettingsFile()));
     // Cancel puts the pending colour and the swatch back, so a later OK does not apply it.
     QCOMPARE(settings->pendingWSqColor, applied);
@@ -328,8 +312,8 @@ void SettingsWindowTest::colourChosenThenCancelled() {
     QCOMPARE(iconColour(find<QPushButton>("wSqCButton")), applied);
     settings->show();
     QMetaObject::invokeMethod(settings, "on_buttonBox_accepted");
-    QCOMPARE(settings->wSqColor, applied);
-    QVERIFY(!settings->sWSqColor);
+    QCOMPARE(store->values().wSqColor, applied);
+    QVERIFY(!store->values().sWSqColor);
 }
 void SettingsWindowTest::colourDialogCancelled() {
     makeSettings();
@@ -362,8 +346,8 @@ void SettingsWindowTest::squareImageAfterColour() {
     QCOMPARE(settings->pendingWSqPath, QString("/images/light.png"));
     QVERIFY(!settings->pendingSWSqColor);
     QMetaObject::invokeMethod(settings, "on_buttonBox_accepted");
-    QVERIFY(!settings->sWSqColor);
-    QCOMPARE(settings->wSqPath, QString("/images/light.png"));
+    QVERIFY(!store->values().sWSqColor);
+    QCOMPARE(store->values().wSqPath, QString("/images/light.png"));
 
     // A cancelled dialog gives an empty path and changes nothing.
     Settings::dialogs.openFile = [this](QWidget* parent, const QString& caption,
@@ -393,7 +377,7 @@ void SettingsWindowTest::pieceDirectory() {
     };
     QTest::mouseClick(find<QPushButton>("pieceButton"), Qt::LeftButton);
     QCOMPARE(settings->pendingPiecePath, QString("/pieces"));
-    QVERIFY(settings->piecePath.isEmpty());
+    QVERIFY(store->values().piecePath.isEmpty());
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].parent, settings);
     QCOMPARE(asked[0].caption, QString("Pieces path"));
@@ -418,7 +402,7 @@ void SettingsWindowTest::fontChosen() {
     QCOMPARE(settings->pendingFont.pointSize(), 21);
     QCOMPARE(find<QPushButton>("fontButton")->font().pointSize(), 21);
     QCOMPARE(find<QPushButton>("fontButton")->text(), QString("A1"));
-    QVERIFY(settings->font.pointSize() != 21);
+    QVERIFY(store->values().font.pointSize() != 21);
 }
 
 void SettingsWindowTest::engineChosenThenCancelled() {
@@ -437,17 +421,17 @@ void SettingsWindowTest::engineChosenThenCancelled() {
     QCOMPARE(asked[0].caption, QString("Engine"));
     QCOMPARE(asked[0].start, QString("/old/engine"));
     QCOMPARE(settings->pendingEnginePath, path);
-    QCOMPARE(settings->enginePath, QString("/old/engine"));
+    QCOMPARE(store->values().enginePath, QString("/old/engine"));
     QCOMPARE(find<QLineEdit>("lineEdit")->text(), path);
     QCOMPARE(debugLines, QStringList("\"" + path + "\""));
 
     // Cancel forgets the path chosen in this visit.
     QTest::mouseClick(find<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Cancel),
                       Qt::LeftButton);
-    QCOMPARE(settings->enginePath, QString("/old/engine"));
+    QCOMPARE(store->values().enginePath, QString("/old/engine"));
     QCOMPARE(settings->pendingEnginePath, QString("/old/engine"));
     QCOMPARE(find<QLineEdit>("lineEdit")->text(), QString("/old/engine"));
-    QCOMPARE(Settings(owner).enginePath, QString("/old/engine"));
+    QCOMPARE(SettingsStore().values().enginePath, QString("/old/engine"));
 
     // A cancelled file dialog changes nothing; a chosen path is applied and stored by OK.
     settings->show();
@@ -458,16 +442,22 @@ void SettingsWindowTest::engineChosenThenCancelled() {
     Settings::dialogs.openFile = [path](QWidget*, const QString&, const QString&) { return path; };
     QTest::mouseClick(find<QPushButton>("pushButtonEnginePath"), Qt::LeftButton);
     QMetaObject::invokeMethod(settings, "on_buttonBox_accepted");
-    QCOMPARE(settings->enginePath, path);
-    Settings reread(owner);
-    QCOMPARE(reread.enginePath, path);
+    QCOMPARE(store->values().enginePath, path);
+    SettingsStore reread;
+    QCOMPARE(reread.values().enginePath, path);
 }
+// OK hands every value to the store, which writes the file and then tells whoever listens; the
+// window reaches no other object.
 void SettingsWindowTest::okAppliesInOrder() {
     makeSettings();
-    Board2D board(settings);
-    board.setParent(owner);
-    QWidget notABoard(owner);
-    notABoard.setObjectName("Board2D");
+    bool fileExistedAtChange = true;
+    QColor colourAtChange;
+    int changes = 0;
+    connect(store, &SettingsStore::applied, this, [&] {
+        ++changes;
+        fileExistedAtChange = QFile::exists(AppPaths::userSettingsFile());
+        colourAtChange = store->values().wSqColor;
+    });
     settings->show();
     settings->pendingWSqColor = QColor("#102030");
     settings->pendingBSqColor = QColor("#405060");
@@ -485,30 +475,29 @@ void SettingsWindowTest::okAppliesInOrder() {
     QTest::mouseClick(find<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Ok),
                       Qt::LeftButton);
 
-    QCOMPARE(settings->wSqColor, QColor("#102030"));
-    QCOMPARE(settings->bSqColor, QColor("#405060"));
-    QCOMPARE(settings->font.family(), QString("DejaVu Serif"));
-    QCOMPARE(settings->piecePath, QString("pieces"));
-    QCOMPARE(settings->wSqPath, QString("w.png"));
-    QCOMPARE(settings->bSqPath, QString("b.png"));
-    QVERIFY(settings->sWSqColor);
-    QVERIFY(!settings->sBSqColor);
-    QVERIFY(!settings->humanPlaysWhite);
-    QCOMPARE(settings->depth, 14);
-    QCOMPARE(settings->time, 6);
-    QVERIFY(!settings->alwaysQueen);
-    // The board hears of the change after the values are applied and before the file is written.
-    QCOMPARE(board.paletteChanges, 1);
-    QCOMPARE(board.colourAtChange, QColor("#102030"));
-    QVERIFY(!board.fileExistedAtChange);
-    // Started without a settings file in the run directory: the user's file is written.
+    QCOMPARE(store->values().wSqColor, QColor("#102030"));
+    QCOMPARE(store->values().bSqColor, QColor("#405060"));
+    QCOMPARE(store->values().font.family(), QString("DejaVu Serif"));
+    QCOMPARE(store->values().piecePath, QString("pieces"));
+    QCOMPARE(store->values().wSqPath, QString("w.png"));
+    QCOMPARE(store->values().bSqPath, QString("b.png"));
+    QVERIFY(store->values().sWSqColor);
+    QVERIFY(!store->values().sBSqColor);
+    QVERIFY(!store->values().humanPlaysWhite);
+    QCOMPARE(store->values().depth, 14);
+    QCOMPARE(store->values().time, 6);
+    QVERIFY(!store->values().alwaysQueen);
+    // The change is told once, with the values taken and the file written.
+    QCOMPARE(changes, 1);
+    QCOMPARE(colourAtChange, QColor("#102030"));
+    QVERIFY(fileExistedAtChange);
     QVERIFY(QFile::exists(AppPaths::userSettingsFile()));
     QVERIFY(settings->isHidden());
 
-    Settings reread(owner);
-    QCOMPARE(reread.depth, 14);
-    QCOMPARE(reread.wSqColor, QColor("#102030"));
-    QVERIFY(!reread.alwaysQueen);
+    SettingsStore reread;
+    QCOMPARE(reread.values().depth, 14);
+    QCOMPARE(reread.values().wSqColor, QColor("#102030"));
+    QVERIFY(!reread.values().alwaysQueen);
 }
 
 // Every kind of edit, cancelled: the next OK stores the values from before the edits.
@@ -558,55 +547,43 @@ void SettingsWindowTest::cancelThenOkSavesNothingCancelled() {
     QCOMPARE(find<QSpinBox>("spinBoxDepth")->value(), 5);
     QVERIFY(find<QRadioButton>("radioButtonFull")->isChecked());
     QMetaObject::invokeMethod(settings, "on_buttonBox_accepted");
-    Settings reread(owner);
-    QCOMPARE(reread.wSqColor, QColor("#111111"));
-    QCOMPARE(reread.bSqColor, QColor("#222222"));
-    QCOMPARE(reread.font.family(), QString("DejaVu Sans"));
-    QCOMPARE(reread.font.pointSize(), 11);
-    QCOMPARE(reread.piecePath, QString("pieces"));
-    QCOMPARE(reread.wSqPath, QString("w.png"));
-    QCOMPARE(reread.bSqPath, QString("b.png"));
-    QVERIFY(!reread.sWSqColor);
-    QVERIFY(reread.sBSqColor);
-    QCOMPARE(reread.enginePath, QString("/old/engine"));
-    QCOMPARE(reread.depth, 5);
-    QCOMPARE(reread.time, 4);
-    QVERIFY(reread.humanPlaysWhite);
-    QCOMPARE(reread.strength, EngineStrength({false, 1500, 10}));
-    QVERIFY(reread.alwaysQueen);
+    SettingsStore reread;
+    QCOMPARE(reread.values().wSqColor, QColor("#111111"));
+    QCOMPARE(reread.values().bSqColor, QColor("#222222"));
+    QCOMPARE(reread.values().font.family(), QString("DejaVu Sans"));
+    QCOMPARE(reread.values().font.pointSize(), 11);
+    QCOMPARE(reread.values().piecePath, QString("pieces"));
+    QCOMPARE(reread.values().wSqPath, QString("w.png"));
+    QCOMPARE(reread.values().bSqPath, QString("b.png"));
+    QVERIFY(!reread.values().sWSqColor);
+    QVERIFY(reread.values().sBSqColor);
+    QCOMPARE(reread.values().enginePath, QString("/old/engine"));
+    QCOMPARE(reread.values().depth, 5);
+    QCOMPARE(reread.values().time, 4);
+    QVERIFY(reread.values().humanPlaysWhite);
+    QCOMPARE(reread.values().strength, EngineStrength({false, 1500, 10}));
+    QVERIFY(reread.values().alwaysQueen);
 }
 
-// The side chosen is kept apart from the live side flags: a game against the computer changes
-// sides at its next move, a game between two people stays one.
+// The side chosen is the stored one; who plays which side in the game in progress is the game's.
 void SettingsWindowTest::sideChoice_data() {
-    QTest::addColumn<bool>("whiteIsHuman");
-    QTest::addColumn<bool>("blackIsHuman");
     QTest::addColumn<bool>("chooseWhite");
-    QTest::addColumn<bool>("whiteAfter");
-    QTest::addColumn<bool>("blackAfter");
-    QTest::newRow("two people, White chosen") << true << true << true << true << true;
-    QTest::newRow("two people, Black chosen") << true << true << false << true << true;
-    QTest::newRow("person White, Black chosen") << true << false << false << false << true;
-    QTest::newRow("person Black, White chosen") << false << true << true << true << false;
-    QTest::newRow("person White, White kept") << true << false << true << true << false;
+    QTest::newRow("White chosen") << true;
+    QTest::newRow("Black chosen") << false;
 }
 
 void SettingsWindowTest::sideChoice() {
     makeSettings();
     QFETCH(bool, chooseWhite);
-    settings->humanPlaysWhite = !chooseWhite;
+    SettingsValues other = store->values();
+    other.humanPlaysWhite = !chooseWhite;
+    store->apply(other);
     settings->show();
-    QFETCH(bool, whiteIsHuman);
-    QFETCH(bool, blackIsHuman);
-    settings->whiteIsHuman = whiteIsHuman;
-    settings->blackIsHuman = blackIsHuman;
     find<QRadioButton>(chooseWhite ? "radioButtonW" : "radioButtonB")->setChecked(true);
     QMetaObject::invokeMethod(settings, "on_buttonBox_accepted");
-    QCOMPARE(settings->humanPlaysWhite, chooseWhite);
-    QTEST(settings->whiteIsHuman, "whiteAfter");
-    QTEST(settings->blackIsHuman, "blackAfter");
-    Settings reread(owner);
-    QCOMPARE(reread.humanPlaysWhite, chooseWhite);
+    QCOMPARE(store->values().humanPlaysWhite, chooseWhite);
+    SettingsStore reread;
+    QCOMPARE(reread.values().humanPlaysWhite, chooseWhite);
 }
 
 // The font dialog opens on the coordinate font, and OK without a change gives it back (a
@@ -624,7 +601,7 @@ void SettingsWindowTest::fontPickerStartsOnCurrentFont() {
     writeFile("<Board2D><font>" + font.toUtf8() + "</font></Board2D>");
     makeSettings();
     settings->show();
-    const QFont current = settings->font;
+    const QFont current = store->values().font;
     const auto same = [&current](const QFont& other) {
         return other.family() == current.family() && other.pointSize() == current.pointSize() &&
                other.weight() == current.weight() && other.style() == current.style();
@@ -644,7 +621,7 @@ void SettingsWindowTest::fontPickerStartsOnCurrentFont() {
     QTest::mouseClick(find<QPushButton>("fontButton"), Qt::LeftButton);
     QVERIFY2(same(settings->pendingFont), qPrintable(settings->pendingFont.toString()));
     QMetaObject::invokeMethod(settings, "on_buttonBox_accepted");
-    QVERIFY(same(settings->font));
+    QVERIFY(same(store->values().font));
 }
 
 // What the strength control shows for each engine, and that it waits for the engine's answer.
@@ -759,7 +736,7 @@ void SettingsWindowTest::strengthChosen() {
     elo->setValue(1600);
     QMetaObject::invokeMethod(settings, "on_buttonBox_accepted");
     // The skill level is no setting of this engine: it keeps its stored value.
-    QCOMPARE(settings->strength, EngineStrength({true, 1600, 40}));
+    QCOMPARE(store->values().strength, EngineStrength({true, 1600, 40}));
     const QByteArray xml = ScratchDir::settingsText();
     QVERIFY(xml.contains("<limitStrength>1</limitStrength>\n    <elo>1600</elo>\n"
                          "    <skillLevel>40</skillLevel>"));
@@ -815,8 +792,8 @@ void SettingsWindowTest::timeControlShown() {
     QVERIFY(find<QCheckBox>("checkBoxPlayOn")->isChecked());
     // OK without a change stores the same.
     QMetaObject::invokeMethod(settings, "on_buttonBox_accepted");
-    QCOMPARE(settings->timeControl.text(), stored);
-    QCOMPARE(settings->personTimeControl, TimeControl::fischer(600));
+    QCOMPARE(store->values().timeControl.text(), stored);
+    QCOMPARE(store->values().personTimeControl, TimeControl::fischer(600));
     QVERIFY(
         ScratchDir::settingsText().contains("<timeControl>" + stored.toUtf8() + "</timeControl>"));
 }
@@ -832,8 +809,8 @@ void SettingsWindowTest::timeControlChosen() {
     auto* ok = find<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Ok);
     const auto accept = [&] {
         QTest::mouseClick(ok, Qt::LeftButton);
-        return settings->timeControl.text() + " " +
-               (settings->personTimeControl ? settings->personTimeControl->text()
+        return store->values().timeControl.text() + " " +
+               (store->values().personTimeControl ? store->values().personTimeControl->text()
                                             : QString("same"));
     };
 
@@ -887,7 +864,7 @@ void SettingsWindowTest::timeControlChosen() {
     QCOMPARE(find<QLabel>("labelPersonTime")->text(), QString("10+10"));
     find<QCheckBox>("checkBoxPlayOn")->setChecked(true);
     QCOMPARE(accept(), QString("*180 600+10"));
-    QVERIFY(settings->playOnAfterFlag);
+    QVERIFY(store->values().playOnAfterFlag);
     const QByteArray xml = ScratchDir::settingsText();
     QVERIFY(xml.contains("<timeControl>*180</timeControl>\n    <personTimeControl>600+10"
                          "</personTimeControl>\n    <playOnAfterFlag>1</playOnAfterFlag>"));
@@ -904,7 +881,7 @@ void SettingsWindowTest::timeControlChosen() {
     choice->setCurrentIndex(0);
     QTest::mouseClick(find<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Cancel),
                       Qt::LeftButton);
-    QCOMPARE(settings->timeControl.text(), QString("*180"));
+    QCOMPARE(store->values().timeControl.text(), QString("*180"));
     settings->show();
     QCOMPARE(choice->currentIndex(), 3);
     QVERIFY(!own->isChecked());

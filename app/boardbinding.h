@@ -1,0 +1,12 @@
+#pragma once
+
+class Board2D;
+class GameController;
+
+// Keeps the board showing the controller's game as it stands (its position, the moves a person
+// may enter, the last move, a check, the busy cursor) and hands the moves a person enters to
+// the controller.
+void bindBoard(GameController& game, Board2D& board);
+
+// Shows the game as it stands now.
+void showGame(const GameController& game, Board2D& board);

@@ -1,0 +1,523 @@
+#include "gamecontroller.h"
+
+#include <QDebug>
+#include <QFileInfo>
+
+#include <utility>
+
+namespace {
+
+QString sideName(std::uint32_t side) {
+    return side == White ? GameController::tr("White") : GameController::tr("Black");
+}
+
+} // namespace
+
+GameController::GameController(QObject* parent) : QObject(parent) {
+    names = {tr("Player 1"), tr("Player 2")};
+    seats = {makeSeat(White, std::nullopt), makeSeat(Black, std::nullopt)};
+    beginTurn();
+}
+
+// Engines still running are killed by their own destructors, with the seats that own them.
+GameController::~GameController() {
+    for (Player* seat : seats) seat->disconnect(this);
+    for (const QPointer<EnginePlayer>& seat : std::as_const(retiring))
+        if (seat) seat->disconnect(this);
+}
+
+bool GameController::isHuman(std::uint32_t side) const {
+    return seats[side]->isHuman();
+}
+
+Engine* GameController::engine(std::uint32_t side) const {
+    const auto* seat = qobject_cast<const EnginePlayer*>(seats[side]);
+    return seat ? seat->engine() : nullptr;
+}
+
+int GameController::humanSeats() const {
+    return int(seats[White]->isHuman()) + int(seats[Black]->isHuman());
+}
+
+bool GameController::isBusy() const {
+    if (failedGame) return false;
+    if (cancelling) return true;
+    for (const Player* seat : seats)
+        if (seat->isStarting()) return true;
+    return turnSide && !seats[*turnSide]->isHuman();
+}
+
+bool GameController::acceptsMoves() const {
+    if (failedGame || game.isFinished() || isBusy()) return false;
+    const std::uint32_t side = game.sideToMove();
+    return turnSide == side && seats[side]->isHuman();
+}
+
+std::span<const Move> GameController::enterableMoves() const {
+    return acceptsMoves() ? game.legalMoves() : std::span<const Move>();
+}
+
+GameTags GameController::tags() const {
+    GameTags tags{names[White], names[Black], GameResult::Ongoing, {}};
+    if (loaded) {
+        if (loaded->uciPosition == game.uciPosition()) tags.storedResult = loaded->storedResult;
+        tags.extraTags = loaded->extraTags;
+    }
+    return tags;
+}
+
+// ---- New games ----
+
+void GameController::startPeople() {
+    startGame(std::nullopt, std::nullopt);
+}
+
+void GameController::startAgainstEngine(std::uint32_t personSide, const EngineConfig& engine) {
+    if (personSide == White)
+        startGame(std::nullopt, engine);
+    else
+        startGame(engine, std::nullopt);
+}
+
+void GameController::startEngineMatch(const EngineConfig& white, const EngineConfig& black) {
+    startGame(white, black);
+}
+
+void GameController::startGame(const std::optional<EngineConfig>& white,
+                               const std::optional<EngineConfig>& black) {
+    startGame(makeSeat(White, white), makeSeat(Black, black));
+}
+
+void GameController::startGame(Player* white, Player* black) {
+    for (Player* seat : {white, black}) {
+        if (seat->parent() != this) {
+            seat->setParent(this);
+            connectSeat(seat);
+        }
+    }
+    white->setSide(White);
+    black->setSide(Black);
+    const bool withEngine = !white->isHuman() || !black->isHuman();
+    // A game just opened or pasted is played on against the engine; any other starts afresh.
+    const bool resume = withEngine && continueLoaded;
+    continueLoaded = false;
+    if (!resume) {
+        loaded.reset();
+        game.restart();
+    }
+    failedGame = false;
+    endAnnounced = false;
+    replaceSeats(white, black);
+    emit gameStarted();
+    if (withEngine) {
+        setName(White, white->name().isEmpty() ? tr("Player 1") : white->name());
+        setName(Black, black->name().isEmpty() ? tr("Player 2") : black->name());
+    }
+    emit recordReset();
+    announceEnd();
+
+    for (Player* seat : seats) {
+        const auto* engine = qobject_cast<EnginePlayer*>(seat);
+        if (engine && !QFileInfo::exists(engine->config().path)) {
+            fallBackToPeople(tr("No engine to play against found! Please check path in settings. "
+                                "Starting a two player game."));
+            return;
+        }
+    }
+    for (Player* seat : seats)
+        if (auto* engine = qobject_cast<EnginePlayer*>(seat)) engine->launch();
+    changed();
+    beginTurn();
+}
+
+void GameController::loadGame(const GameRecord& record, const QString& white, const QString& black,
+                              const std::vector<PgnTag>& extraTags) {
+    LoadedGame kept{record.uciPosition(), record.result(), extraTags};
+    GameRecord settled = record;
+    settled.settle(GameResult::Ongoing);
+
+    continueLoaded = true;
+    failedGame = false;
+    endAnnounced = false;
+    replaceSeats(makeSeat(White, std::nullopt), makeSeat(Black, std::nullopt));
+    game = std::move(settled);
+    loaded = std::move(kept);
+    emit gameStarted();
+    const auto name = [](const QString& given, const QString& fallback) {
+        const QString text = given.trimmed();
+        return text.isEmpty() || text == QLatin1String("?") ? fallback : text;
+    };
+    setName(White, name(white, tr("Player 1")));
+    setName(Black, name(black, tr("Player 2")));
+    emit recordReset();
+    announceEnd();
+    changed();
+    beginTurn();
+}
+
+void GameController::replaceSeats(Player* white, Player* black) {
+    turnSide.reset();
+    cancelling = false;
+    engineMovesInARow = 0;
+    // The old engines go before the new ones start.
+    for (Player*& old : seats) {
+        if (old != white && old != black) retire(old);
+        old = nullptr;
+    }
+    seats = {white, black};
+}
+
+void GameController::becomePeople() {
+    replaceSeats(makeSeat(White, std::nullopt), makeSeat(Black, std::nullopt));
+    changed();
+    beginTurn();
+}
+
+Player* GameController::makeSeat(std::uint32_t side, const std::optional<EngineConfig>& engine) {
+    Player* seat = nullptr;
+    if (engine)
+        seat = new EnginePlayer(side, *engine, engineBounds, this);
+    else
+        seat = new HumanPlayer(side, this);
+    connectSeat(seat);
+    return seat;
+}
+
+void GameController::connectSeat(Player* seat) {
+    if (auto* engine = qobject_cast<EnginePlayer*>(seat))
+        connect(engine, &EnginePlayer::started, this,
+                [this, engine](bool ok) { engineStarted(engine, ok); });
+    connect(seat, &Player::moveChosen, this,
+            [this, seat](const Move& move) { moveChosen(seat, move); });
+    connect(seat, &Player::turnCancelled, this, [this, seat] { turnCancelled(seat); });
+    connect(seat, &Player::failed, this,
+            [this, seat](const QString& reason) { seatFailed(seat, reason); });
+    connect(seat, &Player::nameChanged, this,
+            [this, seat](const QString& name) { setName(seat->side(), name); });
+    connect(seat, &Player::message, this, &GameController::message);
+    connect(seat, &Player::searchInfo, this,
+            [this, seat](const uci::SearchInfo& info) { emit searchInfo(seat->side(), info); });
+    connect(seat, &Player::thinkingChanged, this, &GameController::changed);
+}
+
+// An engine is told to quit and goes once its process has gone; a search it was making is
+// stopped and its answer never read.
+void GameController::retire(Player* seat) {
+    if (!seat) return;
+    seat->disconnect(this);
+    auto* engine = qobject_cast<EnginePlayer*>(seat);
+    if (!engine) {
+        seat->deleteLater();
+        return;
+    }
+    retiring << engine;
+    connect(engine, &EnginePlayer::retired, this, [this, engine] {
+        retiring.removeAll(engine);
+        retiring.removeAll(nullptr);
+        if (shuttingDown && !enginesRunning()) emit allEnginesEnded();
+    });
+    engine->retire();
+}
+
+// The game so far is kept, with what was read of a game opened or pasted.
+void GameController::fallBackToPeople(const QString& text) {
+    const std::optional<LoadedGame> keptLoaded = loaded;
+    failedGame = false;
+    endAnnounced = false;
+    replaceSeats(makeSeat(White, std::nullopt), makeSeat(Black, std::nullopt));
+    loaded = keptLoaded;
+    continueLoaded = loaded.has_value();
+    emit gameStarted();
+    emit recordReset();
+    announceEnd();
+    changed();
+    beginTurn();
+    // Last, as the box it opens waits for the person.
+    emit startFailed(text);
+}
+
+void GameController::setName(std::uint32_t side, const QString& name) {
+    names[side] = name;
+    emit playerNameChanged(side, name);
+}
+
+void GameController::engineStarted(EnginePlayer* seat, bool ok) {
+    if (!ok) {
+        fallBackToPeople(tr("Engine did not respond to initialization command. Starting a two "
+                            "player game."));
+        return;
+    }
+    if (!seat->engine()->isRunning()) {
+        qDebug() << "Engine not running.";
+        becomePeople();
+        return;
+    }
+    changed();
+    beginTurn();
+}
+
+// ---- Turns ----
+
+void GameController::beginTurn() {
+    if (failedGame || turnSide || cancelling || game.isFinished()) {
+        changed();
+        return;
+    }
+    // The game begins once every engine has started.
+    for (const Player* seat : seats) {
+        if (seat->isStarting()) {
+            changed();
+            return;
+        }
+    }
+    const std::uint32_t side = game.sideToMove();
+    Player* seat = seats[side];
+    if (!seat->isHuman() && engineMovesInARow >= maxEngineMoves) {
+        qDebug() << "Engine moves stopped after" << engineMovesInARow << "in a row.";
+        const int moves = engineMovesInARow;
+        becomePeople();
+        emit message(tr("Stopped after %1 engine moves in a row. The game goes on between two "
+                        "people.")
+                         .arg(moves));
+        return;
+    }
+    turnSide = side;
+    seat->startTurn(game, limits);
+    emit turnStarted(side, seat->isHuman());
+    changed();
+}
+
+void GameController::giveUpTurn() {
+    if (!turnSide) return;
+    Player* seat = seats[*turnSide];
+    turnSide.reset();
+    if (seat->cancelTurn()) cancelling = true;
+}
+
+void GameController::moveChosen(Player* seat, const Move& move) {
+    const std::uint32_t side = seat->side();
+    if (seats[side] != seat || turnSide != side || cancelling || game.sideToMove() != side) return;
+    play(move, seat->isHuman());
+}
+
+void GameController::turnCancelled(Player* seat) {
+    if (seats[seat->side()] != seat) return;
+    cancelling = false;
+    changed();
+    beginTurn();
+}
+
+void GameController::play(const Move& move, bool byPerson) {
+    turnSide.reset();
+    // Checked by the seat against this very record; refused only if the two ever disagree.
+    if (!game.play(move)) {
+        beginTurn();
+        return;
+    }
+    const PlayedMove played = *game.lastMove();
+    if (played.move.type == Castle) {
+        switch (played.move.prevCastling) {
+        case WhiteKingSide:
+            qDebug("WK_CASTLE");
+            break;
+        case WhiteQueenSide:
+            qDebug("WQ_CASTLE");
+            break;
+        case BlackKingSide:
+            qDebug("BK_CASTLE");
+            break;
+        case BlackQueenSide:
+            qDebug("BQ_CASTLE");
+            break;
+        default:
+            break;
+        }
+    }
+    engineMovesInARow = byPerson ? 0 : engineMovesInARow + 1;
+    emit moveMade(played);
+    emit message((played.side == White ? QStringLiteral("White: ") : QStringLiteral("Black: ")) +
+                 QString::fromStdString(played.uci));
+    announceEnd();
+    // Engines have nothing more to do once their game is over: they leave it.
+    if (game.isFinished() && humanSeats() == 0) {
+        becomePeople();
+        return;
+    }
+    changed();
+    beginTurn();
+}
+
+void GameController::seatFailed(Player* seat, const QString& reason) {
+    const std::uint32_t side = seat->side();
+    if (failedGame || seats[side] != seat) return;
+    failedGame = true;
+    turnSide.reset();
+    cancelling = false;
+    // Between engines the person must learn which one failed.
+    if (humanSeats() == 0)
+        emit message(tr("%1 (%2): %3").arg(sideName(side), names[side], reason));
+    else
+        emit message(reason);
+    emit message(tr("The game is stopped. Start a new game from the File menu."));
+    // Every engine leaves the failed game, which takes no more moves.
+    for (std::uint32_t s : {White, Black}) {
+        if (seats[s]->isHuman()) continue;
+        retire(seats[s]);
+        seats[s] = makeSeat(s, std::nullopt);
+    }
+    emit playerFailed(side, reason);
+    changed();
+}
+
+// ---- Changes to the game ----
+
+bool GameController::enterMove(Square from, Square to, PieceCode promotion) {
+    if (!acceptsMoves()) return false;
+    std::optional<Move> move = game.findMove(from, to, promotion == Empty ? Queen : promotion);
+    // A promotion piece named for a move that makes none is no move.
+    if (move && promotion != Empty && move->type != MoveType(promotion)) move.reset();
+    if (!move) return false;
+    return static_cast<HumanPlayer*>(seats[game.sideToMove()])->play(*move);
+}
+
+int GameController::takeBackCount() const {
+    const int people = humanSeats();
+    if (failedGame || people == 0) return 0;
+    const int n = people == 1 && seats[game.sideToMove()]->isHuman() ? 2 : 1;
+    return game.plyCount() >= n ? n : 0;
+}
+
+bool GameController::takeBack() {
+    const int n = takeBackCount();
+    if (n == 0) return false;
+    giveUpTurn();
+    game.takeBack(n);
+    endAnnounced = false;
+    emit recordReset();
+    announceEnd();
+    changed();
+    beginTurn();
+    return true;
+}
+
+std::uint32_t GameController::resigningSide() const {
+    if (humanSeats() == 1) return seats[White]->isHuman() ? White : Black;
+    return game.sideToMove();
+}
+
+bool GameController::canResign() const {
+    return !failedGame && !game.isFinished() && humanSeats() > 0;
+}
+
+bool GameController::resign() {
+    if (!canResign()) return false;
+    const std::uint32_t side = resigningSide();
+    giveUpTurn();
+    game.resign(side);
+    emit recordReset();
+    announceEnd();
+    changed();
+    beginTurn();
+    return true;
+}
+
+bool GameController::canMoveNow() const {
+    return turnSide && !cancelling && seats[*turnSide]->isThinking();
+}
+
+void GameController::moveNow() {
+    if (canMoveNow()) seats[*turnSide]->moveNow();
+}
+
+bool GameController::canStop() const {
+    return !failedGame && humanSeats() < 2;
+}
+
+void GameController::stop() {
+    if (!canStop()) return;
+    becomePeople();
+    emit message(tr("Stopped. The game goes on between two people."));
+}
+
+void GameController::setSearchLimits(const uci::SearchLimits& newLimits) {
+    limits = newLimits;
+    if (!turnSide || seats[*turnSide]->isHuman()) return;
+    giveUpTurn();
+    changed();
+    beginTurn();
+}
+
+void GameController::setPersonSide(std::uint32_t side) {
+    if (failedGame || humanSeats() != 1 || seats[side]->isHuman()) return;
+    giveUpTurn();
+    std::swap(seats[White], seats[Black]);
+    seats[White]->setSide(White);
+    seats[Black]->setSide(Black);
+    std::swap(names[White], names[Black]);
+    emit playerNameChanged(White, names[White]);
+    emit playerNameChanged(Black, names[Black]);
+    changed();
+    beginTurn();
+}
+
+void GameController::shutDown() {
+    shuttingDown = true;
+    replaceSeats(makeSeat(White, std::nullopt), makeSeat(Black, std::nullopt));
+    changed();
+}
+
+bool GameController::enginesRunning() const {
+    for (const QPointer<EnginePlayer>& seat : retiring)
+        if (seat && seat->engine()->isRunning()) return true;
+    for (const Player* seat : seats)
+        if (const auto* engine = qobject_cast<const EnginePlayer*>(seat);
+            engine && engine->engine()->isRunning())
+            return true;
+    return false;
+}
+
+void GameController::changed() {
+    const bool busy = isBusy();
+    if (busy != lastBusy) {
+        lastBusy = busy;
+        emit busyChanged(busy);
+    }
+    emit stateChanged();
+}
+
+void GameController::announceEnd() {
+    if (!game.isFinished() || endAnnounced) return;
+    endAnnounced = true;
+    emit message(endText(game));
+    emit gameEnded(game.result(), game.end());
+}
+
+QString GameController::endText(const GameRecord& record) {
+    const bool whiteWins = record.result() == GameResult::WhiteWins;
+    switch (record.end()) {
+    case GameEnd::None:
+        return {};
+    case GameEnd::Checkmate:
+        return whiteWins ? tr("Mate. White wins!") : tr("Mate. Black wins!");
+    case GameEnd::Stalemate:
+        return tr("Stalemate. The game is drawn.");
+    case GameEnd::ThreefoldRepetition:
+        return tr("Draw by threefold repetition.");
+    case GameEnd::FiftyMoveRule:
+        return tr("Draw by the fifty-move rule.");
+    case GameEnd::InsufficientMaterial:
+        return tr("Draw by insufficient material.");
+    case GameEnd::Resignation:
+        return whiteWins ? tr("Black resigns. White wins.") : tr("White resigns. Black wins.");
+    case GameEnd::Recorded:
+        break;
+    }
+    switch (record.result()) {
+    case GameResult::WhiteWins:
+        return tr("White wins.");
+    case GameResult::BlackWins:
+        return tr("Black wins.");
+    default:
+        return tr("The game is drawn.");
+    }
+}

@@ -1,0 +1,220 @@
+#pragma once
+
+#include "engine.h"
+#include "engineplayer.h"
+#include "gamerecord.h"
+#include "pgn.h"
+#include "player.h"
+#include "uciline.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// The names and tags that go with the game, as Save writes them.
+struct GameTags {
+    QString white;
+    QString black;
+    // The result a loaded game was stored with, for as long as its moves are unchanged;
+    // Ongoing otherwise.
+    GameResult storedResult = GameResult::Ongoing;
+    // Event, Site and Round of a loaded game.
+    std::vector<PgnTag> extraTags;
+};
+
+// The one owner of the game: its record, the players' names and tags, the two seats (a person
+// or an engine each), whose turn it is, the end of the game, take-back, resignation, "Move now"
+// and stopping. Widgets show what its signals report and change the game only through its calls.
+//
+// A turn: the seat of the side to move is asked (an engine searches; a person's seat waits for
+// enterMove()), its move is played into the record, the rules decide whether the game has
+// ended, and the next turn starts. A change of the game while an engine thinks (take-back,
+// resignation, new search limits) gives its search up first; the next turn starts once the
+// engine confirms.
+class GameController : public QObject {
+    Q_OBJECT
+
+public:
+    // A game between engines is stopped after this many engine moves in a row, so that two
+    // engines that never finish a game do not play on for ever.
+    static constexpr int MaxEngineMovesInARow = 1000;
+
+    explicit GameController(QObject* parent = nullptr);
+    // Engines still running are killed at once; shutDown() is the polite way.
+    ~GameController() override;
+
+    // The waits and limits of every engine started from now on (tests shorten them).
+    void setEngineBounds(const EngineBounds& bounds) { engineBounds = bounds; }
+    const EngineBounds& bounds() const { return engineBounds; }
+    // The limits of every engine search from now on. A search under way is given up and asked
+    // again under them.
+    void setSearchLimits(const uci::SearchLimits& limits);
+    const uci::SearchLimits& searchLimits() const { return limits; }
+    // How many engine moves in a row a game without a person takes before it is stopped.
+    void setMaxEngineMovesInARow(int moves) { maxEngineMoves = moves; }
+
+    // New games; each ends the seats of the one before. Between two people the names stay as
+    // they were; a game with an engine starts as "Player 1" against "Player 2" until each
+    // engine has given its name. A game opened or pasted and played on between two people is
+    // played on from where it stands when an engine joins; any other game starts afresh.
+    void startPeople();
+    void startAgainstEngine(std::uint32_t personSide, const EngineConfig& engine);
+    void startEngineMatch(const EngineConfig& white, const EngineConfig& black);
+    // A seat with no engine is a person's.
+    void startGame(const std::optional<EngineConfig>& white,
+                   const std::optional<EngineConfig>& black);
+    // A game between seats made elsewhere, which the controller takes over. A seat that is no
+    // person's and names itself gives the game its name.
+    void startGame(Player* white, Player* black);
+    // A game from a file or the clipboard, between two people from its last position (its
+    // stored result set aside: only what the rules decide ends it). The names are given; empty
+    // ones fall back to "Player 1" and "Player 2". Its stored result and extra tags are kept
+    // for Save while its moves are unchanged.
+    void loadGame(const GameRecord& record, const QString& white, const QString& black,
+                  const std::vector<PgnTag>& extraTags = {});
+
+    // In a game between a person and an engine the person moves this side from now on, and the
+    // engine the other. Nothing in any other game.
+    void setPersonSide(std::uint32_t side);
+
+    // A person's move from the board: played when the side to move is a person's, the
+    // controller takes moves (acceptsMoves) and the move may be played. A pawn reaching the
+    // last rank becomes the piece named (Knight, Bishop, Rook, Queen), a queen when Empty.
+    bool enterMove(Square from, Square to, PieceCode promotion = Empty);
+
+    // How many half-moves "Take back move" takes now: against an engine back to the person's
+    // turn (the engine's reply and the person's move), between people one; 0 when there are
+    // not enough, while only engines play, and in a stopped game.
+    int takeBackCount() const;
+    bool takeBack();
+    // The side "Resign" resigns for: against an engine the person, between people the side to
+    // move.
+    std::uint32_t resigningSide() const;
+    bool canResign() const;
+    bool resign();
+    // "Move now": the engine whose search runs plays the best move it has.
+    bool canMoveNow() const;
+    void moveNow();
+    // "Stop": the engines leave the game, which stays as it stands and goes on between two
+    // people. Offered while an engine has a seat in a game that has not failed.
+    bool canStop() const;
+    void stop();
+    // Ends every engine for the program's end: allEnginesEnded() once none runs.
+    void shutDown();
+    // An engine's process runs, in the game or on its way out.
+    bool enginesRunning() const;
+
+    const GameRecord& record() const { return game; }
+    const Player* player(std::uint32_t side) const { return seats[side]; }
+    bool isHuman(std::uint32_t side) const;
+    // The engine of an engine's seat; null for a person's.
+    Engine* engine(std::uint32_t side) const;
+    QString playerName(std::uint32_t side) const { return names[side]; }
+    // A seat failed the game: nothing more is played in it.
+    bool isStopped() const { return failedGame; }
+    // A move of an engine is awaited, or an engine is still starting.
+    bool isBusy() const;
+    // The board may take a person's move now.
+    bool acceptsMoves() const;
+    // The moves a person may enter now: the record's legal moves when acceptsMoves(), else none.
+    std::span<const Move> enterableMoves() const;
+    // The names and tags Save writes.
+    GameTags tags() const;
+
+    // The announcement of how a finished game ended; empty while it goes on.
+    static QString endText(const GameRecord& record);
+
+signals:
+    // A new game: the views start afresh (the pane and the information table are emptied).
+    void gameStarted();
+    // One move was added to the record.
+    void moveMade(const PlayedMove& move);
+    // The record changed otherwise: a new or loaded game, a take-back, a resignation.
+    void recordReset();
+    // The side's seat has the turn now.
+    void turnStarted(std::uint32_t side, bool human);
+    void gameEnded(GameResult result, GameEnd end);
+    // The seat failed the game, which is stopped.
+    void playerFailed(std::uint32_t side, const QString& reason);
+    void playerNameChanged(std::uint32_t side, const QString& name);
+    // A line of the search of the engine whose turn it is.
+    void searchInfo(std::uint32_t side, const uci::SearchInfo& info);
+    // A line for the text pane: each move as "White: e2e4", the end of the game once, the
+    // engines' start-up lines, faults and stops.
+    void message(const QString& text);
+    // No engine could be started; the game goes on between two people. The text is for a box.
+    void startFailed(const QString& text);
+    void busyChanged(bool busy);
+    // What the Game menu offers may have changed.
+    void stateChanged();
+    // After shutDown(): the last engine has gone.
+    void allEnginesEnded();
+
+private:
+    // A game opened or pasted: what the file said of it, kept while the game in play grows out
+    // of it, so that saving it again loses neither its event nor its result.
+    struct LoadedGame {
+        std::string uciPosition;       // the record as loaded
+        GameResult storedResult;       // the file's result, for as long as nothing changed
+        std::vector<PgnTag> extraTags; // Event, Site, Round
+    };
+
+    // Puts new seats in place of the old ones, which are retired.
+    void replaceSeats(Player* white, Player* black);
+    Player* makeSeat(std::uint32_t side, const std::optional<EngineConfig>& engine);
+    void connectSeat(Player* seat);
+    void retire(Player* seat);
+    // Both seats become people's, the game as it stands; the engines are retired.
+    void becomePeople();
+    // The game so far goes on between two people after an engine could not be started.
+    void fallBackToPeople(const QString& text);
+    void setName(std::uint32_t side, const QString& name);
+    int humanSeats() const;
+
+    void engineStarted(EnginePlayer* seat, bool ok);
+    void moveChosen(Player* seat, const Move& move);
+    void turnCancelled(Player* seat);
+    void seatFailed(Player* seat, const QString& reason);
+
+    // Starts the turn of the side to move, when the game goes on and no turn runs.
+    void beginTurn();
+    // Gives the turn under way up before the game changes under it.
+    void giveUpTurn();
+    void play(const Move& move, bool byPerson);
+    void announceEnd();
+    void changed();
+
+    GameRecord game;
+    std::array<Player*, 2> seats{};
+    std::array<QString, 2> names;
+    QList<QPointer<EnginePlayer>> retiring;
+    EngineBounds engineBounds;
+    uci::SearchLimits limits;
+    int maxEngineMoves = MaxEngineMovesInARow;
+    int engineMovesInARow = 0;
+    // The side whose seat has the turn now.
+    std::optional<std::uint32_t> turnSide;
+    // A search given up, not yet confirmed by its engine.
+    bool cancelling = false;
+    bool failedGame = false;
+    bool endAnnounced = false;
+    bool shuttingDown = false;
+    bool lastBusy = false;
+    std::optional<LoadedGame> loaded;
+    // The game in play was opened or pasted and is played between two people: a new game with
+    // an engine plays it on rather than starting afresh.
+    bool continueLoaded = false;
+};
+
+Q_DECLARE_METATYPE(PlayedMove)
+Q_DECLARE_METATYPE(GameResult)
+Q_DECLARE_METATYPE(GameEnd)
