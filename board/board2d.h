@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gamerecord.h"
+#include "pieceset.h"
 #include "position.h"
 #include "types.h"
 
@@ -40,8 +41,10 @@ public:
     QColor wSqColor;
     QColor bSqColor;
     QFont font;
-    // 0 light square, 1 dark square, 2..13 the pieces by piece code.
+    // 0 light square, 1 dark square, 2..13 the pieces by piece code at PieceSet::DefaultSide
+    // (the cells are drawn from pieces, at the cell's size).
     QPixmap images[14];
+    PieceSet pieces;
     QString wSqPath;
     QString bSqPath;
     QString piecePath;
@@ -146,10 +149,10 @@ private:
     void showBusy();
     QRect dragRect() const;
     QRect indicatorCell(std::uint32_t side) const;
-    const QPixmap& cellImage(int index, int side);
+    QPixmap cellImage(int index, int side);
 
-    // The images shrunk to the current square size, made when first painted at that size.
-    QPixmap scaledImages[14];
+    // The square images shrunk to the current square size, made when first painted at it.
+    QPixmap scaledImages[2];
     int scaledSide = 0;
 
     GameRecord game;

@@ -181,17 +181,21 @@ void BoardTest::squarePainting_data() {
     QTest::addColumn<QString>("light");
     QTest::addColumn<QString>("dark");
     QTest::addColumn<QString>("king");
+    QTest::addColumn<QString>("blackKing");
 
     const QString w = QColor(245, 245, 220).name();
     const QString b = QColor(60, 110, 60).name();
     const QString king = pieceColour(King + White).name();
-    QTest::newRow("colours") << true << true << true << w << b << king;
+    const QString blackKing = pieceColour(King + Black).name();
+    QTest::newRow("colours") << true << true << true << w << b << king << blackKing;
     QTest::newRow("images") << true << false << false << lightImageColour.name()
-                            << darkImageColour.name() << king;
+                            << darkImageColour.name() << king << blackKing;
     QTest::newRow("light colour, dark image")
-        << true << true << false << w << darkImageColour.name() << king;
-    // Nothing to load: only outlines, labels and marks; an empty cell shows the background.
-    QTest::newRow("no images") << false << false << false << QString() << QString() << QString();
+        << true << true << false << w << darkImageColour.name() << king << blackKing;
+    // No square images: an empty cell shows the background. The pieces are Quorvel's own, the
+    // kings white and near-black in the middle.
+    QTest::newRow("no images") << false << false << false << QString() << QString() << "#ffffff"
+                               << "#161616";
 }
 
 void BoardTest::squarePainting() {
@@ -201,6 +205,7 @@ void BoardTest::squarePainting() {
     QFETCH(QString, light);
     QFETCH(QString, dark);
     QFETCH(QString, king);
+    QFETCH(QString, blackKing);
 
     Scene scene(withImages);
     scene.settings->wSqColor = QColor(245, 245, 220);
@@ -215,9 +220,8 @@ void BoardTest::squarePainting() {
     QCOMPARE(colourAt(image, cornerOf(sq("d4"))), dark.isEmpty() ? none : dark);
     QCOMPARE(colourAt(image, centreOf(sq("d4"))), dark.isEmpty() ? none : dark);
     QCOMPARE(colourAt(image, cornerOf(sq("e1"))), dark.isEmpty() ? none : dark);
-    QCOMPARE(colourAt(image, centreOf(sq("e1"))), king.isEmpty() ? none : king);
-    QCOMPARE(colourAt(image, centreOf(sq("e8"))),
-             king.isEmpty() ? none : pieceColour(King + Black).name());
+    QCOMPARE(colourAt(image, centreOf(sq("e1"))), king);
+    QCOMPARE(colourAt(image, centreOf(sq("e8"))), blackKing);
     QCOMPARE(colourAt(image, cellOf(sq("e4")).topLeft()), QStringLiteral("#000000"));
 }
 
