@@ -2,7 +2,7 @@
 // four and a square on the board, an arrow between two squares. The text kept is the comment
 // without the commands read, so never longer than it. Written back, the comment reads as the same
 // marks and text, and writing that again gives the same bytes; with the marks cleared it is no
-// longer than the text.
+// longer than the text and reads no marks.
 
 #include "fuzzcheck.h"
 
@@ -49,6 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     MarkedComment cleared = read;
     cleared.marks = {};
-    FUZZ_CHECK(writeMarks(cleared).size() <= read.text.size(), "cleared is longer than the text");
+    const std::string clearedText = writeMarks(cleared);
+    FUZZ_CHECK(clearedText.size() <= read.text.size(), "cleared is longer than the text");
+    FUZZ_CHECK(readMarks(clearedText).marks.empty(),
+               "cleared '" + clearedText + "' still reads marks");
     return 0;
 }

@@ -90,6 +90,15 @@ void AnnotationsTest::readAndWrite_data() {
         "[%cslGd4]",    "[%CSL Gd4]",   "[%csl [Gd4]]", "[% csl Gd4]",      "[%cal Ge2e4x]",
     };
     for (const char* text : malformed) QTest::newRow(text) << text << " | " << text << "";
+    // Taken out, these would join "[" and "%" into a command the comment never had.
+    QTest::newRow("between [ and %") << "[[%csl Gd4]%csl Ya4]"
+                                     << " | "
+                                     << "[[%csl Gd4]%csl Ya4]"
+                                     << "";
+    QTest::newRow("second of a block between [ and %") << "[[%csl Gd4] [%cal Ge2e4]%csl Ya4]"
+                                                       << "Gd4 | "
+                                                       << "[ [%cal Ge2e4]%csl Ya4]"
+                                                       << "";
     QTest::newRow("a good command beside a bad one") << "[%csl Gd4][%cal Ge2e9]"
                                                      << "Gd4 | "
                                                      << "[%cal Ge2e9]"
@@ -153,6 +162,9 @@ void AnnotationsTest::editedMarks_data() {
     QTest::newRow("cleared, nothing else") << "[%csl Gd4][%cal Ge2e4]"
                                            << ""
                                            << "";
+    QTest::newRow("cleared after [") << "[[%csl Gd4] [%csl Re5]"
+                                     << ""
+                                     << "[";
     QTest::newRow("cleared, malformed kept") << "[%csl Gd4] [%csl Gd9]"
                                              << ""
                                              << "[%csl Gd9]";
