@@ -136,6 +136,9 @@ SettingsValues Settings::stored() const {
     values.strength = strength;
     values.windowGeometry = windowGeometry;
     values.alwaysQueen = alwaysQueen;
+    values.animation = animation;
+    values.sound = sound;
+    values.soundVolume = soundVolume;
     return values;
 }
 
@@ -156,6 +159,9 @@ void Settings::apply(const SettingsValues& values) {
     strength = values.strength;
     windowGeometry = values.windowGeometry;
     alwaysQueen = values.alwaysQueen;
+    animation = values.animation;
+    sound = values.sound;
+    soundVolume = values.soundVolume;
 }
 
 void Settings::writeSettings() {

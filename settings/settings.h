@@ -43,6 +43,8 @@ public:
     static constexpr int MaxElo = SettingsValues::MaxElo;
     static constexpr int MinSkillLevel = SettingsValues::MinSkillLevel;
     static constexpr int MaxSkillLevel = SettingsValues::MaxSkillLevel;
+    static constexpr int MinVolume = SettingsValues::MinVolume;
+    static constexpr int MaxVolume = SettingsValues::MaxVolume;
     // The engine path field grows with the path up to this many characters.
     static constexpr int MaxEnginePathShown = 32;
 
@@ -101,6 +103,11 @@ public:
     QRect windowGeometry;
     // A pawn reaching the last rank becomes a queen without asking which piece.
     bool alwaysQueen = true;
+    // Moves not made by the person's own drag slide from square to square.
+    bool animation = true;
+    // The game's sounds, and their volume (MinVolume … MaxVolume, loudness as heard).
+    bool sound = true;
+    qint32 soundVolume = 80;
 
 protected:
     bool event(QEvent* event) override;

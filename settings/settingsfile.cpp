@@ -133,6 +133,13 @@ SettingsValues readSettingsXml(const QByteArray& text, SettingsValues values, bo
             } else if (name == u"alwaysQueen") {
                 // On unless the file says "0", as it is by default.
                 values.alwaysQueen = xml.readElementText() != u"0";
+            } else if (name == u"animation") {
+                values.animation = xml.readElementText() != u"0";
+            } else if (name == u"sound") {
+                values.sound = xml.readElementText() != u"0";
+            } else if (name == u"soundVolume") {
+                values.soundVolume = boundedNumber(xml.readElementText(), V::MinVolume,
+                                                   V::MaxVolume, defaults.soundVolume);
             } else {
                 complete = false;
             }
@@ -173,6 +180,9 @@ QByteArray writeSettingsXml(const SettingsValues& values) {
     writeText(xml, QStringLiteral("skillLevel"), QString::number(values.strength.skillLevel));
     writeText(xml, QStringLiteral("windowGeometry"), geometryText(values.windowGeometry));
     writeText(xml, QStringLiteral("alwaysQueen"), flag(values.alwaysQueen));
+    writeText(xml, QStringLiteral("animation"), flag(values.animation));
+    writeText(xml, QStringLiteral("sound"), flag(values.sound));
+    writeText(xml, QStringLiteral("soundVolume"), QString::number(values.soundVolume));
     xml.writeEndElement();
     xml.writeEndDocument();
     return text;

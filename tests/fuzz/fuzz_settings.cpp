@@ -32,7 +32,8 @@ std::string show(const SettingsValues& v) {
            std::to_string(v.windowGeometry.x()) + "," + std::to_string(v.windowGeometry.y()) + "," +
            std::to_string(v.windowGeometry.width()) + "," +
            std::to_string(v.windowGeometry.height()) + ", alwaysQueen " +
-           std::to_string(v.alwaysQueen);
+           std::to_string(v.alwaysQueen) + ", animation " + std::to_string(v.animation) +
+           ", sound " + std::to_string(v.sound) + ", soundVolume " + std::to_string(v.soundVolume);
 }
 
 bool sameStored(const SettingsValues& a, const SettingsValues& b) {
@@ -41,7 +42,9 @@ bool sameStored(const SettingsValues& a, const SettingsValues& b) {
            a.wSqPath == b.wSqPath && a.bSqPath == b.bSqPath && a.sWSqColor == b.sWSqColor &&
            a.sBSqColor == b.sBSqColor && a.enginePath == b.enginePath && a.depth == b.depth &&
            a.time == b.time && a.language == b.language && a.humanPlaysWhite == b.humanPlaysWhite &&
-           a.strength == b.strength && a.windowGeometry == b.windowGeometry;
+           a.strength == b.strength && a.windowGeometry == b.windowGeometry &&
+           a.alwaysQueen == b.alwaysQueen && a.animation == b.animation && a.sound == b.sound &&
+           a.soundVolume == b.soundVolume;
 }
 
 // Values that no element of a written file leaves in place.
@@ -57,6 +60,8 @@ SettingsValues unlikely() {
     v.strength = {true, -777, -777};
     v.windowGeometry = QRect(-9, -9, 3, 3);
     v.alwaysQueen = false;
+    v.animation = v.sound = false;
+    v.soundVolume = -12345;
     return v;
 }
 
@@ -78,8 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    first.time >= V::MinTime && first.time <= V::MaxTime &&
                    first.strength.elo >= V::MinElo && first.strength.elo <= V::MaxElo &&
                    first.strength.skillLevel >= V::MinSkillLevel &&
-                   first.strength.skillLevel <= V::MaxSkillLevel && first.wSqColor.isValid() &&
-                   first.bSqColor.isValid(),
+                   first.strength.skillLevel <= V::MaxSkillLevel &&
+                   first.soundVolume >= V::MinVolume && first.soundVolume <= V::MaxVolume &&
+                   first.wSqColor.isValid() && first.bSqColor.isValid(),
                show(first));
     const QByteArray written = writeSettingsXml(first);
     bool fullyRead = false;

@@ -299,6 +299,16 @@ void SettingsTest::fileValues_data() {
         {"alwaysQueen", "1", "1"},
         {"alwaysQueen", "", "1"},
         {"alwaysQueen", "no", "1"},
+        {"animation", "0", "0"},
+        {"animation", "1", "1"},
+        {"animation", "off", "1"},
+        {"sound", "0", "0"},
+        {"sound", "", "1"},
+        {"soundVolume", "35", "35"},
+        {"soundVolume", "0", "0"},
+        {"soundVolume", "-4", "0"},
+        {"soundVolume", "250", "100"},
+        {"soundVolume", "loud", "80"},
     };
     for (const auto& row : rows)
         QTest::addRow("%s \"%s\"", row.element, row.text)
@@ -325,6 +335,9 @@ void SettingsTest::fileValues() {
          g.isValid() ? QString("%1,%2,%3,%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
                      : QString()},
         {"alwaysQueen", settings.alwaysQueen ? "1" : "0"},
+        {"animation", settings.animation ? "1" : "0"},
+        {"sound", settings.sound ? "1" : "0"},
+        {"soundVolume", QString::number(settings.soundVolume)},
     };
     QVERIFY(read.contains(element));
     QTEST(read[element], "read");
@@ -351,6 +364,9 @@ void SettingsTest::writeThenRead() {
         settings.strength = {true, 1750, -3};
         settings.windowGeometry = QRect(-20, 40, 700, 500);
         settings.alwaysQueen = false;
+        settings.animation = false;
+        settings.sound = false;
+        settings.soundVolume = 7;
         StdoutCapture out;
         settings.writeSettings();
         QCOMPARE(out.text(), QByteArray());
@@ -374,6 +390,9 @@ void SettingsTest::writeThenRead() {
     QCOMPARE(settings.strength, EngineStrength({true, 1750, -3}));
     QCOMPARE(settings.windowGeometry, QRect(-20, 40, 700, 500));
     QVERIFY(!settings.alwaysQueen);
+    QVERIFY(!settings.animation);
+    QVERIFY(!settings.sound);
+    QCOMPARE(settings.soundVolume, 7);
 }
 
 // A reader turns a carriage return into a line feed unless it was written as a reference.
@@ -405,10 +424,11 @@ void SettingsTest::writtenFileLayout() {
     const QByteArray xml = ScratchDir::settingsText();
     QVERIFY(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Board2D>\n"));
     QCOMPARE(elementNames(xml),
-             QStringList({"Board2D", "wSqColor", "bSqColor", "font", "piecePath", "wSqPath",
-                          "bSqPath", "sWSqColor", "sBSqColor", "enginePath", "depth", "time",
-                          "language", "playerSide", "limitStrength", "elo", "skillLevel",
-                          "windowGeometry", "alwaysQueen"}));
+             QStringList({"Board2D", "wSqColor",   "bSqColor",       "font",        "piecePath",
+                          "wSqPath", "bSqPath",    "sWSqColor",      "sBSqColor",   "enginePath",
+                          "depth",   "time",       "language",       "playerSide",  "limitStrength",
+                          "elo",     "skillLevel", "windowGeometry", "alwaysQueen", "animation",
+                          "sound",   "soundVolume"}));
     QVERIFY(xml.contains("\n    <wSqColor>#eeeed2</wSqColor>\n"));
     QVERIFY(xml.contains("\n    <bSqColor>#010203</bSqColor>\n"));
     QVERIFY(xml.contains("\n    <sWSqColor>1</sWSqColor>\n"));
@@ -420,6 +440,9 @@ void SettingsTest::writtenFileLayout() {
     QVERIFY(xml.contains("\n    <elo>1500</elo>\n"));
     QVERIFY(xml.contains("\n    <skillLevel>10</skillLevel>\n"));
     QVERIFY(xml.contains("\n    <alwaysQueen>1</alwaysQueen>\n"));
+    QVERIFY(xml.contains("\n    <animation>1</animation>\n"));
+    QVERIFY(xml.contains("\n    <sound>1</sound>\n"));
+    QVERIFY(xml.contains("\n    <soundVolume>80</soundVolume>\n"));
     QVERIFY(xml.contains("<font>" + settings.font.toString().toUtf8() + "</font>"));
     // Empty strings still give their element.
     QVERIFY(xml.contains("\n    <piecePath></piecePath>\n") ||
