@@ -55,9 +55,9 @@ double greyShareOnOutline(const QImage& picture) {
     QList<bool> outline(w * h, false);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            outline[y * w + x] = alpha(x, y) >= 128 &&
-                                 (alpha(x - 1, y) < 128 || alpha(x + 1, y) < 128 ||
-                                  alpha(x, y - 1) < 128 || alpha(x, y + 1) < 128);
+            outline[y * w + x] =
+                alpha(x, y) >= 128 && (alpha(x - 1, y) < 128 || alpha(x + 1, y) < 128 ||
+                                       alpha(x, y - 1) < 128 || alpha(x, y + 1) < 128);
     int band = 0;
     int grey = 0;
     for (int y = 0; y < h; ++y) {
@@ -157,7 +157,8 @@ void PieceSetTest::folder() {
         if (part == u"broken-svg") QVERIFY(writeBytes(wp + ".svg", "<svg"));
         if (part == u"broken-png") QVERIFY(writeBytes(wp + ".png", "\x89PNG\r\n\x1a\nnot"));
         if (part == u"huge-svg") {
-            QByteArray text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">";
+            QByteArray text =
+                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">";
             text += QByteArray(PieceSet::MaxSvgBytes, ' ') + "</svg>";
             QVERIFY(writeBytes(wp + ".svg", text));
         }
@@ -217,8 +218,10 @@ void PieceSetTest::sharpAtAnySize() {
     double bestScaled = 1.0;
     for (PieceCode piece = Pawn; piece <= King + 1; ++piece) {
         const QImage svg = set.pixmap(piece, side).toImage();
-        const QImage scaled = set.pixmap(piece, side / 4).toImage().scaled(
-            side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage scaled =
+            set.pixmap(piece, side / 4)
+                .toImage()
+                .scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         const double svgShare = greyShareOnOutline(svg);
         const double scaledShare = greyShareOnOutline(scaled);
         qInfo("%s at %d px: grey share on the outline %.3f (SVG), %.3f (bitmap scaled up x4)",
