@@ -70,6 +70,7 @@ private slots:
     void checkMarkFollowsThePosition();
     void paletteChangeReloadsImages();
     void moveRepaintsAFewCells();
+    void piecesDrawnAtTheSquareSize();
 };
 
 void BoardTest::construction() {
@@ -602,6 +603,27 @@ void BoardTest::paletteChangeReloadsImages() {
     // The whole board is repainted at once, not only where a later move paints.
     QCoreApplication::processEvents();
     QCOMPARE(scene.onScreen(), image);
+}
+
+// Our own pieces are rendered for the square they stand on, at any size: the cell shows the
+// set's picture at the cell's size, pixel for pixel, not a smaller one scaled up.
+void BoardTest::piecesDrawnAtTheSquareSize() {
+    Scene scene(false);
+    scene.settings->sWSqColor = scene.settings->sBSqColor = true;
+    RecordingBoard& board = scene.show();
+    for (int side : {30, 120}) {
+        board.resize(9 * side, 9 * side);
+        QCOMPARE(board.squareSize(), side);
+        const QRect cell = board.cellRect(sq("d1")); // a light square with the white queen
+        QImage expected(cell.size(), QImage::Format_RGB32);
+        expected.fill(scene.settings->wSqColor);
+        QPainter painter(&expected);
+        painter.drawPixmap(0, 0, board.pieces.pixmap(Queen + White, side));
+        painter.end();
+        // Inside the cell's outline.
+        const QRect inside(1, 1, side - 2, side - 2);
+        QCOMPARE(scene.rendered().copy(cell).copy(inside), expected.copy(inside));
+    }
 }
 
 // The measurement: every paint event of a whole move, counted in cells.
