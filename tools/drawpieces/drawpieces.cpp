@@ -262,6 +262,7 @@ QByteArray svgPiece(const Shape& shape, const PieceKind& kind, bool white) {
                                   "<g stroke-linecap=\"round\" stroke-linejoin=\"round\">\n")
                        .arg(SvgSize);
     const auto element = [&](const QString& data, const QString& paint, const char* rule) {
+        if (data.isEmpty()) return; // an empty path is not valid SVG
         text += QStringLiteral("<path fill-rule=\"%1\"%2 d=\"%3\"/>\n")
                     .arg(QLatin1String(rule), paint, data);
     };
