@@ -12,10 +12,6 @@
 
 namespace {
 
-const char* const pieceFiles[12] = {"/wp.png", "/bp.png", "/wn.png", "/bn.png",
-                                    "/wb.png", "/bb.png", "/wr.png", "/br.png",
-                                    "/wq.png", "/bq.png", "/wk.png", "/bk.png"};
-
 QString existingOr(const QString& path, const QString& fallback) {
     // An empty path never exists.
     return QFileInfo::exists(path) ? path : QString(fallback);
@@ -76,13 +72,18 @@ void Board2D::loadImages() {
     // A file that cannot be read leaves a null image, which draws nothing.
     images[0] = QPixmap(wSqPath);
     images[1] = QPixmap(bSqPath);
-    for (int i = 0; i < 12; ++i) images[2 + i] = QPixmap(piecePath + QLatin1String(pieceFiles[i]));
+    // A piece the folder lacks comes from Quorvel's own set.
+    pieces.load(piecePath);
+    for (PieceCode piece = Pawn; piece <= King + 1; ++piece)
+        images[piece] = pieces.pixmap(piece, PieceSet::DefaultSide);
     scaledSide = 0;
 }
 
-// The painter's own scaling skips pixels and leaves small pieces ragged, so each image is
-// shrunk once per square size with a smoothing filter.
-const QPixmap& Board2D::cellImage(int index, int side) {
+// The painter's own scaling skips pixels and leaves small pieces ragged, so each square image
+// is shrunk once per square size with a smoothing filter; the pieces are rendered at the
+// square's size and the screen's pixel density by their set.
+QPixmap Board2D::cellImage(int index, int side) {
+    if (index >= Pawn) return pieces.pixmap(index, side, devicePixelRatioF());
     if (side != scaledSide) {
         for (QPixmap& scaled : scaledImages) scaled = QPixmap();
         scaledSide = side;
@@ -207,7 +208,7 @@ void Board2D::updateCheckMark(Square king) {
 void Board2D::askPromotion(Square from, Square to) {
     promotionFrom = from;
     promotionTo = to;
-    chooser = new PromotionChooser(images, shown.sideToMove, squareSize(), this);
+    chooser = new PromotionChooser(pieces, shown.sideToMove, squareSize(), this);
     connect(chooser, &PromotionChooser::chosen, this, [this](PieceCode piece) {
         const Square origin = promotionFrom;
         const Square destination = promotionTo;

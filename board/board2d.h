@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pieceset.h"
 #include "position.h"
 #include "types.h"
 
@@ -85,8 +86,10 @@ public:
     QString wSqPath;
     QString bSqPath;
     QString piecePath;
-    // 0 light square, 1 dark square, 2..13 the pieces by piece code.
+    // 0 light square, 1 dark square, 2..13 the pieces by piece code at PieceSet::DefaultSide
+    // (the cells are drawn from pieces, at the cell's size).
     QPixmap images[14];
+    PieceSet pieces;
     QList<Square> targets;
     Square checkSquare = NoSquare;
     bool checkShown = false;
@@ -121,10 +124,10 @@ private:
     void closeChooser();
     QRect dragRect() const;
     QRect indicatorCell(std::uint32_t side) const;
-    const QPixmap& cellImage(int index, int side);
+    QPixmap cellImage(int index, int side);
 
-    // The images shrunk to the current square size, made when first painted at that size.
-    QPixmap scaledImages[14];
+    // The square images shrunk to the current square size, made when first painted at it.
+    QPixmap scaledImages[2];
     int scaledSide = 0;
 
     Position shown;

@@ -1,5 +1,7 @@
 #include "promotionchooser.h"
 
+#include "pieceset.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QToolButton>
@@ -34,7 +36,7 @@ const char* objectNameOf(PieceCode piece) {
 
 } // namespace
 
-PromotionChooser::PromotionChooser(const QPixmap* images, std::uint32_t side, int cell,
+PromotionChooser::PromotionChooser(const PieceSet& pieces, std::uint32_t side, int cell,
                                    QWidget* board)
     : QWidget(board), cellSide(cell) {
     setObjectName(QStringLiteral("PromotionChooser"));
@@ -49,15 +51,15 @@ PromotionChooser::PromotionChooser(const QPixmap* images, std::uint32_t side, in
         button->setGeometry(0, i * cell, cell, cell);
         button->setToolTip(pieceName(piece));
         button->setAccessibleName(pieceName(piece));
-        const QPixmap& image = images[piece + side];
+        const int edge = cell - 2 * inset;
+        const QPixmap image =
+            pieces.pixmap(PieceCode(piece + side), edge, board->devicePixelRatioF());
         // Without a piece image the piece is named, so the choice can still be made.
         if (image.isNull()) {
             button->setText(pieceName(piece));
         } else {
-            const int edge = cell - 2 * inset;
             button->setIconSize(QSize(edge, edge));
-            button->setIcon(
-                QIcon(image.scaled(edge, edge, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+            button->setIcon(QIcon(image));
         }
         connect(button, &QToolButton::clicked, this, [this, piece] {
             if (done) return;

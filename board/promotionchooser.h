@@ -2,11 +2,11 @@
 
 #include "types.h"
 
-#include <QPixmap>
 #include <QWidget>
 
 #include <cstdint>
 
+class PieceSet;
 class QToolButton;
 
 // The four pieces a pawn may become, shown in a column of board cells for the person to pick
@@ -19,9 +19,9 @@ public:
     // The pieces in the order they are offered, from the promotion square inwards.
     static constexpr PieceCode Offered[4] = {Queen, Knight, Rook, Bishop};
 
-    // images: the board's piece images by piece code (entries 2..13); cell: the side of one
-    // board cell. The chooser is a child of the board and places itself with place().
-    PromotionChooser(const QPixmap* images, std::uint32_t side, int cell, QWidget* board);
+    // pieces: the board's piece pictures; cell: the side of one board cell. The chooser is a
+    // child of the board and places itself with place().
+    PromotionChooser(const PieceSet& pieces, std::uint32_t side, int cell, QWidget* board);
     ~PromotionChooser() override;
 
     // Puts the column over the given cell and the three next to it towards the board's middle:

@@ -138,9 +138,11 @@ void Engine::quit() {
 }
 
 void Engine::write(const QByteArray& command) {
-    // A process that is not running takes no commands; writing would only print warnings.
-    // Nothing waits for the engine to read what is written.
-    if (process->state() != QProcess::Running) return;
+    // A process that has ended (or never started) takes no commands; writing would only print
+    // warnings. One still starting does: QProcess keeps what is written until it runs, and the
+    // banner wait can end before that on a loaded machine. Nothing waits for the engine to read
+    // what is written.
+    if (!isRunning()) return;
     process->write(command);
     emit commandSent(command);
 }

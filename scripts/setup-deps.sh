@@ -9,6 +9,7 @@ set -euo pipefail
 packages=(
     cmake g++ make
     qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
+    qt6-svg-dev qt6-multimedia-dev
     xvfb xauth xdotool
     stockfish
     fonts-dejavu-core

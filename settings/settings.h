@@ -45,6 +45,8 @@ public:
     static constexpr int MaxElo = SettingsValues::MaxElo;
     static constexpr int MinSkillLevel = SettingsValues::MinSkillLevel;
     static constexpr int MaxSkillLevel = SettingsValues::MaxSkillLevel;
+    static constexpr int MinVolume = SettingsValues::MinVolume;
+    static constexpr int MaxVolume = SettingsValues::MaxVolume;
     // The engine path field grows with the path up to this many characters.
     static constexpr int MaxEnginePathShown = 32;
 

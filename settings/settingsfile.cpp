@@ -148,6 +148,13 @@ SettingsValues readSettingsXml(const QByteArray& text, SettingsValues values, bo
                 values.personTimeControl = playableControl(xml.readElementText());
             } else if (name == u"playOnAfterFlag") {
                 values.playOnAfterFlag = xml.readElementText() == u"1";
+            } else if (name == u"animation") {
+                values.animation = xml.readElementText() != u"0";
+            } else if (name == u"sound") {
+                values.sound = xml.readElementText() != u"0";
+            } else if (name == u"soundVolume") {
+                values.soundVolume = boundedNumber(xml.readElementText(), V::MinVolume,
+                                                   V::MaxVolume, defaults.soundVolume);
             } else {
                 complete = false;
             }
@@ -192,6 +199,9 @@ QByteArray writeSettingsXml(const SettingsValues& values) {
     writeText(xml, QStringLiteral("personTimeControl"),
               values.personTimeControl ? values.personTimeControl->text() : QString());
     writeText(xml, QStringLiteral("playOnAfterFlag"), flag(values.playOnAfterFlag));
+    writeText(xml, QStringLiteral("animation"), flag(values.animation));
+    writeText(xml, QStringLiteral("sound"), flag(values.sound));
+    writeText(xml, QStringLiteral("soundVolume"), QString::number(values.soundVolume));
     xml.writeEndElement();
     xml.writeEndDocument();
     return text;

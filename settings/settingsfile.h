@@ -24,6 +24,8 @@ struct SettingsValues {
     static constexpr int MaxElo = 5000;
     static constexpr int MinSkillLevel = -100;
     static constexpr int MaxSkillLevel = 100;
+    static constexpr int MinVolume = 0;
+    static constexpr int MaxVolume = 100;
 
     // The colours of the default settings file, for a file without valid ones.
     QColor wSqColor = QColor(0xf0, 0xd9, 0xb5);
@@ -53,6 +55,11 @@ struct SettingsValues {
     std::optional<TimeControl> personTimeControl;
     // When the person's time runs out against the engine, a note, and the game goes on.
     bool playOnAfterFlag = false;
+    // Moves not made by the person's own drag slide from square to square.
+    bool animation = true;
+    // The game's sounds, and their volume (a scale of loudness as heard).
+    bool sound = true;
+    qint32 soundVolume = 80;
 };
 
 // Reads the text of a settings file over the given values: an element that is read

@@ -587,6 +587,37 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     </message>
 </context>
 <context>
+    <name>MaterialLabel</name>
+    <message>
+        <source>pawn</source>
+        <translation>Bauer</translation>
+    </message>
+    <message>
+        <source>knight</source>
+        <translation>Springer</translation>
+    </message>
+    <message>
+        <source>bishop</source>
+        <translation>Läufer</translation>
+    </message>
+    <message>
+        <source>rook</source>
+        <translation>Turm</translation>
+    </message>
+    <message>
+        <source>queen</source>
+        <translation>Dame</translation>
+    </message>
+    <message>
+        <source>Taken: %1</source>
+        <translation>Geschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Material: %1</source>
+        <translation>Material: %1</translation>
+    </message>
+</context>
+<context>
     <name>PromotionChooser</name>
     <message>
         <source>Queen</source>

@@ -71,6 +71,7 @@ private slots:
     void checkMarkFollowsThePosition();
     void lookReloadsImages();
     void moveRepaintsAFewCells();
+    void piecesDrawnAtTheSquareSize();
 };
 
 void BoardTest::construction() {
@@ -180,17 +181,21 @@ void BoardTest::squarePainting_data() {
     QTest::addColumn<QString>("light");
     QTest::addColumn<QString>("dark");
     QTest::addColumn<QString>("king");
+    QTest::addColumn<QString>("blackKing");
 
     const QString w = QColor(245, 245, 220).name();
     const QString b = QColor(60, 110, 60).name();
     const QString king = pieceColour(King + White).name();
-    QTest::newRow("colours") << true << true << true << w << b << king;
+    const QString blackKing = pieceColour(King + Black).name();
+    QTest::newRow("colours") << true << true << true << w << b << king << blackKing;
     QTest::newRow("images") << true << false << false << lightImageColour.name()
-                            << darkImageColour.name() << king;
+                            << darkImageColour.name() << king << blackKing;
     QTest::newRow("light colour, dark image")
-        << true << true << false << w << darkImageColour.name() << king;
-    // Nothing to load: only outlines, labels and marks; an empty cell shows the background.
-    QTest::newRow("no images") << false << false << false << QString() << QString() << QString();
+        << true << true << false << w << darkImageColour.name() << king << blackKing;
+    // No square images: an empty cell shows the background. The pieces are Quorvel's own, the
+    // kings white and near-black in the middle.
+    QTest::newRow("no images") << false << false << false << QString() << QString() << "#ffffff"
+                               << "#161616";
 }
 
 void BoardTest::squarePainting() {
@@ -200,6 +205,7 @@ void BoardTest::squarePainting() {
     QFETCH(QString, light);
     QFETCH(QString, dark);
     QFETCH(QString, king);
+    QFETCH(QString, blackKing);
 
     Scene scene(withImages);
     scene.look.lightColour = QColor(245, 245, 220);
@@ -214,9 +220,8 @@ void BoardTest::squarePainting() {
     QCOMPARE(colourAt(image, cornerOf(sq("d4"))), dark.isEmpty() ? none : dark);
     QCOMPARE(colourAt(image, centreOf(sq("d4"))), dark.isEmpty() ? none : dark);
     QCOMPARE(colourAt(image, cornerOf(sq("e1"))), dark.isEmpty() ? none : dark);
-    QCOMPARE(colourAt(image, centreOf(sq("e1"))), king.isEmpty() ? none : king);
-    QCOMPARE(colourAt(image, centreOf(sq("e8"))),
-             king.isEmpty() ? none : pieceColour(King + Black).name());
+    QCOMPARE(colourAt(image, centreOf(sq("e1"))), king);
+    QCOMPARE(colourAt(image, centreOf(sq("e8"))), blackKing);
     QCOMPARE(colourAt(image, cellOf(sq("e4")).topLeft()), QStringLiteral("#000000"));
 }
 
@@ -597,6 +602,27 @@ void BoardTest::lookReloadsImages() {
     // The whole board is repainted at once, not only where a later move paints.
     QCoreApplication::processEvents();
     QCOMPARE(scene.onScreen(), image);
+}
+
+// Our own pieces are rendered for the square they stand on, at any size: the cell shows the
+// set's picture at the cell's size, pixel for pixel, not a smaller one scaled up.
+void BoardTest::piecesDrawnAtTheSquareSize() {
+    Scene scene(false);
+    scene.look.lightIsColour = scene.look.darkIsColour = true;
+    RecordingBoard& board = scene.show();
+    for (int side : {30, 120}) {
+        board.resize(9 * side, 9 * side);
+        QCOMPARE(board.squareSize(), side);
+        const QRect cell = board.cellRect(sq("d1")); // a light square with the white queen
+        QImage expected(cell.size(), QImage::Format_RGB32);
+        expected.fill(scene.look.lightColour);
+        QPainter painter(&expected);
+        painter.drawPixmap(0, 0, board.pieces.pixmap(Queen + White, side));
+        painter.end();
+        // Inside the cell's outline.
+        const QRect inside(1, 1, side - 2, side - 2);
+        QCOMPARE(scene.rendered().copy(cell).copy(inside), expected.copy(inside));
+    }
 }
 
 // The measurement: every paint event of a whole move, counted in cells.

@@ -68,6 +68,7 @@ private slots:
     void launchPathThatDoesNotStart_data();
     void launchPathThatDoesNotStart();
     void launchPathWithBlanks();
+    void bannerWaitOverBeforeTheProcessRuns();
     void strengthAtStartUp_data();
     void strengthAtStartUp();
 
@@ -204,6 +205,19 @@ void EngineTest::launch() {
     QVERIFY(!engine.isRunning());
     QCOMPARE(fake.commands(), commands);
     QCOMPARE(capture.take(), debug);
+}
+
+// On a loaded machine the banner wait can end while the program is still being started: "uci"
+// is written then and reaches it once it runs. Without a banner wait that is what usually
+// happens, so a few starts in a row find a "uci" that is lost.
+void EngineTest::bannerWaitOverBeforeTheProcessRuns() {
+    for (int i = 0; i < 10; ++i) {
+        FakeEngine fake;
+        Engine engine(Tweak{.bannerWaitMs = 0}.apply());
+        QVERIFY2(launchAndWait(engine, FakeEngine::path()), qPrintable(QString::number(i)));
+        QVERIFY(quitAndWait(engine));
+        QCOMPARE(fake.commands(), StartCommands + QStringList{"quit"});
+    }
 }
 
 void EngineTest::strengthAtStartUp_data() {

@@ -35,7 +35,9 @@ std::string show(const SettingsValues& v) {
            std::to_string(v.alwaysQueen) + ", timeControl '" + text(v.timeControl.text()) +
            "', personTimeControl '" +
            (v.personTimeControl ? text(v.personTimeControl->text()) : std::string("(same)")) +
-           "', playOnAfterFlag " + std::to_string(v.playOnAfterFlag);
+           "', playOnAfterFlag " + std::to_string(v.playOnAfterFlag) + ", animation " +
+           std::to_string(v.animation) + ", sound " + std::to_string(v.sound) + ", soundVolume " +
+           std::to_string(v.soundVolume);
 }
 
 bool sameStored(const SettingsValues& a, const SettingsValues& b) {
@@ -46,7 +48,8 @@ bool sameStored(const SettingsValues& a, const SettingsValues& b) {
            a.time == b.time && a.language == b.language && a.humanPlaysWhite == b.humanPlaysWhite &&
            a.strength == b.strength && a.windowGeometry == b.windowGeometry &&
            a.alwaysQueen == b.alwaysQueen && a.timeControl == b.timeControl &&
-           a.personTimeControl == b.personTimeControl && a.playOnAfterFlag == b.playOnAfterFlag;
+           a.personTimeControl == b.personTimeControl && a.playOnAfterFlag == b.playOnAfterFlag &&
+           a.animation == b.animation && a.sound == b.sound && a.soundVolume == b.soundVolume;
 }
 
 // Values that no element of a written file leaves in place.
@@ -65,6 +68,8 @@ SettingsValues unlikely() {
     v.timeControl = TimeControl::hourglass(7);
     v.personTimeControl = TimeControl::fischer(11, 13);
     v.playOnAfterFlag = true;
+    v.animation = v.sound = false;
+    v.soundVolume = -12345;
     return v;
 }
 
@@ -86,8 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    first.time >= V::MinTime && first.time <= V::MaxTime &&
                    first.strength.elo >= V::MinElo && first.strength.elo <= V::MaxElo &&
                    first.strength.skillLevel >= V::MinSkillLevel &&
-                   first.strength.skillLevel <= V::MaxSkillLevel && first.wSqColor.isValid() &&
-                   first.bSqColor.isValid() && first.timeControl.isValid() &&
+                   first.strength.skillLevel <= V::MaxSkillLevel &&
+                   first.soundVolume >= V::MinVolume && first.soundVolume <= V::MaxVolume &&
+                   first.wSqColor.isValid() && first.bSqColor.isValid() &&
+                   first.timeControl.isValid() &&
                    first.timeControl.kind() != TimeControl::Kind::Unknown &&
                    (!first.personTimeControl ||
                     (first.personTimeControl->isValid() &&

@@ -322,6 +322,16 @@ void SettingsTest::fileValues_data() {
         {"playOnAfterFlag", "1", "1"},
         {"playOnAfterFlag", "0", "0"},
         {"playOnAfterFlag", "yes", "0"},
+        {"animation", "0", "0"},
+        {"animation", "1", "1"},
+        {"animation", "off", "1"},
+        {"sound", "0", "0"},
+        {"sound", "", "1"},
+        {"soundVolume", "35", "35"},
+        {"soundVolume", "0", "0"},
+        {"soundVolume", "-4", "0"},
+        {"soundVolume", "250", "100"},
+        {"soundVolume", "loud", "80"},
     };
     for (const auto& row : rows)
         QTest::addRow("%s \"%s\"", row.element, row.text)
@@ -353,6 +363,9 @@ void SettingsTest::fileValues() {
                                   ? settings.values().personTimeControl->text()
                                   : QString("same")},
         {"playOnAfterFlag", settings.values().playOnAfterFlag ? "1" : "0"},
+        {"animation", settings.values().animation ? "1" : "0"},
+        {"sound", settings.values().sound ? "1" : "0"},
+        {"soundVolume", QString::number(settings.values().soundVolume)},
     };
     QVERIFY(read.contains(element));
     QTEST(read[element], "read");
@@ -383,6 +396,9 @@ void SettingsTest::writeThenRead() {
         settings.timeControl = *TimeControl::parse(u"40/5400+30:1800+30");
         settings.personTimeControl = TimeControl::fischer(600, 5);
         settings.playOnAfterFlag = true;
+        settings.animation = false;
+        settings.sound = false;
+        settings.soundVolume = 7;
         StdoutCapture out;
         QVERIFY(store.apply(settings));
         QCOMPARE(out.text(), QByteArray());
@@ -409,6 +425,9 @@ void SettingsTest::writeThenRead() {
     QCOMPARE(settings.values().timeControl.text(), QString("40/5400+30:1800+30"));
     QCOMPARE(settings.values().personTimeControl, TimeControl::fischer(600, 5));
     QVERIFY(settings.values().playOnAfterFlag);
+    QVERIFY(!settings.values().animation);
+    QVERIFY(!settings.values().sound);
+    QCOMPARE(settings.values().soundVolume, 7);
 }
 
 // A reader turns a carriage return into a line feed unless it was written as a reference.
@@ -443,12 +462,15 @@ void SettingsTest::writtenFileLayout() {
     const QByteArray xml = ScratchDir::settingsText();
     QVERIFY(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Board2D>\n"));
     QCOMPARE(elementNames(xml),
-             QStringList({"Board2D",           "wSqColor",       "bSqColor",      "font",
-                          "piecePath",         "wSqPath",        "bSqPath",       "sWSqColor",
-                          "sBSqColor",         "enginePath",     "depth",         "time",
-                          "language",          "playerSide",     "limitStrength", "elo",
-                          "skillLevel",        "windowGeometry", "alwaysQueen",   "timeControl",
-                          "personTimeControl", "playOnAfterFlag"}));
+             QStringList({"Board2D",          "wSqColor",        "bSqColor",
+                          "font",             "piecePath",       "wSqPath",
+                          "bSqPath",          "sWSqColor",       "sBSqColor",
+                          "enginePath",       "depth",           "time",
+                          "language",         "playerSide",      "limitStrength",
+                          "elo",              "skillLevel",      "windowGeometry",
+                          "alwaysQueen",      "timeControl",     "personTimeControl",
+                          "playOnAfterFlag",  "animation",       "sound",
+                          "soundVolume"}));
     QVERIFY(xml.contains("\n    <wSqColor>#eeeed2</wSqColor>\n"));
     QVERIFY(xml.contains("\n    <bSqColor>#010203</bSqColor>\n"));
     QVERIFY(xml.contains("\n    <sWSqColor>1</sWSqColor>\n"));
@@ -465,6 +487,9 @@ void SettingsTest::writtenFileLayout() {
     QVERIFY(xml.contains("\n    <personTimeControl></personTimeControl>\n") ||
             xml.contains("\n    <personTimeControl/>\n"));
     QVERIFY(xml.contains("\n    <playOnAfterFlag>0</playOnAfterFlag>\n"));
+    QVERIFY(xml.contains("\n    <animation>1</animation>\n"));
+    QVERIFY(xml.contains("\n    <sound>1</sound>\n"));
+    QVERIFY(xml.contains("\n    <soundVolume>80</soundVolume>\n"));
     QVERIFY(xml.contains("<font>" + settings.font.toString().toUtf8() + "</font>"));
     // Empty strings still give their element.
     QVERIFY(xml.contains("\n    <piecePath></piecePath>\n") ||

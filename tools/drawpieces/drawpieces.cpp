@@ -7,6 +7,10 @@
 // with a dark outline and dark details. Drawing both sides from one shape keeps the pair
 // matched and gives the white queen a solid crown instead of the outline glyph's hairlines.
 //
+// Each piece is written twice over: as SVG, the same paths and paints in a 100-unit square, which
+// the board renders sharp at any size, and as PNG, the fallback and the main window's small
+// pictures.
+//
 // Usage: quorvel-drawpieces [--font FILE] [--preview PREFIX] <resources-dir> <media-dir>
 //
 // The output is deterministic: no clock, no system font look-up, a fixed-seed noise.
@@ -21,6 +25,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
+#include <QSaveFile>
+#include <QSvgRenderer>
 #include <QTransform>
 
 #include <algorithm>
@@ -57,6 +63,8 @@ constexpr QRgb LightSquare = 0xfff0d9b5;
 constexpr QRgb DarkSquare = 0xffb58863;
 
 constexpr int PieceFileSize = 256;
+// The SVG pieces are drawn in a square of this many units.
+constexpr int SvgSize = 100;
 constexpr int SquareFileSize = 256;
 constexpr QSize ResourceSize(132, 132);
 constexpr QSize ResourceRookSize(131, 132);
@@ -122,6 +130,108 @@ QImage drawPiece(const Shape& shape, const PieceKind& kind, bool white, QSize si
     }
     p.end();
     return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// Short numbers keep the files small: two decimals of a 100-unit square are far below a pixel
+// even on a 150-pixel square at twice the density.
+QString svgNumber(double value) {
+    QString text = QString::number(value, 'f', 2);
+    while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+// Path data in absolute commands; each contour is closed, its closing line left to "Z".
+QString svgPathData(const QPainterPath& path) {
+    QStringList parts;
+    const auto point = [](double x, double y) {
+        return svgNumber(x) + QLatin1Char(' ') + svgNumber(y);
+    };
+    QPointF start;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        switch (e.type) {
+        case QPainterPath::MoveToElement:
+            if (!parts.isEmpty()) parts << QStringLiteral("Z");
+            parts << QStringLiteral("M") + point(e.x, e.y);
+            start = e;
+            break;
+        case QPainterPath::LineToElement: {
+            const bool closing =
+                QPointF(e) == start && (i + 1 == path.elementCount() ||
+                                        path.elementAt(i + 1).type == QPainterPath::MoveToElement);
+            if (!closing) parts << QStringLiteral("L") + point(e.x, e.y);
+            break;
+        }
+        case QPainterPath::CurveToElement: {
+            const QPainterPath::Element c2 = path.elementAt(i + 1);
+            const QPainterPath::Element end = path.elementAt(i + 2);
+            parts << QStringLiteral("C") + point(e.x, e.y) + QLatin1Char(' ') + point(c2.x, c2.y) +
+                         QLatin1Char(' ') + point(end.x, end.y);
+            i += 2;
+            break;
+        }
+        case QPainterPath::CurveToDataElement:
+            break;
+        }
+    }
+    if (!parts.isEmpty()) parts << QStringLiteral("Z");
+    return parts.join(QString());
+}
+
+QString svgColour(QRgb colour) {
+    return QColor::fromRgb(colour).name();
+}
+
+// The PNG's drawing as SVG: the same paths, paints and order, in a SvgSize square.
+QByteArray svgPiece(const Shape& shape, const PieceKind& kind, bool white) {
+    const QSize size(SvgSize, SvgSize);
+    const QTransform t = placement(shape, kind, size);
+    const QString body = svgPathData(t.map(shape.body));
+    const QString details = svgPathData(t.map(shape.details));
+    const double line = SvgSize * OutlineWidth;
+    const double growth = SvgSize * DetailGrowth;
+    const auto stroke = [](QRgb colour, double width) {
+        QString text = QStringLiteral(" stroke=\"%1\" stroke-width=\"%2\"")
+                           .arg(svgColour(colour), svgNumber(width));
+        if (qAlpha(colour) != 255)
+            text += QStringLiteral(" stroke-opacity=\"%1\"").arg(svgNumber(qAlpha(colour) / 255.0));
+        return text;
+    };
+    const auto fill = [](QRgb colour) {
+        return QStringLiteral(" fill=\"%1\"").arg(svgColour(colour));
+    };
+
+    QString text = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" "
+                                  "width=\"%1\" height=\"%1\" viewBox=\"0 0 %1 %1\">\n"
+                                  "<g stroke-linecap=\"round\" stroke-linejoin=\"round\">\n")
+                       .arg(SvgSize);
+    const auto element = [&](const QString& data, const QString& paint, const char* rule) {
+        if (data.isEmpty()) return; // an empty path is not valid SVG
+        text += QStringLiteral("<path fill-rule=\"%1\"%2 d=\"%3\"/>\n")
+                    .arg(QLatin1String(rule), paint, data);
+    };
+    if (white) {
+        element(body, fill(WhiteBody) + stroke(Ink, line), "nonzero");
+        element(details, fill(Ink) + stroke(Ink, growth), "evenodd");
+    } else {
+        element(body,
+                QStringLiteral(" fill=\"none\"") +
+                    stroke(BlackRim, line + 2.0 * SvgSize * RimWidth),
+                "nonzero");
+        element(body, fill(Ink) + stroke(Ink, line), "nonzero");
+        element(details, fill(BlackDetail) + stroke(BlackDetail, growth), "evenodd");
+    }
+    text += QStringLiteral("</g>\n</svg>\n");
+    return text.toUtf8();
+}
+
+bool saveText(const QByteArray& text, const QString& path) {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
+        return true;
+    std::fprintf(stderr, "quorvel-drawpieces: cannot write %s\n", qPrintable(path));
+    return false;
 }
 
 // Smooth value noise on an integer lattice, 0..1, from a fixed hash: the same on every run.
@@ -203,10 +313,10 @@ bool save(const QImage& image, const QString& path) {
 }
 
 // A start position as the board paints it: cells of side s from (s/2, s/2), every image
-// scaled into its cell, black cell outlines. Drawn three ways to judge the images under each:
-// the painter's default (nearest pixel), the painter's smooth hint (bilinear), and images
-// scaled beforehand with an averaging filter.
-enum class Scaling { Nearest, Bilinear, Averaged };
+// scaled into its cell, black cell outlines. Drawn four ways to judge the images under each:
+// the painter's default (nearest pixel), the painter's smooth hint (bilinear), images scaled
+// beforehand with an averaging filter, and the SVG pieces rendered at the cell's size.
+enum class Scaling { Nearest, Bilinear, Averaged, Svg };
 
 bool writePreviews(const QString& prefix, const QString& mediaDir) {
     const QImage light(mediaDir + "/wsq.png");
@@ -217,10 +327,11 @@ bool writePreviews(const QString& prefix, const QString& mediaDir) {
         if (rank == 0 || rank == 7) return QString(rank == 0 ? "w" : "b") + QChar(backRank[file]);
         return {};
     };
-    const std::array<std::pair<Scaling, const char*>, 3> ways = {{
+    const std::array<std::pair<Scaling, const char*>, 4> ways = {{
         {Scaling::Bilinear, ""},
         {Scaling::Nearest, "-nearest"},
         {Scaling::Averaged, "-averaged"},
+        {Scaling::Svg, "-svg"},
     }};
 
     for (int s : {30, 35, 60, 150}) {
@@ -246,7 +357,12 @@ bool writePreviews(const QString& prefix, const QString& mediaDir) {
                     const QRect cell(m + c * s, m + r * s, s, s);
                     draw(cell, (r + c) % 2 == 0 ? light : dark);
                     const QString piece = pieceAt(7 - r, c);
-                    if (!piece.isEmpty()) draw(cell, QImage(mediaDir + "/" + piece + ".png"));
+                    if (piece.isEmpty()) {
+                    } else if (scaling == Scaling::Svg) {
+                        QSvgRenderer(mediaDir + "/" + piece + ".svg").render(&p, cell);
+                    } else {
+                        draw(cell, QImage(mediaDir + "/" + piece + ".png"));
+                    }
                     p.drawRect(cell);
                 }
             }
@@ -275,7 +391,7 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption previewOption(
         QStringLiteral("preview"),
         QStringLiteral(
-            "Also draw start-position boards to <prefix>-<size>[-nearest|-averaged].png."),
+            "Also draw start-position boards to <prefix>-<size>[-nearest|-averaged|-svg].png."),
         QStringLiteral("prefix"));
     parser.addOption(fontOption);
     parser.addOption(previewOption);
@@ -314,9 +430,13 @@ int main(int argc, char* argv[]) {
         const QSize resourceSize = kind.letter == 'r' ? ResourceRookSize : ResourceSize;
         for (bool white : {true, false}) {
             const QString name = QString(white ? "w" : "b") + QChar(kind.letter) + ".png";
+            const QString svgName = QString(white ? "w" : "b") + QChar(kind.letter) + ".svg";
+            const QByteArray svg = svgPiece(*shape, kind, white);
             if (!save(drawPiece(*shape, kind, white, resourceSize), resourcesDir + "/" + name) ||
                 !save(drawPiece(*shape, kind, white, QSize(PieceFileSize, PieceFileSize)),
-                      mediaDir + "/" + name))
+                      mediaDir + "/" + name) ||
+                !saveText(svg, resourcesDir + "/" + svgName) ||
+                !saveText(svg, mediaDir + "/" + svgName))
                 return 1;
         }
     }
