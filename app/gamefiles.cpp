@@ -1,8 +1,6 @@
 #include "gamefiles.h"
 
-#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -21,75 +19,73 @@ QString GameFiles::fileFilter() {
     return tr("Games (*.pgn *.PGN);;Positions (*.fen *.FEN);;All files (*)");
 }
 
-GameFiles::FileText GameFiles::readFile(const QString& path, qint64 maxBytes) {
-    const QString name = QFileInfo(path).fileName();
-    const QFileInfo info(path);
-    if (!info.exists()) return {{}, tr("The file %1 does not exist.").arg(name)};
-    if (info.isDir()) return {{}, tr("%1 is a folder, not a file.").arg(name)};
-    // A pipe or a device could keep the reader waiting for ever or never end.
-    if (!info.isFile()) return {{}, tr("%1 is not a regular file.").arg(name)};
-    if (info.size() > maxBytes)
-        return {{},
-                tr("The file %1 is larger than %2 MB and is not read.")
-                    .arg(name)
-                    .arg(double(maxBytes) / (1 << 20), 0, 'g', 3)};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {{}, tr("The file %1 cannot be read: %2.").arg(name, file.errorString())};
-    // Read one byte beyond the bound, for a file that grew since it was looked at.
-    QByteArray bytes = file.read(maxBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return {{}, tr("The file %1 cannot be read: %2.").arg(name, file.errorString())};
-    if (bytes.size() > maxBytes)
-        return {{},
-                tr("The file %1 is larger than %2 MB and is not read.")
-                    .arg(name)
-                    .arg(double(maxBytes) / (1 << 20), 0, 'g', 3)};
-    return {std::move(bytes), {}};
-}
-
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char ch) {
-        return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\v' || ch == '\f';
-    };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    return text;
+// A NUL byte among a text's first bytes makes it binary, as file(1) decides.
+constexpr std::size_t SniffBytes = std::size_t(64) << 10;
+
+bool isBlank(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\v' || ch == '\f';
 }
 
 } // namespace
 
+GameFiles::Start GameFiles::lookAtStart(std::string_view text) {
+    using Kind = Content::Kind;
+    Start start;
+    if (text.substr(0, SniffBytes).find('\0') != std::string_view::npos) {
+        start.kind = Kind::Neither;
+        return start;
+    }
+    std::size_t begin = 0;
+    while (begin < text.size() && isBlank(text[begin])) ++begin;
+    std::size_t end = text.size();
+    while (end > begin && isBlank(text[end - 1])) --end;
+    std::string_view line = text.substr(begin, end - begin);
+    if (line.starts_with("\xEF\xBB\xBF")) {
+        line.remove_prefix(3);
+        begin += 3;
+    }
+    // A FEN's first field has a "/", which no tag and no move has; only then is the line's
+    // end looked for.
+    const std::string_view first = line.substr(0, line.find_first_of(" \t\r\n"));
+    if (first.find('/') == std::string_view::npos || resultFromText(first)) return start;
+    if (line.find_first_of("\r\n") != std::string_view::npos) return start;
+    start.kind = Kind::Fen;
+    start.fenAt = begin;
+    start.fenSize = line.size();
+    return start;
+}
+
+bool GameFiles::isTagged(const PgnGameInfo& game) {
+    for (std::uint16_t size : game.tagSize)
+        if (size > 0) return true;
+    return false;
+}
+
+bool GameFiles::failsAtOnce(std::string_view gameText) {
+    const PgnRead read = readPgnGame(gameText.substr(0, FirstGameBytes));
+    const bool firstMoveFails = (read.error.kind == PgnError::Kind::IllegalMove ||
+                                 read.error.kind == PgnError::Kind::AmbiguousMove) &&
+                                read.game.record.plyCount() == 0 && read.game.tags.empty();
+    return firstMoveFails || read.error.kind == PgnError::Kind::NoGame;
+}
+
 GameFiles::Content GameFiles::classify(std::string_view text) {
     Content content;
-    // Text has no NUL bytes; a file that does is no game, whatever else it holds.
-    if (text.find('\0') != std::string_view::npos) return content;
-    const std::string_view line = trimmed(text);
-    if (line.find_first_of("\r\n") == std::string_view::npos) {
-        const std::string_view first = line.substr(0, line.find_first_of(" \t"));
-        if (first.find('/') != std::string_view::npos && !resultFromText(first)) {
-            content.kind = Content::Kind::Fen;
-            content.fen = std::string(line);
-            return content;
-        }
+    const Start start = lookAtStart(text);
+    if (start.kind == Content::Kind::Neither) return content;
+    if (start.kind == Content::Kind::Fen) {
+        content.kind = Content::Kind::Fen;
+        content.fen = std::string(text.substr(start.fenAt, start.fenSize));
+        return content;
     }
     content.games = indexPgn(text);
     if (content.games.empty()) return content;
     const PgnGameInfo& first = content.games.front();
-    const bool tagged =
-        !(first.event.empty() && first.site.empty() && first.date.empty() && first.round.empty() &&
-          first.white.empty() && first.black.empty() && first.result.empty());
-    if (!tagged) {
-        const PgnRead read = readPgnGame(text.substr(first.offset, first.length));
-        const bool failsAtOnce = (read.error.kind == PgnError::Kind::IllegalMove ||
-                                  read.error.kind == PgnError::Kind::AmbiguousMove) &&
-                                 read.game.record.plyCount() == 0 && read.game.tags.empty();
-        if (failsAtOnce || read.error.kind == PgnError::Kind::NoGame) {
-            content.games.clear();
-            return content;
-        }
+    if (!isTagged(first) && failsAtOnce(text.substr(first.offset(), first.length()))) {
+        content.games.clear();
+        return content;
     }
     content.kind = Content::Kind::Pgn;
     return content;

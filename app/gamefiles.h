@@ -30,26 +30,15 @@ class GameFiles {
     Q_DECLARE_TR_FUNCTIONS(GameFiles)
 
 public:
-    // A file above this size is not read: the largest game collections people exchange are a
-    // few tens of megabytes, and the whole text and its index are held in memory.
-    static constexpr qint64 MaxFileBytes = qint64(64) << 20;
-
     static GameFileDialogs dialogs;
 
     // The filter for the file dialogs: PGN, FEN, any file.
     static QString fileFilter();
 
-    // The bytes of a file, or a message saying why they cannot be had (missing, unreadable, a
-    // folder, a pipe or device, larger than maxBytes).
-    struct FileText {
-        QByteArray bytes;
-        QString error;
-    };
-    static FileText readFile(const QString& path, qint64 maxBytes = MaxFileBytes);
-
     // What a text holds. A FEN is one line whose first field has a "/"; anything else is read
-    // as PGN, and counts as neither when it has no game, or when its first game has no tags
-    // and fails at its very first move (prose, a picture, a program).
+    // as PGN, and counts as neither when it has no game, when its first game has no tags and
+    // fails at its very first move (prose, a program), or when its first 64 KiB hold a NUL
+    // byte (a picture, an archive).
     struct Content {
         enum class Kind { Fen, Pgn, Neither };
         Kind kind = Kind::Neither;
@@ -57,6 +46,23 @@ public:
         std::vector<PgnGameInfo> games; // Pgn: the index, at least one game
     };
     static Content classify(std::string_view text);
+
+    // What the start of a text tells, without looking further than the first line (after any
+    // blank ones) and the first 64 KiB: a FEN line, no text at all, or text to index as PGN.
+    // Owns nothing, so that it may look at a mapped file (GameText::read).
+    struct Start {
+        Content::Kind kind = Content::Kind::Pgn;
+        std::size_t fenAt = 0; // Fen: the line in the text
+        std::size_t fenSize = 0;
+    };
+    static Start lookAtStart(std::string_view text);
+    // The first game of a text, as indexed, shows that the text is no PGN at all: it has none
+    // of the listed tags, and its text (cut to its first megabyte at most) is not even read as
+    // far as a first move.
+    static bool isTagged(const PgnGameInfo& game);
+    static bool failsAtOnce(std::string_view gameText);
+    // How much of a first game failsAtOnce needs.
+    static constexpr std::size_t FirstGameBytes = std::size_t(1) << 20;
 
     // Tag values as the file has them: UTF-8 in practice, Latin-1 in old files.
     static QString decode(std::string_view bytes);

@@ -356,16 +356,9 @@ void Quorvel::openGame() {
 }
 
 void Quorvel::openFile(const QString& path) {
-    const QString name = QFileInfo(path).fileName();
-    const QString headline = tr("Cannot open %1.").arg(name);
-    const GameFiles::FileText file = GameFiles::readFile(path, maxGameFileBytes);
-    if (!file.error.isEmpty()) {
-        refuse(headline, file.error);
-        return;
-    }
-    gameFolder = QFileInfo(path).absolutePath();
-    loadText(std::string_view(file.bytes.constData(), std::size_t(file.bytes.size())), name,
-             headline);
+    const GameOpener::Result result = GameOpener::openFile(path, this);
+    if (result.fileOpened) gameFolder = QFileInfo(path).absolutePath();
+    takeOpened(result);
 }
 
 void Quorvel::startFromFen(const QString& fen) {
@@ -389,62 +382,15 @@ void Quorvel::startFromFen(const QString& fen) {
 }
 
 void Quorvel::pasteGame() {
-    const QString headline = tr("Cannot paste.");
-    const QString text = QGuiApplication::clipboard()->text();
-    const QByteArray bytes = text.toUtf8();
-    if (bytes.size() > maxGameFileBytes) {
-        refuse(headline, tr("The clipboard holds more than %1 MB of text.")
-                             .arg(double(maxGameFileBytes) / (1 << 20), 0, 'g', 3));
-        return;
-    }
-    loadText(std::string_view(bytes.constData(), std::size_t(bytes.size())), QString(), headline);
+    takeOpened(
+        GameOpener::openText(QGuiApplication::clipboard()->text().toUtf8(), this, maxPasteBytes));
 }
 
-bool Quorvel::loadText(std::string_view text, const QString& fileName, const QString& headline) {
-    const bool pasted = fileName.isEmpty();
-    const QString source = pasted ? tr("The clipboard") : fileName;
-    GameFiles::Content content = GameFiles::classify(text);
-    switch (content.kind) {
-    case GameFiles::Content::Kind::Neither:
-        refuse(headline, tr("%1 holds neither a game (PGN) nor a position (FEN).").arg(source));
-        return false;
-    case GameFiles::Content::Kind::Fen: {
-        PgnGame game;
-        std::string reason;
-        if (!game.record.restart(content.fen, &reason)) {
-            refuse(headline,
-                   tr("The position (FEN) is refused: %1.").arg(GameFiles::reasonText(reason)));
-            return false;
-        }
-        showLoadedGame(game, pasted ? tr("Pasted from the clipboard.")
-                                    : tr("Loaded from %1.").arg(fileName));
-        return true;
-    }
-    case GameFiles::Content::Kind::Pgn:
-        break;
-    }
-    int chosen = 0;
-    PgnGameInfo info = content.games.front();
-    const bool several = content.games.size() > 1;
-    if (several) {
-        GameListDialog list(source, std::move(content.games), this);
-        if (list.exec() != QDialog::Accepted || list.chosenGame() < 0) return false;
-        chosen = list.chosenGame();
-        info = list.games()[std::size_t(chosen)];
-    }
-    const PgnRead read = readPgnGame(text.substr(info.offset, info.length), chosen + 1);
-    if (!read) {
-        refuse(headline, GameFiles::pgnErrorText(read.error));
-        return false;
-    }
-    const QString number = QString::number(chosen + 1);
-    if (pasted)
-        showLoadedGame(read.game, several ? tr("Game %1 pasted from the clipboard.").arg(number)
-                                          : tr("Pasted from the clipboard."));
-    else
-        showLoadedGame(read.game, several ? tr("Game %1 loaded from %2.").arg(number, fileName)
-                                          : tr("Loaded from %1.").arg(fileName));
-    return true;
+void Quorvel::takeOpened(const GameOpener::Result& result) {
+    if (result.kind == GameOpener::Result::Kind::Loaded)
+        showLoadedGame(result.game, result.origin);
+    else if (result.kind == GameOpener::Result::Kind::Refused)
+        refuse(result.headline, result.detail);
 }
 
 void Quorvel::refuse(const QString& headline, const QString& detail) {

@@ -2,6 +2,8 @@
 
 #include "engine.h"
 #include "gamefiles.h"
+#include "gameopener.h"
+#include "gamerecord.h"
 #include "pgn.h"
 #include "uciline.h"
 
@@ -43,8 +45,8 @@ public:
     void setEngineBounds(const EngineBounds& bounds);
     // The game shown.
     GameController* gameController() const { return controller; }
-    // A game file larger than this is not read (tests make it small).
-    void setMaxGameFileBytes(qint64 bytes) { maxGameFileBytes = bytes; }
+    // More text than this on the clipboard is not pasted (tests make it small).
+    void setMaxPasteBytes(qint64 bytes) { maxPasteBytes = bytes; }
 
     // Opens a game file as "Open game" does (the list of games first when it holds several);
     // a file that cannot be taken is refused in a message box and the game goes on.
@@ -90,11 +92,10 @@ private:
     uci::SearchLimits searchLimits() const;
     BoardLook boardLook() const;
 
-    // Loads the game or position a text holds (from the file of that name, or pasted when the
-    // name is empty), after the person has picked one of several games; on any fault says why
-    // (headline first) and keeps the current game.
-    bool loadText(std::string_view text, const QString& fileName, const QString& headline);
-    // The game between two people from where it stands; origin for the pane.
+    // The game or position opened or pasted goes on the board; a fault is told (headline
+    // first) and the current game kept.
+    void takeOpened(const GameOpener::Result& result);
+    // The game on the board between two people, from where it stands; origin for the pane.
     void showLoadedGame(const PgnGame& game, const QString& origin);
     void refuse(const QString& headline, const QString& detail);
     // The current game in PGN, as "Save game" and "Copy game" write it.
@@ -110,5 +111,5 @@ private:
     bool scrollPending = false;
     // The folder of the last game opened or saved.
     QString gameFolder;
-    qint64 maxGameFileBytes = GameFiles::MaxFileBytes;
+    qint64 maxPasteBytes = GameOpener::MaxPasteBytes;
 };

@@ -1,11 +1,20 @@
 // quorvel-pgn-bench: how fast a large PGN file is indexed and one of its games loaded.
 //
-//   quorvel-pgn-bench [--size MB] [--seed N] [--save FILE]
+//   quorvel-pgn-bench [--size MB] [--seed N]
 //       writes random legal games through the game record until the text reaches MB
 //       megabytes (10 by default), then times the index pass and the loading of the first,
-//       middle and last game. --save also writes the text to FILE.
+//       middle and last game.
+//   quorvel-pgn-bench --size MB [--seed N] --save FILE
+//       writes a file of MB megabytes (up to 100000) of games as databases hold them: a
+//       pool of random legal games under the tags of a club's or a bulletin's games (players,
+//       events, dates, ratings, openings), some with a clock comment at each move, some with
+//       comments, annotations and a variation. Time it with --pgn FILE: a process of its own,
+//       whose peak memory is the index's alone.
 //   quorvel-pgn-bench --pgn FILE
-//       the same timings for an existing PGN file.
+//       maps the file, as Quorvel does, and times the index pass a game at a time (when the
+//       first thousand games are found, when all are), with the processor time it took, the
+//       size of the index and the peak resident memory; then loads the first, middle and last
+//       game.
 //   quorvel-pgn-bench --positions FILE
 //       checks the SAN, FEN and one-move PGN round trips over the FENs in the first
 //       tab-separated column of FILE and over every position up to two moves from them.
@@ -19,6 +28,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -27,6 +38,12 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,6 +100,191 @@ std::string buildPgn(std::size_t bytes, std::uint32_t seed, int& games) {
     return text;
 }
 
+// A name from syllables: "Kovarin, Tesla".
+std::string syllables(std::mt19937& random, int count) {
+    static const char* const parts[] = {"ka",  "ro",  "vin", "tes", "la",  "mi",  "dor", "an",
+                                        "sel", "ber", "go",  "ut",  "ric", "hen", "pa",  "zo"};
+    std::string word;
+    for (int i = 0; i < count; ++i) word += parts[random() % 16];
+    word[0] = char(word[0] - 'a' + 'A');
+    return word;
+}
+
+// Tokens joined by blanks into lines of at most 80 characters.
+void putToken(std::string& out, std::size_t& line, const std::string& token) {
+    if (line > 0 && line + 1 + token.size() > 80) {
+        out += '\n';
+        line = 0;
+    }
+    if (line > 0) {
+        out += ' ';
+        ++line;
+    }
+    out += token;
+    line += token.size();
+}
+
+// Games as a database holds them, written to `path` until it has `bytes` bytes: a pool of
+// random legal games, each written many times under other tags.
+bool writeDatabase(const std::string& path, std::size_t bytes, std::uint32_t seed, long& games) {
+    std::mt19937 random(seed);
+    std::vector<GameRecord> pool;
+    for (int i = 0; i < 4096; ++i) {
+        GameRecord record;
+        const int plies = 20 + int(random() % 181);
+        while (!record.isFinished() && record.plyCount() < plies) {
+            const auto moves = record.legalMoves();
+            record.play(moves[random() % moves.size()]);
+        }
+        pool.push_back(std::move(record));
+    }
+    std::vector<std::string> players, events;
+    for (int i = 0; i < 3000; ++i)
+        players.push_back(syllables(random, 2 + int(random() % 2)) + ", " +
+                          syllables(random, 1 + int(random() % 2)));
+    static const char* const kinds[] = {
+        "Club Championship", "Open",   "Rapid", "Blitz Arena", "League",
+        "Weekend Congress",  "Masters"};
+    for (int i = 0; i < 400; ++i)
+        events.push_back(syllables(random, 2) + " " + kinds[random() % 7] + " " +
+                         std::to_string(1990 + random() % 36));
+
+    std::ofstream out(path, std::ios::binary);
+    std::string chunk;
+    std::size_t written = 0;
+    games = 0;
+    while (written < bytes && out) {
+        const GameRecord& record = pool[random() % pool.size()];
+        const int event = int(random() % events.size());
+        const std::string result = record.isFinished() ? std::string(resultText(record.result()))
+                                   : random() % 3 == 0 ? "1/2-1/2"
+                                   : random() % 2      ? "1-0"
+                                                       : "0-1";
+        const auto tag = [&](const char* name, const std::string& value) {
+            chunk += "[" + std::string(name) + " \"" + value + "\"]\n";
+        };
+        char date[16];
+        std::snprintf(date, sizeof date, "%s.%02d.%02d",
+                      events[event].substr(events[event].size() - 4).c_str(),
+                      1 + int(random() % 12), 1 + int(random() % 28));
+        tag("Event", events[event]);
+        tag("Site", syllables(random, 2));
+        tag("Date", date);
+        tag("Round", std::to_string(1 + random() % 9));
+        tag("White", players[random() % players.size()]);
+        tag("Black", players[random() % players.size()]);
+        tag("Result", result);
+        tag("WhiteElo", std::to_string(1200 + random() % 1500));
+        tag("BlackElo", std::to_string(1200 + random() % 1500));
+        tag("ECO", std::string(1, char('A' + random() % 5)) + std::to_string(10 + random() % 90));
+        tag("PlyCount", std::to_string(record.plyCount()));
+        chunk += '\n';
+
+        const bool clocks = random() % 4 == 0;
+        const bool annotated = random() % 10 == 0;
+        std::size_t line = 0;
+        int seconds = 600;
+        for (const PlayedMove& played : record.moves()) {
+            if (played.side == White)
+                putToken(chunk, line, std::to_string(played.moveNumber) + ".");
+            putToken(chunk, line, played.san);
+            if (clocks) {
+                seconds = std::max(0, seconds - int(random() % 20));
+                char clock[40];
+                std::snprintf(clock, sizeof clock, "{ [%%clk 0:%02d:%02d] }", seconds / 60,
+                              seconds % 60);
+                putToken(chunk, line, clock);
+            }
+            if (annotated && random() % 16 == 0) {
+                putToken(chunk, line, "$" + std::to_string(1 + random() % 6));
+                putToken(chunk, line, "{A move worth a comment, and a longer one than most.}");
+            }
+            if (annotated && played.moveNumber == 1 && played.side == Black)
+                putToken(chunk, line, "( 1... c5 2. Nf3 )");
+        }
+        putToken(chunk, line, result);
+        chunk += "\n\n";
+        ++games;
+        if (chunk.size() >= (1 << 20)) {
+            out.write(chunk.data(), std::streamsize(chunk.size()));
+            written += chunk.size();
+            chunk.clear();
+        }
+    }
+    out.write(chunk.data(), std::streamsize(chunk.size()));
+    return bool(out);
+}
+
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// The file mapped and indexed a game at a time, as Quorvel's index thread does (the pages it
+// has passed let go of every 64 MB).
+int timeMapped(const std::string& path) {
+    const int file = open(path.c_str(), O_RDONLY);
+    struct stat info {};
+    if (file < 0 || fstat(file, &info) != 0 || info.st_size == 0)
+        return usage("cannot read " + path);
+    const auto size = std::size_t(info.st_size);
+    void* mapped = mmap(nullptr, size, PROT_READ, MAP_SHARED, file, 0);
+    if (mapped == MAP_FAILED) return usage("cannot map " + path);
+    const std::string_view text(static_cast<const char*>(mapped), size);
+
+    const double cpuStart = cpuSeconds();
+    const Clock::time_point start = Clock::now();
+    double firstMs = -1;
+    std::deque<PgnGameInfo> index;
+    PgnIndexer indexer(text);
+    std::size_t released = 0;
+    for (PgnGameInfo game; indexer.next(game);) {
+        index.push_back(game);
+        if (index.size() == 1000)
+            firstMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (indexer.position() - released >= (std::size_t(64) << 20)) {
+            const std::size_t end = indexer.position() / 4096 * 4096;
+            madvise(static_cast<char*>(mapped) + released, end - released, MADV_DONTNEED);
+            released = end;
+        }
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpu = cpuSeconds() - cpuStart;
+    long long plies = 0;
+    for (const PgnGameInfo& game : index) plies += game.plies;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%s: %.1f MB, %zu games, %lld half-moves\n", path.c_str(), double(size) / 1e6,
+                index.size(), plies);
+    std::printf("index: first 1000 games after %.1f ms, all after %.2f s (%.0f MB/s), %.2f s of "
+                "processor time (%.0f MB/s)\n",
+                firstMs, wall, double(size) / 1e6 / wall, cpu, double(size) / 1e6 / cpu);
+    std::printf("memory: the index %.1f MB (%zu bytes a game), peak resident %.1f MB; the file "
+                "%.1f MB + 64 bytes a game = %.1f MB\n",
+                double(index.size() * sizeof(PgnGameInfo)) / 1e6, sizeof(PgnGameInfo),
+                double(usage.ru_maxrss) / 1e3, double(size) / 1e6,
+                (double(size) + 64.0 * double(index.size())) / 1e6);
+    if (index.empty()) return 1;
+    const std::size_t picks[] = {0, index.size() / 2, index.size() - 1};
+    const char* names[] = {"first", "middle", "last"};
+    for (int i = 0; i < 3; ++i) {
+        const PgnGameInfo& game = index[picks[i]];
+        PgnRead read;
+        const double ms = bestMs(20, [&] {
+            const std::string copy(
+                text.substr(std::size_t(game.offset()), std::size_t(game.length())));
+            read = readPgnGame(copy, int(picks[i]) + 1);
+        });
+        std::printf("load %s game (number %zu, %d half-moves): %.3f ms (best of 20)%s\n", names[i],
+                    picks[i] + 1, read.game.record.plyCount(), ms,
+                    read ? "" : (": " + read.error.message()).c_str());
+    }
+    munmap(mapped, size);
+    close(file);
+    return 0;
+}
+
 int timePgn(const std::string& text) {
     std::vector<PgnGameInfo> index;
     const double indexMs = bestMs(5, [&] { index = indexPgn(text); });
@@ -96,7 +298,7 @@ int timePgn(const std::string& text) {
     const char* names[] = {"first", "middle", "last"};
     for (int i = 0; i < 3; ++i) {
         const PgnGameInfo& info = index[picks[i]];
-        const std::string_view game = std::string_view(text).substr(info.offset, info.length);
+        const std::string_view game = std::string_view(text).substr(info.offset(), info.length());
         PgnRead read;
         const double ms = bestMs(20, [&] { read = readPgnGame(game, int(picks[i]) + 1); });
         if (!read) {
@@ -227,22 +429,22 @@ int main(int argc, char* argv[]) {
             return usage("unknown option " + option);
     }
     if (!positions.empty()) return checkPositions(positions);
-    if (megabytes <= 0 || megabytes > 1000) return usage("the size must be 0 to 1000 MB");
-
-    std::string text;
-    if (!pgn.empty()) {
-        if (!readFile(pgn, text)) return usage("cannot read " + pgn);
-    } else {
-        int games = 0;
+    if (!pgn.empty()) return timeMapped(pgn);
+    if (megabytes <= 0 || megabytes > 100000) return usage("the size must be 0 to 100000 MB");
+    if (!save.empty()) {
+        long games = 0;
         const Clock::time_point start = Clock::now();
-        text = buildPgn(std::size_t(megabytes * 1e6), seed, games);
-        std::printf("built: %d random games, %.1f MB, in %.1f s\n", games, text.size() / 1e6,
+        if (!writeDatabase(save, std::size_t(megabytes * 1e6), seed, games))
+            return usage("cannot write " + save);
+        std::printf("written: %ld games, %.1f MB, in %.1f s\n", games, megabytes,
                     std::chrono::duration<double>(Clock::now() - start).count());
-        if (!save.empty()) {
-            std::ofstream out(save, std::ios::binary);
-            out << text;
-            if (!out) return usage("cannot write " + save);
-        }
+        return 0;
     }
+    if (megabytes > 1000) return usage("without --save, the size must be 0 to 1000 MB");
+    int games = 0;
+    const Clock::time_point start = Clock::now();
+    const std::string text = buildPgn(std::size_t(megabytes * 1e6), seed, games);
+    std::printf("built: %d random games, %.1f MB, in %.1f s\n", games, text.size() / 1e6,
+                std::chrono::duration<double>(Clock::now() - start).count());
     return timePgn(text);
 }

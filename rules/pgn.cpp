@@ -2,7 +2,9 @@
 
 #include "san.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 namespace {
@@ -46,16 +48,6 @@ std::string quoted(std::string_view text) {
     return std::string(text.substr(0, cut)) + "...";
 }
 
-std::string unescaped(std::string_view raw) {
-    std::string value;
-    value.reserve(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\\' && i + 1 < raw.size()) ++i;
-        value += raw[i];
-    }
-    return value;
-}
-
 enum class Token {
     End,
     Tag,
@@ -69,8 +61,12 @@ enum class Token {
     Stray,
 };
 
+// A stop asked for from another thread is looked at once in this many bytes.
+constexpr std::uint64_t StopCheckBytes = 1 << 16;
+
 // Splits PGN text into tokens. Escape lines and blanks are skipped; every other token moves
-// the reader forward by at least one byte.
+// the reader forward by at least one byte. Every byte looked at is counted in `work`, each time
+// it is looked at: the index's work must stay linear in the text whatever it holds.
 struct Lexer {
     std::string_view text;
     std::size_t at = 0;
@@ -79,29 +75,57 @@ struct Lexer {
     std::string_view name;     // a tag's name
     std::string_view value;    // a tag's value as written, escapes still in
     const char* why = nullptr; // what is wrong with a broken tag
+    std::uint64_t work = 0;
+    const std::atomic<bool>* stop = nullptr;
 
     explicit Lexer(std::string_view pgn) : text(pgn) {}
+
+    // Moves past the bytes `keep` takes, counting them; once in a while ends the text here when
+    // a stop was asked for.
+    template <class Keep> void skip(Keep keep) {
+        for (;;) {
+            const std::size_t from = at;
+            const std::size_t limit = std::min<std::size_t>(text.size(), at + StopCheckBytes);
+            while (at < limit && keep(text[at])) ++at;
+            work += at - from;
+            if (at < limit || at == text.size()) return;
+            if (stopped()) at = text.size();
+        }
+    }
+
+    // Counts a byte looked at; once in a while ends the text here when a stop was asked for.
+    void step() {
+        if ((++work & (StopCheckBytes - 1)) == 0 && stop && stop->load(std::memory_order_relaxed))
+            at = text.size();
+    }
+    bool stopped() const { return stop && stop->load(std::memory_order_relaxed); }
 
     bool atLineStart(std::size_t pos) const {
         return pos == 0 || text[pos - 1] == '\n' || text[pos - 1] == '\r';
     }
 
-    std::size_t lineEnd(std::size_t pos) const {
-        const std::size_t end = text.find('\n', pos);
+    std::size_t find(char ch, std::size_t pos) {
+        const std::size_t found = text.find(ch, pos);
+        work += (found == std::string_view::npos ? text.size() : found + 1) - pos;
+        return found;
+    }
+
+    std::size_t lineEnd(std::size_t pos) {
+        const std::size_t end = find('\n', pos);
         return end == std::string_view::npos ? text.size() : end;
     }
 
     Token next() {
         for (;;) {
+            skip([](char ch) { return classOf(ch) == Blank; });
             if (at >= text.size()) {
-                start = at;
+                start = at = text.size();
                 return Token::End;
             }
-            if (classOf(text[at]) == Blank) {
-                ++at;
-            } else if (text.substr(at).starts_with(ByteOrderMark)) {
+            if (text.substr(at).starts_with(ByteOrderMark)) {
                 // Not only at the start: files joined into one keep theirs.
                 at += ByteOrderMark.size();
+                work += ByteOrderMark.size();
             } else if (text[at] == '%' && atLineStart(at)) {
                 at = lineEnd(at);
             } else {
@@ -111,7 +135,7 @@ struct Lexer {
         start = at;
         switch (text[at]) {
         case '{': {
-            const std::size_t close = text.find('}', at + 1);
+            const std::size_t close = find('}', at + 1);
             if (close == std::string_view::npos) {
                 at = text.size();
                 return Token::UnclosedComment;
@@ -124,67 +148,98 @@ struct Lexer {
             return Token::Comment;
         case '(':
             ++at;
+            ++work;
             return Token::Open;
         case ')':
             ++at;
+            ++work;
             return Token::Close;
         case '[':
             return tag();
         case '$':
             ++at;
-            while (at < text.size() && isDigit(text[at])) ++at;
+            ++work;
+            skip(isDigit);
             return Token::Nag;
         case '*':
             ++at;
+            ++work;
             symbol = text.substr(start, 1);
             return Token::Symbol;
         case '%':
             // Not at a line's start: a stray mark. As a token of its own it never starts a
             // game, whose text, read alone, would then begin with an escape line.
             ++at;
+            ++work;
             return Token::Stray;
         default:
             if (classOf(text[at]) == Delimiter) {
                 ++at;
+                ++work;
                 return Token::Stray;
             }
-            while (at < text.size() && classOf(text[at]) == Plain) ++at;
+            skip([](char ch) { return classOf(ch) == Plain; });
             symbol = text.substr(start, at - start);
             return Token::Symbol;
         }
     }
 
-    // [Name "value"], all on one line.
+    // [Name "value"], all on one line. The line's end is looked for only when the tag is broken,
+    // so that a line of a million tags is read once, not once a tag.
     Token tag() {
-        const std::size_t end = lineEnd(at);
         const auto broken = [&](const char* reason) {
             why = reason;
+            const std::size_t end = lineEnd(at);
             symbol = text.substr(start, end - start);
             at = end;
             return Token::BrokenTag;
         };
         const auto skipSpaces = [&] {
-            while (at < end && (text[at] == ' ' || text[at] == '\t')) ++at;
+            while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) {
+                ++at;
+                step();
+            }
         };
         ++at;
+        ++work;
         skipSpaces();
         const std::size_t nameStart = at;
-        while (at < end && isNameChar(text[at])) ++at;
+        while (at < text.size() && isNameChar(text[at])) {
+            ++at;
+            step();
+        }
         if (at == nameStart) return broken("the tag has no name");
         name = text.substr(nameStart, at - nameStart);
         skipSpaces();
-        if (at == end || text[at] != '"') return broken("the tag's value is not in quotes");
+        if (at == text.size() || text[at] != '"') return broken("the tag's value is not in quotes");
         const std::size_t valueStart = ++at;
-        while (at < end && text[at] != '"') at += text[at] == '\\' ? 2 : 1;
-        if (at >= end) return broken("the tag's value has no closing quote");
+        while (at < text.size() && text[at] != '"' && text[at] != '\n') {
+            // An escape never takes the line's end with it.
+            if (text[at] == '\\' && (at + 1 == text.size() || text[at + 1] == '\n'))
+                return broken("the tag's value has no closing quote");
+            at += text[at] == '\\' ? 2 : 1;
+            step();
+        }
+        if (at == text.size() || text[at] != '"')
+            return broken("the tag's value has no closing quote");
         value = text.substr(valueStart, at - valueStart);
         ++at;
         skipSpaces();
-        if (at == end || text[at] != ']') return broken("the tag has no closing bracket");
+        if (at == text.size() || text[at] != ']') return broken("the tag has no closing bracket");
         ++at;
+        ++work;
         return Token::Tag;
     }
 };
+
+// Most symbols are moves: the four results are told apart from them before they are compared.
+bool isResult(std::string_view symbol) {
+    const std::size_t size = symbol.size();
+    const bool shape = size == 1
+                           ? symbol[0] == '*'
+                           : (size == 3 || size == 7) && (symbol[0] == '0' || symbol[0] == '1');
+    return shape && resultFromText(symbol);
+}
 
 bool isAnnotation(std::string_view symbol) {
     return symbol.find_first_not_of("!?") == std::string_view::npos;
@@ -244,7 +299,7 @@ template <class Visitor> std::size_t scanGame(Lexer& lex, Visitor& visitor) {
             movetext = true;
             if (depth > 0) break;
             std::string_view symbol = lex.symbol;
-            if (resultFromText(symbol)) {
+            if (isResult(symbol)) {
                 visitor.result(symbol);
                 return lex.at;
             }
@@ -281,23 +336,30 @@ bool nextGame(Lexer& lex) {
     }
 }
 
+// Notes where the listed tags' values are and counts the moves.
 struct IndexVisitor {
+    std::string_view text;
+    std::size_t offset; // of the game
     PgnGameInfo& info;
 
     bool tag(std::string_view name, std::string_view value) {
-        std::string* field = name == "Event"    ? &info.event
-                             : name == "Site"   ? &info.site
-                             : name == "Date"   ? &info.date
-                             : name == "Round"  ? &info.round
-                             : name == "White"  ? &info.white
-                             : name == "Black"  ? &info.black
-                             : name == "Result" ? &info.result
-                                                : nullptr;
-        if (field) *field = unescaped(value);
+        const int listed = name == "Event"    ? int(PgnListTag::Event)
+                           : name == "Date"   ? int(PgnListTag::Date)
+                           : name == "White"  ? int(PgnListTag::White)
+                           : name == "Black"  ? int(PgnListTag::Black)
+                           : name == "Result" ? int(PgnListTag::Result)
+                                              : -1;
+        if (listed < 0) return true;
+        // As the reader does, a repeated tag's last value counts.
+        const std::size_t at = std::size_t(value.data() - text.data()) - offset;
+        const bool kept = at <= UINT16_MAX;
+        info.tagAt[listed] = kept ? std::uint16_t(at) : 0;
+        info.tagSize[listed] =
+            kept ? std::uint16_t(std::min(value.size(), PgnGameInfo::MaxTagBytes)) : 0;
         return true;
     }
     bool move(std::string_view) {
-        ++info.plies;
+        if (info.plies < INT32_MAX) ++info.plies;
         return true;
     }
     void result(std::string_view) {}
@@ -329,7 +391,7 @@ struct ReadVisitor {
         if (int(read.game.tags.size()) >= MaxPgnTags && read.game.tag(name).empty())
             return fail(PgnError::Kind::TooLong, name,
                         "a game has at most " + std::to_string(MaxPgnTags) + " tags");
-        read.game.setTag(name, unescaped(value));
+        read.game.setTag(name, pgnTagValue(value));
         return true;
     }
 
@@ -418,6 +480,8 @@ constexpr std::string_view rosterNames[] = {"Event", "Site",  "Date",  "Round",
 
 } // namespace
 
+static_assert(sizeof(PgnGameInfo) <= 40, "an index entry stays small: millions of them are kept");
+
 std::string PgnGame::tag(std::string_view name) const {
     for (const PgnTag& tag : tags)
         if (tag.name == name) return tag.value;
@@ -434,16 +498,37 @@ void PgnGame::setTag(std::string_view name, std::string value) {
     tags.push_back({std::string(name), std::move(value)});
 }
 
+std::string pgnTagValue(std::string_view raw) {
+    std::string value;
+    value.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\\' && i + 1 < raw.size()) ++i;
+        value += raw[i];
+    }
+    return value;
+}
+
+bool PgnIndexer::next(PgnGameInfo& game) {
+    Lexer lex(text);
+    lex.at = at;
+    lex.work = work;
+    lex.stop = stop;
+    const bool found = nextGame(lex);
+    if (found) {
+        game = PgnGameInfo();
+        const std::size_t offset = lex.at;
+        IndexVisitor visitor{text, offset, game};
+        game.setPlace(offset, scanGame(lex, visitor) - offset);
+    }
+    at = lex.at;
+    work = lex.work;
+    return found && !lex.stopped();
+}
+
 std::vector<PgnGameInfo> indexPgn(std::string_view text) {
     std::vector<PgnGameInfo> games;
-    Lexer lex(text);
-    while (nextGame(lex)) {
-        PgnGameInfo info;
-        info.offset = lex.at;
-        IndexVisitor visitor{info};
-        info.length = scanGame(lex, visitor) - info.offset;
-        games.push_back(std::move(info));
-    }
+    PgnIndexer indexer(text);
+    for (PgnGameInfo game; indexer.next(game);) games.push_back(game);
     return games;
 }
 

@@ -2,7 +2,9 @@
 
 #include "gamerecord.h"
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,19 +29,78 @@ struct PgnGame {
     void setTag(std::string_view name, std::string value);
 };
 
-// One game as the index finds it, without playing its moves.
+// A tag value as written between its quotes, with its escapes resolved.
+std::string pgnTagValue(std::string_view raw);
+
+// The tags a list of games shows; the index keeps where their values are.
+enum class PgnListTag : std::uint8_t { Event, Date, White, Black, Result };
+constexpr int PgnListTagCount = 5;
+
+// One game as the index finds it, without playing its moves. Tags are kept as places in the
+// indexed text, not as copies, so an index costs the same 40 bytes a game whatever the file
+// holds: a file of a million games takes 40 MB of index.
 struct PgnGameInfo {
-    std::size_t offset = 0; // the game's bytes in the indexed text
-    std::size_t length = 0;
-    // The Seven Tag Roster as tagged, empty where a tag is missing.
-    std::string event, site, date, round, white, black, result;
-    int plies = 0; // half-moves of the main line, counted, not played
+    // Longer tag values are kept cut to this many bytes: the list shows no more.
+    static constexpr std::size_t MaxTagBytes = 0xFFFF;
+
+    // The game's bytes in the indexed text, up to 2^48 bytes into it.
+    std::size_t offset() const { return std::size_t(place & PlaceMask); }
+    std::size_t length() const { return std::size_t(place >> 48) << 32 | lengthLow; }
+    void setPlace(std::size_t offset, std::size_t length) {
+        place = (std::uint64_t(offset) & PlaceMask) | std::uint64_t(length) >> 32 << 48;
+        lengthLow = std::uint32_t(length);
+    }
+
+    std::int32_t plies = 0; // half-moves of the main line, counted, not played
+    // Each listed tag's value as written (escapes in): its start from the game's offset, and
+    // its size; 0 when the game has no such tag, or when it starts 64 KiB or more into the
+    // game (after that much of comments between tags).
+    std::uint16_t tagAt[PgnListTagCount] = {};
+    std::uint16_t tagSize[PgnListTagCount] = {};
+
+    // The value as written, cut to MaxTagBytes; `text` is the text that was indexed.
+    std::string_view rawTag(std::string_view text, PgnListTag tag) const {
+        const auto i = std::size_t(tag);
+        return text.substr(offset() + tagAt[i], tagSize[i]);
+    }
+    // The value as readPgnGame gives it, empty when the game has no such tag.
+    std::string tag(std::string_view text, PgnListTag tag) const {
+        return pgnTagValue(rawTag(text, tag));
+    }
+
+private:
+    static constexpr std::uint64_t PlaceMask = (std::uint64_t(1) << 48) - 1;
+    std::uint64_t place = 0; // the offset, and above it the length's high 16 bits
+    std::uint32_t lengthLow = 0;
 };
 
-// Finds every game of a PGN text in one pass without playing a move, for a list to pick
-// from. A game runs from its first tag (or first move) to its result, or up to the next
-// game's tags when the result is missing. Never fails: what is wrong with a game shows when
-// readPgnGame reads it.
+// Finds the games of a PGN text one after the other without playing a move, for a list to pick
+// from. A game runs from its first tag (or first move) to its result, or up to the next game's
+// tags when the result is missing. Never fails: what is wrong with a game shows when
+// readPgnGame reads it. The work is linear in the text's size whatever the text holds.
+class PgnIndexer {
+public:
+    // `stop`, when given, may be set from another thread: the index then ends within a few
+    // kilobytes of text, even inside a game.
+    explicit PgnIndexer(std::string_view text, const std::atomic<bool>* stop = nullptr)
+        : text(text), stop(stop) {}
+
+    // The next game; false at the end of the text or once stopped.
+    bool next(PgnGameInfo& game);
+    // How far the text is read.
+    std::size_t position() const { return at; }
+    // The bytes looked at so far, counted each time they are looked at: a measure of the work
+    // done, for tests that check it stays linear.
+    std::uint64_t examined() const { return work; }
+
+private:
+    std::string_view text;
+    const std::atomic<bool>* stop;
+    std::size_t at = 0;
+    std::uint64_t work = 0;
+};
+
+// Every game of a text at once.
 std::vector<PgnGameInfo> indexPgn(std::string_view text);
 
 struct PgnError {

@@ -257,22 +257,6 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <translation>Partien (*.pgn *.PGN);;Stellungen (*.fen *.FEN);;Alle Dateien (*)</translation>
     </message>
     <message>
-        <source>The file %1 does not exist.</source>
-        <translation>Die Datei %1 gibt es nicht.</translation>
-    </message>
-    <message>
-        <source>%1 is a folder, not a file.</source>
-        <translation>%1 ist ein Ordner, keine Datei.</translation>
-    </message>
-    <message>
-        <source>The file %1 is larger than %2 MB and is not read.</source>
-        <translation>Die Datei %1 ist größer als %2 MB und wird nicht gelesen.</translation>
-    </message>
-    <message>
-        <source>The file %1 cannot be read: %2.</source>
-        <translation>Die Datei %1 kann nicht gelesen werden: %2.</translation>
-    </message>
-    <message>
         <source>No game found.</source>
         <translation>Keine Partie gefunden.</translation>
     </message>
@@ -540,10 +524,6 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <source> and </source>
         <translation> und </translation>
     </message>
-    <message>
-        <source>%1 is not a regular file.</source>
-        <translation>%1 ist keine gewöhnliche Datei.</translation>
-    </message>
 </context>
 <context>
     <name>GameListDialog</name>
@@ -556,6 +536,35 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <translation>
             <numerusform>%1 enthält %n Partie.</numerusform>
             <numerusform>%1 enthält %n Partien.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&amp;Filter:</source>
+        <translation>&amp;Filter:</translation>
+    </message>
+    <message>
+        <source>Player or event</source>
+        <translation>Spieler oder Turnier</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 holds more games than a list can take: the first %n are listed.</source>
+        <translation>
+            <numerusform>%1 enthält mehr Partien, als eine Liste fassen kann: die erste wird aufgeführt.</numerusform>
+            <numerusform>%1 enthält mehr Partien, als eine Liste fassen kann: die ersten %n werden aufgeführt.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Reading %1: %n games so far.</source>
+        <translation>
+            <numerusform>%1 wird gelesen: bisher %n Partie.</numerusform>
+            <numerusform>%1 wird gelesen: bisher %n Partien.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of them match the filter.</source>
+        <translation>
+            <numerusform>Davon passt %n zum Filter.</numerusform>
+            <numerusform>Davon passen %n zum Filter.</numerusform>
         </translation>
     </message>
 </context>
@@ -584,6 +593,76 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>Moves</source>
         <translation>Züge</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>Nr.</translation>
+    </message>
+</context>
+<context>
+    <name>GameOpener</name>
+    <message>
+        <source>Cannot open %1.</source>
+        <translation>%1 kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Cannot paste.</source>
+        <translation>Einfügen nicht möglich.</translation>
+    </message>
+    <message>
+        <source>The clipboard holds more than %1 MB of text.</source>
+        <translation>Die Zwischenablage enthält mehr als %1 MB Text.</translation>
+    </message>
+    <message>
+        <source>The clipboard</source>
+        <translation>Die Zwischenablage</translation>
+    </message>
+    <message>
+        <source>%1 holds neither a game (PGN) nor a position (FEN).</source>
+        <translation>%1 enthält weder eine Partie (PGN) noch eine Stellung (FEN).</translation>
+    </message>
+    <message>
+        <source>The file %1 has changed since it was opened. Open it again.</source>
+        <translation>Die Datei %1 wurde seit dem Öffnen geändert. Bitte neu öffnen.</translation>
+    </message>
+    <message>
+        <source>The position (FEN) is refused: %1.</source>
+        <translation>Die Stellung (FEN) wird abgelehnt: %1.</translation>
+    </message>
+    <message>
+        <source>Pasted from the clipboard.</source>
+        <translation>Aus der Zwischenablage eingefügt.</translation>
+    </message>
+    <message>
+        <source>Loaded from %1.</source>
+        <translation>Geladen aus %1.</translation>
+    </message>
+    <message>
+        <source>Game %1 pasted from the clipboard.</source>
+        <translation>Partie %1 aus der Zwischenablage eingefügt.</translation>
+    </message>
+    <message>
+        <source>Game %1 loaded from %2.</source>
+        <translation>Partie %1 aus %2 geladen.</translation>
+    </message>
+</context>
+<context>
+    <name>GameText</name>
+    <message>
+        <source>The file %1 does not exist.</source>
+        <translation>Die Datei %1 gibt es nicht.</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file.</source>
+        <translation>%1 ist ein Ordner, keine Datei.</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file.</source>
+        <translation>%1 ist keine gewöhnliche Datei.</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be read: %2.</source>
+        <translation>Die Datei %1 kann nicht gelesen werden: %2.</translation>
     </message>
 </context>
 <context>
@@ -719,34 +798,6 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <translation>Partie öffnen</translation>
     </message>
     <message>
-        <source>Cannot open %1.</source>
-        <translation>%1 kann nicht geöffnet werden.</translation>
-    </message>
-    <message>
-        <source>Cannot paste.</source>
-        <translation>Einfügen nicht möglich.</translation>
-    </message>
-    <message>
-        <source>The clipboard holds more than %1 MB of text.</source>
-        <translation>Die Zwischenablage enthält mehr als %1 MB Text.</translation>
-    </message>
-    <message>
-        <source>The clipboard</source>
-        <translation>Die Zwischenablage</translation>
-    </message>
-    <message>
-        <source>%1 holds neither a game (PGN) nor a position (FEN).</source>
-        <translation>%1 enthält weder eine Partie (PGN) noch eine Stellung (FEN).</translation>
-    </message>
-    <message>
-        <source>The position (FEN) is refused: %1.</source>
-        <translation>Die Stellung (FEN) wird abgelehnt: %1.</translation>
-    </message>
-    <message>
-        <source>Loaded from %1.</source>
-        <translation>Geladen aus %1.</translation>
-    </message>
-    <message>
         <source>Save game</source>
         <translation>Partie speichern</translation>
     </message>
@@ -771,18 +822,6 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <translation>Brett drehen</translation>
     </message>
     <message>
-        <source>Pasted from the clipboard.</source>
-        <translation>Aus der Zwischenablage eingefügt.</translation>
-    </message>
-    <message>
-        <source>Game %1 pasted from the clipboard.</source>
-        <translation>Partie %1 aus der Zwischenablage eingefügt.</translation>
-    </message>
-    <message>
-        <source>Game %1 loaded from %2.</source>
-        <translation>Partie %1 aus %2 geladen.</translation>
-    </message>
-    <message>
         <source>Cannot start from the position given.</source>
         <translation>Die angegebene Stellung kann nicht übernommen werden.</translation>
     </message>
@@ -801,6 +840,10 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>Stop</source>
         <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>The position (FEN) is refused: %1.</source>
+        <translation>Die Stellung (FEN) wird abgelehnt: %1.</translation>
     </message>
 </context>
 <context>

@@ -57,6 +57,27 @@ private:
     QTimer timer;
 };
 
+// Runs a handler on the next modal dialog of one type, once.
+template <class T> class OnModal {
+public:
+    explicit OnModal(std::function<void(T*)> handler) : handle(std::move(handler)) {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+                timer.stop();
+                ++seen;
+                handle(dialog);
+            }
+        });
+        timer.start();
+    }
+    int seen = 0;
+
+private:
+    std::function<void(T*)> handle;
+    QTimer timer;
+};
+
 // A main window in its own scratch working directory, with the given settings file.
 class Game {
 public:

@@ -11,8 +11,6 @@
 #include <QTableView>
 #include <QTranslator>
 
-#include <functional>
-
 #include <sys/stat.h>
 
 using namespace gametest;
@@ -32,27 +30,6 @@ const char* const ThreeGames =
     "[Result \"*\"]\n\n1. d4 d5 2. c4 Nd4 *\n\n"
     "[Event \"Open\"]\n[Date \"2024.03.02\"]\n[White \"M\xC3\xBCller\"]\n"
     "[Black \"Eve\"]\n[Result \"1/2-1/2\"]\n\n1. Nf3 Nf6 1/2-1/2\n";
-
-// Runs a handler on the next modal dialog of one type, once.
-template <class T> class OnModal {
-public:
-    explicit OnModal(std::function<void(T*)> handler) : handle(std::move(handler)) {
-        timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-                timer.stop();
-                ++seen;
-                handle(dialog);
-            }
-        });
-        timer.start();
-    }
-    int seen = 0;
-
-private:
-    std::function<void(T*)> handle;
-    QTimer timer;
-};
 
 QString cell(const QTableView* view, int row, int column) {
     return view->model()->index(row, column).data().toString();
@@ -319,15 +296,15 @@ void GameFilesTest::gameList() {
         for (int column = 0; column < GameListModel::ColumnCount; ++column)
             headers << view->model()->headerData(column, Qt::Horizontal).toString();
         rows.prepend(headers.join('|'));
-        label = dialog->findChild<QLabel*>()->text();
+        label = dialog->findChild<QLabel*>("summary")->text();
         QCOMPARE(dialog->chosenGame(), 0);
         dialog->reject();
     });
     game.trigger("actionOpen_game");
     QTRY_COMPARE(cancel.seen, 1);
-    QCOMPARE(rows, QStringList({"White|Black|Event|Date|Result|Moves",
-                                "Ann|Bob|Club|2024.03.01|1-0|4", "Cid|Dee|Club||*|2",
-                                QString::fromUtf8("Müller|Eve|Open|2024.03.02|1/2-1/2|1")}));
+    QCOMPARE(rows, QStringList({"No.|White|Black|Event|Date|Result|Moves",
+                                "1|Ann|Bob|Club|2024.03.01|1-0|4", "2|Cid|Dee|Club||*|2",
+                                QString::fromUtf8("3|Müller|Eve|Open|2024.03.02|1/2-1/2|1")}));
     QCOMPARE(label, QString("three.pgn holds 3 games."));
     QCOMPARE(currentFen(game), before);
 
@@ -373,9 +350,12 @@ void GameFilesTest::refusedInput_data() {
                               << "Cannot open folder.pgn.\nfolder.pgn is a folder, not a file.";
     QTest::newRow("a named pipe") << "open" << QByteArray() << "pipe.pgn"
                                   << "Cannot open pipe.pgn.\npipe.pgn is not a regular file.";
-    QTest::newRow("too large") << "open" << QByteArray(2000, ' ') << "large.pgn"
-                               << "Cannot open large.pgn.\nThe file large.pgn is larger than "
-                                  "0.000954 MB and is not read.";
+    QTest::newRow("too much pasted")
+        << "paste" << QByteArray(2000, ' ') << ""
+        << "Cannot paste.\nThe clipboard holds more than 0.000954 MB of text.";
+    QTest::newRow("an empty file") << "open" << QByteArray("") << "empty.pgn"
+                                   << "Cannot open empty.pgn.\nempty.pgn holds neither a game "
+                                      "(PGN) nor a position (FEN).";
     QTest::newRow("a picture") << "open" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
                                << "board.png"
                                << "Cannot open board.png.\nboard.png holds neither a game (PGN) "
@@ -392,7 +372,7 @@ void GameFilesTest::refusedInput() {
     QFETCH(QString, file);
     QFETCH(QString, message);
     Game game(settingsXml(QString()));
-    game.window->setMaxGameFileBytes(1000);
+    game.window->setMaxPasteBytes(1000);
     game.drag(sq("d2"), sq("d4"));
     game.window->findChild<QAction*>("actionCopy_game")->trigger();
     const QString pgnBefore = QGuiApplication::clipboard()->text();

@@ -1,25 +1,73 @@
 // The PGN index and reader. The index must cut the text into ordered games that the reader
 // agrees with: each piece holds a game (read or refused, never "no game"), as many pieces as
 // games, the first piece read as the whole text reads, and for a game read the index's move
-// count and roster are the reader's. A game read must write and read back to the same record
-// and tags (as the export format keeps them) and write again the same bytes.
+// count and listed tags are the reader's. A game read must write and read back to the same
+// record and tags (as the export format keeps them) and write again the same bytes.
+//
+// A long input is also repeated into a text of a megabyte, whose index must stay in proportion
+// to its size: no more processor time than the index of a megabyte of ordinary games times a
+// generous factor, and than twice four times that of its first quarter; and (on that quarter)
+// at most 128 bytes of index a byte. The corpus replay checks every long input so; libFuzzer,
+// to which the check is slow, one in sixteen of them (chosen by their bytes, so that a finding
+// reproduces) on a quarter of the length.
 
 #include "fuzzcheck.h"
 
 #include "pgn.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVEL_FUZZ_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVEL_FUZZ_ASAN 1
+#endif
+#ifdef QUORVEL_FUZZ_ASAN
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
 
 namespace {
 
-// Games read and written per input; the index and the reader still meet every game.
+// Games read and written per input: every game's place is checked, the first 256 and the last
+// are read (thousands of one-byte games would make each input slow to fuzz), the first 4
+// written.
+constexpr std::size_t MaxGamesRead = 256;
 constexpr std::size_t MaxGamesWritten = 4;
 
 constexpr std::string_view roster[] = {"Event", "Site", "Date", "Round", "White", "Black"};
+
+constexpr std::pair<PgnListTag, std::string_view> listedTags[] = {
+    {PgnListTag::Event, "Event"}, {PgnListTag::Date, "Date"},     {PgnListTag::White, "White"},
+    {PgnListTag::Black, "Black"}, {PgnListTag::Result, "Result"},
+};
+
+// Inputs from this size on are checked for time and memory on a long text made of them: of a
+// megabyte in the corpus replay, of a quarter of it for one in sixteen of libFuzzer's inputs.
+constexpr std::size_t LongInput = 2048;
+constexpr std::size_t LongText = 1024 * 1024;
+constexpr std::size_t FuzzedLongText = LongText / 4;
+constexpr std::size_t LongSample = 16;
+// The index of a long text may take this many times as long as that of as many bytes of
+// ordinary games (one-byte games take about nine times as long), and this many times as long as
+// that of its first quarter, plus an allowance for a busy machine. All are timed in the same
+// build, sanitizers or not.
+constexpr double TimeFactor = 25;
+constexpr double GrowthFactor = 8;
+constexpr double TimeAllowanceMs = 10;
+constexpr std::size_t MaxIndexBytesPerByte = 128;
 
 bool validTagName(std::string_view name) {
     if (name.empty() || (name.front() >= '0' && name.front() <= '9') || name.front() == '_')
@@ -87,9 +135,87 @@ void checkRoundTrip(const PgnGame& game, const std::string& where) {
                where + ": written again differently\n" + written + "\n" + writePgn(again.game));
     const std::vector<PgnGameInfo> index = indexPgn(written);
     FUZZ_CHECK(index.size() == 1 && index[0].plies == record.plyCount() &&
-                   index[0].white == again.game.tag("White") &&
-                   index[0].result == again.game.tag("Result"),
+                   index[0].tag(written, PgnListTag::White) == again.game.tag("White") &&
+                   index[0].tag(written, PgnListTag::Result) == again.game.tag("Result"),
                where + ": the written game indexed otherwise\n" + written);
+}
+
+std::size_t heapBytes() {
+#ifdef QUORVEL_FUZZ_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+double cpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The processor time of an index pass over a text, games counted, not kept: fresh memory
+// costs page faults, whose time says nothing of the index (its memory is checked apart).
+double indexMs(std::string_view text, std::size_t& games) {
+    const double start = cpuMs();
+    PgnIndexer indexer(text);
+    games = 0;
+    for (PgnGameInfo game; indexer.next(game);) ++games;
+    return cpuMs() - start;
+}
+
+// The index of a megabyte of ordinary games, the best of three.
+double ordinaryMs() {
+    static const double best = [] {
+        const std::string game = "[Event \"Club\"]\n[White \"Ann\"]\n[Black \"Bob\"]\n"
+                                 "[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 {a comment} Nc6 3. Bb5 a6 "
+                                 "4. Ba4 Nf6 5. O-O Be7 1-0\n\n";
+        std::string text;
+        while (text.size() < LongText) text += game;
+        double fastest = 1e300;
+        std::size_t games = 0;
+        for (int i = 0; i < 3; ++i) fastest = std::min(fastest, indexMs(text, games));
+        return fastest;
+    }();
+    return best;
+}
+
+// The input repeated into a long text: one-byte games, a line of tags, a comment or a line of
+// junk made long.
+void checkLongText(std::string_view input, std::size_t length) {
+    std::string text;
+    text.reserve(length + input.size());
+    while (text.size() < length) text += input;
+
+    std::size_t games = 0;
+    const double ms = indexMs(text, games);
+    const double ordinary = ordinaryMs() * double(text.size()) / double(LongText);
+    FUZZ_CHECK(ms <= TimeFactor * ordinary + TimeAllowanceMs,
+               "the index of " + std::to_string(text.size()) + " bytes takes " +
+                   std::to_string(ms) + " ms of processor time, as many bytes of ordinary games " +
+                   std::to_string(ordinary) + " ms");
+    // A game takes at least a byte.
+    FUZZ_CHECK(games <= text.size(),
+               std::to_string(games) + " games in " + std::to_string(text.size()) + " bytes");
+
+    // Four times the text, four times the time: twice that is allowed, where the square of the
+    // length would take sixteen.
+    const std::string_view part = std::string_view(text).substr(0, length / 4);
+    std::size_t partGames = 0;
+    const double partMs = indexMs(part, partGames);
+    FUZZ_CHECK(ms <= GrowthFactor * partMs + TimeAllowanceMs,
+               "the index of " + std::to_string(text.size()) + " bytes takes " +
+                   std::to_string(ms) + " ms of processor time, of its first " +
+                   std::to_string(part.size()) + " bytes " + std::to_string(partMs) + " ms");
+
+    const std::size_t before = heapBytes();
+    const std::vector<PgnGameInfo> index = indexPgn(part);
+    const std::size_t used = heapBytes() - before;
+    FUZZ_CHECK(used <= MaxIndexBytesPerByte * part.size(),
+               "the index of " + std::to_string(part.size()) + " bytes (" +
+                   std::to_string(index.size()) + " games) takes " + std::to_string(used) +
+                   " bytes");
 }
 
 } // namespace
@@ -106,13 +232,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < index.size(); ++i) {
         const PgnGameInfo& info = index[i];
         const std::string where = "game " + std::to_string(i + 1);
-        FUZZ_CHECK(info.offset >= previousEnd && info.length <= text.size() - info.offset &&
-                       info.length > 0 && info.plies >= 0,
-                   where + ": at " + std::to_string(info.offset) + " length " +
-                       std::to_string(info.length));
-        previousEnd = info.offset + info.length;
+        FUZZ_CHECK(info.offset() >= previousEnd && info.length() <= text.size() - info.offset() &&
+                       info.length() > 0 && info.plies >= 0,
+                   where + ": at " + std::to_string(info.offset()) + " length " +
+                       std::to_string(info.length()));
+        previousEnd = info.offset() + info.length();
+        if (i >= MaxGamesRead && i + 1 < index.size()) continue;
 
-        const PgnRead read = readPgnGame(text.substr(info.offset, info.length), int(i + 1));
+        const PgnRead read = readPgnGame(text.substr(info.offset(), info.length()), int(i + 1));
         FUZZ_CHECK(read.error.kind != PgnError::Kind::NoGame, where + ": indexed, but no game");
         FUZZ_CHECK(read.error.game == int(i + 1),
                    where + ": numbered " + std::to_string(read.error.game));
@@ -130,13 +257,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(info.plies == read.game.record.plyCount(),
                    where + ": the index counts " + std::to_string(info.plies) +
                        " half-moves, the reader " + std::to_string(read.game.record.plyCount()));
-        FUZZ_CHECK(info.event == read.game.tag("Event") && info.site == read.game.tag("Site") &&
-                       info.date == read.game.tag("Date") && info.round == read.game.tag("Round") &&
-                       info.white == read.game.tag("White") &&
-                       info.black == read.game.tag("Black") &&
-                       info.result == read.game.tag("Result"),
-                   where + ": the index's roster differs from the reader's tags");
+        for (const auto& [tag, name] : listedTags)
+            FUZZ_CHECK(info.tag(text, tag) == read.game.tag(name),
+                       where + ": the index's " + std::string(name) + " '" + info.tag(text, tag) +
+                           "' differs from the reader's '" + read.game.tag(name) + "'");
         if (i < MaxGamesWritten) checkRoundTrip(read.game, where);
     }
+    if (size >= LongInput && !fuzzInputName.empty())
+        checkLongText(text, LongText);
+    else if (size >= LongInput && std::hash<std::string_view>()(text) % LongSample == 0)
+        checkLongText(text, FuzzedLongText);
     return 0;
 }

@@ -24,6 +24,10 @@ private slots:
     void errors();
     void multiGameFile();
     void anyBytesAreSafe();
+    void indexTags();
+    void indexWorkIsLinear_data();
+    void indexWorkIsLinear();
+    void indexStops();
 
 private:
     static QString ucis(const GameRecord& record) { return qstr(record.uciMoves()); }
@@ -276,11 +280,12 @@ void TestPgn::randomGamesRoundTrip() {
     const std::vector<PgnGameInfo> index = indexPgn(file);
     QCOMPARE(index.size(), games.size());
     for (std::size_t i = 0; i < games.size(); ++i) {
-        QCOMPARE(qstr(index[i].white), "Player " + QString::number(i));
-        QCOMPARE(qstr(index[i].result), qstr(std::string(resultText(games[i].result()))));
+        QCOMPARE(qstr(index[i].tag(file, PgnListTag::White)), "Player " + QString::number(i));
+        QCOMPARE(qstr(index[i].tag(file, PgnListTag::Result)),
+                 qstr(std::string(resultText(games[i].result()))));
         QCOMPARE(index[i].plies, games[i].plyCount());
-        const PgnRead read =
-            readPgnGame(std::string_view(file).substr(index[i].offset, index[i].length), int(i));
+        const PgnRead read = readPgnGame(
+            std::string_view(file).substr(index[i].offset(), index[i].length()), int(i));
         QVERIFY2(read, read.error.message().c_str());
         compareRecords(read.game.record, games[i]);
         QCOMPARE(read.game.record.end(), games[i].end());
@@ -409,28 +414,29 @@ void TestPgn::multiGameFile() {
     QCOMPARE(index.size(), std::size_t(4));
 
     const PgnGameInfo& first = index[0];
-    QCOMPARE(qstr(first.event), "First");
-    QCOMPARE(qstr(first.site), "Here");
-    QCOMPARE(qstr(first.date), "2026.01.02");
-    QCOMPARE(qstr(first.round), "1");
-    QCOMPARE(qstr(first.white), "Ann");
-    QCOMPARE(qstr(first.black), "Bob");
-    QCOMPARE(qstr(first.result), "1-0");
+    const auto tag = [&](std::size_t game, PgnListTag name) {
+        return qstr(index[game].tag(file, name));
+    };
+    QCOMPARE(tag(0, PgnListTag::Event), "First");
+    QCOMPARE(tag(0, PgnListTag::Date), "2026.01.02");
+    QCOMPARE(tag(0, PgnListTag::White), "Ann");
+    QCOMPARE(tag(0, PgnListTag::Black), "Bob");
+    QCOMPARE(tag(0, PgnListTag::Result), "1-0");
     QCOMPARE(first.plies, 4);
-    QVERIFY(qstr(file.substr(first.offset, first.length)).startsWith("[Event \"First\"]"));
-    QVERIFY(qstr(file.substr(first.offset, first.length)).endsWith("Nc6 1-0"));
+    QVERIFY(qstr(file.substr(first.offset(), first.length())).startsWith("[Event \"First\"]"));
+    QVERIFY(qstr(file.substr(first.offset(), first.length())).endsWith("Nc6 1-0"));
 
-    QCOMPARE(qstr(index[1].white), "Cy");
-    QCOMPARE(qstr(index[1].result), "");
+    QCOMPARE(tag(1, PgnListTag::White), "Cy");
+    QCOMPARE(tag(1, PgnListTag::Result), "");
     QCOMPARE(index[1].plies, 2);
-    QVERIFY(qstr(file.substr(index[1].offset, index[1].length)).endsWith("1. d4 d5"));
-    QCOMPARE(qstr(index[2].black), "Di");
+    QVERIFY(qstr(file.substr(index[1].offset(), index[1].length())).endsWith("1. d4 d5"));
+    QCOMPARE(tag(2, PgnListTag::Black), "Di");
     QCOMPARE(index[2].plies, 4);
-    QCOMPARE(qstr(index[3].event), "Last");
+    QCOMPARE(tag(3, PgnListTag::Event), "Last");
 
     const auto read = [&](int number) {
         const PgnGameInfo& info = index[std::size_t(number - 1)];
-        return readPgnGame(std::string_view(file).substr(info.offset, info.length), number);
+        return readPgnGame(std::string_view(file).substr(info.offset(), info.length()), number);
     };
     QCOMPARE(ucis(read(1).game.record), "e2e4 e7e5 g1f3 b8c6");
     QCOMPARE(read(1).game.record.result(), GameResult::WhiteWins);
@@ -447,10 +453,9 @@ void TestPgn::multiGameFile() {
     // A percent sign inside a line is no escape and no game of its own.
     const std::string percent = "1. e4 *%\n1. d4 % d5 *\n";
     QCOMPARE(indexPgn(percent).size(), std::size_t(2));
-    QCOMPARE(
-        ucis(
-            readPgnGame(std::string_view(percent).substr(indexPgn(percent)[1].offset)).game.record),
-        "d2d4 d7d5");
+    QCOMPARE(ucis(readPgnGame(std::string_view(percent).substr(indexPgn(percent)[1].offset()))
+                      .game.record),
+             "d2d4 d7d5");
 
     // Two files joined, each with its byte order mark: two games, no stray one between.
     const std::string bom = "\xEF\xBB\xBF";
@@ -458,9 +463,9 @@ void TestPgn::multiGameFile() {
         bom + "[Event \"A\"]\n\n1. e4 *\n" + bom + "[Event \"B\"]\n\n1. d4 *\n";
     const std::vector<PgnGameInfo> two = indexPgn(joined);
     QCOMPARE(two.size(), std::size_t(2));
-    QCOMPARE(qstr(two[1].event), "B");
+    QCOMPARE(qstr(two[1].tag(joined, PgnListTag::Event)), "B");
     const PgnRead second =
-        readPgnGame(std::string_view(joined).substr(two[1].offset, two[1].length), 2);
+        readPgnGame(std::string_view(joined).substr(two[1].offset(), two[1].length()), 2);
     QVERIFY2(second, second.error.message().c_str());
     QCOMPARE(ucis(second.game.record), "d2d4");
 }
@@ -490,12 +495,95 @@ void TestPgn::anyBytesAreSafe() {
             }
         }
         for (const PgnGameInfo& info : indexPgn(text)) {
-            QVERIFY(info.offset + info.length <= text.size());
+            QVERIFY(info.offset() + info.length() <= text.size());
             const PgnRead read =
-                readPgnGame(std::string_view(text).substr(info.offset, info.length));
+                readPgnGame(std::string_view(text).substr(info.offset(), info.length()));
             QVERIFY(read || !read.error.message().empty());
         }
     }
+}
+
+// The index keeps where the listed tags are: escapes resolved when read, the last of a repeated
+// tag, a value beyond the kept length cut, the others missing.
+void TestPgn::indexTags() {
+    const std::string longName(PgnGameInfo::MaxTagBytes + 10, 'n');
+    const std::string file = "[White \"Ann \\\"A\\\" \\\\\"] [Event \"One\"][Event \"Two\"]\n"
+                             "[Site \"S\"]\n[Black \"" +
+                             longName + "\"]\n1. e4 *";
+    const std::vector<PgnGameInfo> index = indexPgn(file);
+    QCOMPARE(index.size(), std::size_t(1));
+    const PgnRead read = readPgnGame(file);
+    QVERIFY(read);
+    QCOMPARE(index[0].tag(file, PgnListTag::White), read.game.tag("White"));
+    QCOMPARE(qstr(index[0].tag(file, PgnListTag::White)), "Ann \"A\" \\");
+    QCOMPARE(qstr(index[0].tag(file, PgnListTag::Event)), "Two");
+    QCOMPARE(index[0].tag(file, PgnListTag::Black), longName.substr(0, PgnGameInfo::MaxTagBytes));
+    QCOMPARE(qstr(index[0].tag(file, PgnListTag::Date)), "");
+    QCOMPARE(qstr(index[0].tag(file, PgnListTag::Result)), "");
+}
+
+// Whatever a text holds, the index looks at each byte a few times at most: a text four times as
+// long costs four times the work and holds at most one game a byte. A line of tags once cost
+// the square of its length (the line's end was looked for at every tag).
+void TestPgn::indexWorkIsLinear_data() {
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("unit"); // repeated
+    QTest::addColumn<QByteArray>("tail");
+    QByteArray junk;
+    std::mt19937 random(3);
+    for (int i = 0; i < 997; ++i) junk += char(random());
+    QTest::newRow("one-byte games") << QByteArray() << QByteArray("*") << QByteArray();
+    QTest::newRow("tags on one line")
+        << QByteArray() << QByteArray("[Event \"x\"] ") << QByteArray("\n1. e4 *");
+    QTest::newRow("escapes on one line")
+        << QByteArray() << QByteArray("[Event \"\\\\ \\\" x\"]") << QByteArray();
+    QTest::newRow("broken tags on one line")
+        << QByteArray() << QByteArray("[Event \"x\" ") << QByteArray();
+    QTest::newRow("a long comment")
+        << QByteArray("[Event \"x\"]\n1. e4 {") << QByteArray("a comment ") << QByteArray("} e5 *");
+    QTest::newRow("an unclosed comment") << QByteArray() << QByteArray("{ ") << QByteArray();
+    QTest::newRow("a line of moves")
+        << QByteArray() << QByteArray("Nf3 Nf6 Ng1 Ng8 ") << QByteArray();
+    QTest::newRow("one long word") << QByteArray() << QByteArray("x") << QByteArray();
+    QTest::newRow("variations") << QByteArray("1. e4 ") << QByteArray("(e4 ") << QByteArray();
+    QTest::newRow("escape lines") << QByteArray() << QByteArray("%\n") << QByteArray();
+    QTest::newRow("tags after moves")
+        << QByteArray() << QByteArray("e4 [Event \"x\"]\n") << QByteArray();
+    QTest::newRow("binary") << QByteArray() << junk << QByteArray();
+}
+
+void TestPgn::indexWorkIsLinear() {
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, unit);
+    QFETCH(QByteArray, tail);
+    const auto measure = [&](int units, std::uint64_t& work) {
+        const QByteArray bytes = head + unit.repeated(units) + tail;
+        const std::string_view text(bytes.constData(), std::size_t(bytes.size()));
+        PgnIndexer indexer(text);
+        std::size_t games = 0;
+        for (PgnGameInfo game; indexer.next(game);) ++games;
+        QCOMPARE(indexer.position(), text.size());
+        QVERIFY2(games <= text.size(), qPrintable(QString::number(games)));
+        work = indexer.examined();
+        QVERIFY2(work <= 8 * text.size(),
+                 qPrintable(QString("%1 bytes looked at in %2").arg(work).arg(text.size())));
+    };
+    const int units = int(64 * 1024 / unit.size()) + 1;
+    std::uint64_t small = 0, large = 0;
+    measure(units, small);
+    measure(4 * units, large);
+    QVERIFY2(large <= 4 * small + 4 * std::uint64_t(head.size() + tail.size() + 64),
+             qPrintable(QString("%1, four times as long: %2").arg(small).arg(large)));
+}
+
+// A stop set from outside ends the index within a few kilobytes, even inside one long game.
+void TestPgn::indexStops() {
+    const std::string text = "[Event \"x\"]\n1. " + std::string(4 << 20, 'x') + " *";
+    std::atomic<bool> stop = true;
+    PgnIndexer indexer(text, &stop);
+    PgnGameInfo game;
+    QVERIFY(!indexer.next(game));
+    QVERIFY2(indexer.examined() < 256 * 1024, qPrintable(QString::number(indexer.examined())));
 }
 
 QTEST_GUILESS_MAIN(TestPgn)
