@@ -89,15 +89,19 @@ MarkedComment readMarks(std::string_view comment) {
             std::size_t(std::find_if(body.begin(), body.end(), isBlank) - body.begin());
         const std::string_view name = body.substr(0, nameEnd);
         const bool known = name == "csl" || name == "cal";
-        // Blanks between the commands of the first block leave the text with them.
-        const bool joinsBlock = commandsRead > 0 && inFirstBlock && allBlank(between);
         // A command between "[" and "%" stays: taking it out would make the text around it a
         // command of its own, read as marks the comment never had.
-        const char previous = !joinsBlock && !between.empty() ? between.back()
-                              : result.text.empty()           ? '\0'
-                                                              : result.text.back();
-        const bool splices =
-            previous == '[' && close + 1 < comment.size() && comment[close + 1] == '%';
+        const auto splicesAfter = [&](bool joining) {
+            const char previous = !joining && !between.empty() ? between.back()
+                                  : result.text.empty()        ? '\0'
+                                                               : result.text.back();
+            return previous == '[' && close + 1 < comment.size() && comment[close + 1] == '%';
+        };
+        // Blanks between the commands of the first block leave the text with them, unless that
+        // would splice; the command then stands apart, its blanks kept.
+        const bool joinsBlock =
+            commandsRead > 0 && inFirstBlock && allBlank(between) && !splicesAfter(true);
+        const bool splices = splicesAfter(joinsBlock);
         if (known && !splices && readEntries(body.substr(nameEnd), name == "cal", result.marks)) {
             if (commandsRead == 0) {
                 result.text += between;

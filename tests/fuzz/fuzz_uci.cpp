@@ -97,11 +97,14 @@ void checkBestMove(const QString& line) {
 void checkInfo(const QString& line) {
     const uci::SearchInfo info = uci::parseSearchInfo(line);
     const QList<uci::InfoField>& fields = info.fields;
-    // A pv read holds only moves, and no more of them than its field has words.
-    for (const uci::InfoField& field : fields)
-        if (field.name == QLatin1String("pv"))
-            FUZZ_CHECK(info.pv.size() <= field.value.count(QLatin1Char(' ')) + 1,
+    // A pv read holds only moves, and no more of them than its field has words; of several pv
+    // fields the last one counts.
+    for (auto field = fields.crbegin(); field != fields.crend(); ++field)
+        if (field->name == QLatin1String("pv")) {
+            FUZZ_CHECK(info.pv.size() <= field->value.count(QLatin1Char(' ')) + 1,
                        text(line) + ": pv longer than its field");
+            break;
+        }
     for (const uci::UciMove& move : info.pv)
         FUZZ_CHECK(move.from >= 0 && move.from < 64 && move.to >= 0 && move.to < 64,
                    text(line) + ": a pv move off the board");

@@ -95,10 +95,11 @@ void AnnotationsTest::readAndWrite_data() {
                                      << " | "
                                      << "[[%csl Gd4]%csl Ya4]"
                                      << "";
+    // Joined to the block the second would splice; apart, with its blank kept, it does not.
     QTest::newRow("second of a block between [ and %") << "[[%csl Gd4] [%cal Ge2e4]%csl Ya4]"
-                                                       << "Gd4 | "
-                                                       << "[ [%cal Ge2e4]%csl Ya4]"
-                                                       << "";
+                                                       << "Gd4 | Ge2e4"
+                                                       << "[ %csl Ya4]"
+                                                       << "[[%csl Gd4][%cal Ge2e4] %csl Ya4]";
     QTest::newRow("a good command beside a bad one") << "[%csl Gd4][%cal Ge2e9]"
                                                      << "Gd4 | "
                                                      << "[%cal Ge2e9]"
@@ -129,6 +130,10 @@ void AnnotationsTest::readAndWrite() {
     const MarkedComment again = readMarks(writeMarks(read));
     QVERIFY(again.marks == read.marks);
     QCOMPARE(QString::fromStdString(again.text), text);
+    // Cleared, the comment reads no marks: none is left in the text to appear later.
+    MarkedComment cleared = read;
+    cleared.marks = {};
+    QVERIFY(readMarks(writeMarks(cleared)).marks.empty());
 }
 
 // Marks drawn, changed or cleared are written where the commands stood, or first when the
