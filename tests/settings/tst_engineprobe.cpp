@@ -16,6 +16,11 @@ constexpr int ShortExitMs = 300;
 // Generous margin for "did not hang" checks on a busy machine; never a timing assert.
 constexpr int HangMarginMs = 10000;
 
+// The rows whose engine never finishes its answer.
+bool detailWaits(const char* tag) {
+    return QByteArray(tag) == "silent" || QByteArray(tag) == "never reads, never quits";
+}
+
 QString lines(const QString& line, int count) {
     QString text;
     for (int i = 0; i < count; ++i) text += line + "\\n";
@@ -69,7 +74,11 @@ void EngineProbeTest::outcomes() {
     QFETCH(QString, path);
     FakeEngine fake(script);
     EngineProbe probe;
-    probe.replyWaitMs = ShortReplyMs;
+    // Only an engine that never answers waits out the reply bound; the others end on their own,
+    // and a loaded machine may take longer than the short bound to start them.
+    probe.replyWaitMs = detailWaits(QTest::currentDataTag())
+                            ? ShortReplyMs
+                            : HangMarginMs;
     probe.exitWaitMs = ShortExitMs;
     QSignalSpy finished(&probe, &EngineProbe::finished);
     probe.start(path.isEmpty() ? FakeEngine::path() : path);

@@ -672,7 +672,11 @@ void SettingsWindowTest::strengthControl() {
     if (!script.isEmpty()) path = engine("fake", script);
     writeFile("<Board2D><enginePath>" + path.toUtf8() + "</enginePath></Board2D>");
     makeSettings();
-    settings->engineProbe().replyWaitMs = 400;
+    // Only the silent engine waits out the bound; the others end when they answer, so a loaded
+    // machine gets a generous one.
+    settings->engineProbe().replyWaitMs = QByteArray(QTest::currentDataTag()) == "silent engine"
+                                              ? 400
+                                              : 20000;
     settings->show();
     auto* note = find<QLabel>("labelStrength");
     if (!script.isEmpty()) {
