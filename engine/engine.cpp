@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -99,6 +100,12 @@ void Engine::search(std::string_view position, const uci::SearchLimits& searchLi
     cancelRequested = false;
     goCommand = uci::goCommand(searchLimits);
     moveTime = qMax(searchLimits.moveTimeMs, 0);
+    // With a clock the game's owner decides when time is up; this bound only catches an engine
+    // that never answers, after the longer of the two times.
+    if (const std::optional<uci::GoClock>& clock = searchLimits.clock)
+        moveTime = int(std::clamp<qint64>(
+            std::max(clock->whiteMs.value_or(0), clock->blackMs.value_or(0)), 0,
+            qint64(INT_MAX) - limits.searchGraceMs));
     write(QByteArray(position.data(), qsizetype(position.size())) + '\n');
     // The engine's "readyok" confirms that it has taken the position; only then comes "go".
     write("isready\n");

@@ -1,5 +1,7 @@
 #include "pgnclock.h"
 
+#include "annotations.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -76,6 +78,40 @@ std::optional<qint64> clkFromComment(std::string_view comment) {
          at = comment.find(key, at + 1))
         if (const std::optional<qint64> ms = readClk(comment, at + key.size())) return ms;
     return std::nullopt;
+}
+
+std::string withClk(std::string_view comment, qint64 remainingMs) {
+    MarkedComment marked = readMarks(comment);
+    std::string& text = marked.text;
+    const auto blank = [&text](std::size_t i) {
+        return i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n');
+    };
+    // The old clock commands go, each with one blank beside it.
+    constexpr std::string_view key = "[%clk";
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
+        const std::size_t close = text.find(']', at);
+        if (close == std::string::npos || !readClk(text, at + key.size())) {
+            at += key.size();
+            continue;
+        }
+        std::size_t from = at;
+        std::size_t to = close + 1;
+        if (blank(to))
+            ++to;
+        else if (from > 0 && blank(from - 1))
+            --from;
+        text.erase(from, to - from);
+        if (marked.at && *marked.at >= to) *marked.at -= to - from;
+        at = from;
+    }
+    const std::string command = clkCommand(remainingMs);
+    if (marked.at) {
+        // The marks are written at the same place, so they come first.
+        text.insert(std::min(*marked.at, text.size()), command);
+    } else {
+        text = command + (text.empty() || blank(0) ? "" : " ") + text;
+    }
+    return writeMarks(marked);
 }
 
 std::vector<PgnTag> timeControlTags(const TimeControl& white, const TimeControl& black) {
