@@ -438,6 +438,9 @@ std::string Quorvel::currentPgn() const {
     info.date = QDate::currentDate();
     info.storedResult = tags.storedResult;
     info.extraTags = tags.extraTags;
+    info.clockTags = tags.clockTags;
+    info.comments = controller->moveComments();
+    info.clocks = controller->moveClocks();
     return GameFiles::pgnText(controller->record(), info);
 }
 

@@ -86,7 +86,12 @@ std::string withClk(std::string_view comment, qint64 remainingMs) {
     const auto blank = [&text](std::size_t i) {
         return i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n');
     };
-    // The old clock commands go, each with one blank beside it.
+    const auto eraseBlank = [&](std::size_t i) {
+        text.erase(i, 1);
+        if (marked.at && *marked.at > i) --*marked.at;
+    };
+    // The old clock commands go; where one stood between blanks, or at an end, one blank goes
+    // with it, unless the marks take its place.
     constexpr std::string_view key = "[%clk";
     for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
         const std::size_t close = text.find(']', at);
@@ -94,20 +99,20 @@ std::string withClk(std::string_view comment, qint64 remainingMs) {
             at += key.size();
             continue;
         }
-        std::size_t from = at;
-        std::size_t to = close + 1;
-        if (blank(to))
-            ++to;
-        else if (from > 0 && blank(from - 1))
-            --from;
-        text.erase(from, to - from);
-        if (marked.at && *marked.at >= to) *marked.at -= to - from;
-        at = from;
+        const std::size_t size = close + 1 - at;
+        text.erase(at, size);
+        if (marked.at && *marked.at > at) *marked.at -= std::min(size, *marked.at - at);
+        if (marked.at == at) continue;
+        if (blank(at) && (at == 0 || blank(at - 1)))
+            eraseBlank(at);
+        else if (at > 0 && blank(at - 1) && at == text.size())
+            eraseBlank(--at);
     }
     const std::string command = clkCommand(remainingMs);
     if (marked.at) {
         // The marks are written at the same place, so they come first.
-        text.insert(std::min(*marked.at, text.size()), command);
+        const std::size_t at = std::min(*marked.at, text.size());
+        text.insert(at, command + (at < text.size() && !blank(at) ? " " : ""));
     } else {
         text = command + (text.empty() || blank(0) ? "" : " ") + text;
     }

@@ -443,8 +443,13 @@ struct ReadVisitor {
             if (text.ends_with('}')) text.remove_suffix(1);
         } else if (text.starts_with(';')) {
             text.remove_prefix(1);
-            if (text.ends_with('\r')) text.remove_suffix(1);
         }
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t' ||
+                                 text.front() == '\n' || text.front() == '\r'))
+            text.remove_prefix(1);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t' ||
+                                 text.back() == '\n' || text.back() == '\r'))
+            text.remove_suffix(1);
         std::vector<std::string>& comments = read.game.comments;
         if (comments.size() < std::size_t(ply)) comments.resize(std::size_t(ply));
         std::string& kept = comments[std::size_t(ply) - 1];
