@@ -44,7 +44,7 @@ private slots:
 
 // A person (White) at 300+3 against a script: the first move untimed, the script asked under
 // the real clocks, each move charged with its time plus the increment, take-back restoring both
-// clocks, and a resignation that stops them.
+// clocks, "Move now" charged like any move, and a resignation that stops them.
 void ControllerClockTest::clockFollowsTheGame() {
     FakeTime time;
     GameController game(time);
@@ -83,10 +83,18 @@ void ControllerClockTest::clockFollowsTheGame() {
     time.advanceMs(1000);
     QCOMPARE(times(game), QString("299000 300500"));
 
+    // "Move now": the script's move comes at once, charged with the time it took.
+    QVERIFY(game.enterMove(sq("g1"), sq("f3")));
+    time.advanceMs(1500);
+    QVERIFY(game.canMoveNow());
+    game.moveNow();
+    QTRY_COMPARE(uciMoves(game).size(), 4);
+    QCOMPARE(times(game), QString("302000 302000"));
+
     QVERIFY(game.resign());
     QVERIFY(!game.clock().isStarted());
     time.advanceMs(60000);
-    QCOMPARE(times(game), QString("299000 300500"));
+    QCOMPARE(times(game), QString("302000 302000"));
     const std::vector<PgnTag> tags = game.tags().clockTags;
     QCOMPARE(tags.size(), std::size_t(1));
     QCOMPARE(tags[0].value, std::string("300+3"));
