@@ -88,7 +88,8 @@ void Engine::launch(const QString& enginePath, const EngineStrength& wanted) {
     process->start(path, {}, QIODevice::ReadWrite);
 }
 
-void Engine::search(std::string_view position, const uci::SearchLimits& searchLimits) {
+void Engine::search(std::string_view position, const uci::SearchLimits& searchLimits,
+                    const ClockReader& clockNow) {
     if (phase != Phase::Ready) return;
     // Whatever the engine printed before belongs to an earlier exchange.
     ++exchange;
@@ -99,6 +100,7 @@ void Engine::search(std::string_view position, const uci::SearchLimits& searchLi
     stopSent = false;
     cancelRequested = false;
     goCommand = uci::goCommand(searchLimits);
+    goClock = searchLimits.clock ? clockNow : ClockReader();
     moveTime = qMax(searchLimits.moveTimeMs, 0);
     // With a clock the game's owner decides when time is up; this bound only catches an engine
     // that never answers, after the longer of the two times.
@@ -219,6 +221,7 @@ void Engine::takeLine(const QString& line) {
             emit searchCancelled();
             break;
         }
+        if (goClock) goCommand = uci::clockGoCommand(goClock());
         write(goCommand);
         setPhase(Phase::Searching);
         searchTimer.start(int(qMin<qint64>(qint64(moveTime) + limits.searchGraceMs, INT_MAX)));

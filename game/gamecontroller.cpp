@@ -227,9 +227,15 @@ Player* GameController::makeSeat(std::uint32_t side, const std::optional<EngineC
 }
 
 void GameController::connectSeat(Player* seat) {
-    if (auto* engine = qobject_cast<EnginePlayer*>(seat))
+    if (auto* engine = qobject_cast<EnginePlayer*>(seat)) {
         connect(engine, &EnginePlayer::started, this,
                 [this, engine](bool ok) { engineStarted(engine, ok); });
+        // The engine is told the clocks as they stand when its "go" is sent, after the wait
+        // for its "readyok".
+        engine->setClockReader([clock = QPointer<ChessClock>(gameClock)] {
+            return clock ? clock->goClock() : uci::GoClock();
+        });
+    }
     connect(seat, &Player::moveChosen, this,
             [this, seat](const Move& move) { moveChosen(seat, move); });
     connect(seat, &Player::turnCancelled, this, [this, seat] { turnCancelled(seat); });

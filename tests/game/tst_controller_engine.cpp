@@ -66,6 +66,7 @@ private slots:
     void goCommands_data();
     void goCommands();
     void engineIgnoresItsClock();
+    void clockReadAsGoIsSent();
 
 private:
     std::unique_ptr<GameController> game;
@@ -397,6 +398,23 @@ void ControllerEngineTest::engineIgnoresItsClock() {
     QCOMPARE(uciMoves(*game), QStringList{"e2e4"});
     QVERIFY(heard.failed.isEmpty());
     QCOMPARE(game->clock().remainingMs(Black), 0);
+}
+
+// The engine is told its time as it stands when "go" is sent: the wait for its "readyok" after
+// the position is already on its clock.
+void ControllerEngineTest::clockReadAsGoIsSent() {
+    FakeEngine fake("on isready\nsleep 300\nsay readyok\n");
+    game->setTimeControls(*TimeControl::parse(u"60"));
+    game->startAgainstEngine(White, {FakeEngine::path(), {}});
+    QTRY_VERIFY_WITH_TIMEOUT(game->acceptsMoves(), 3 * HangMarginMs);
+    QVERIFY(game->enterMove(sq("e2"), sq("e4")));
+    QTRY_COMPARE_WITH_TIMEOUT(game->record().plyCount(), 2, HangMarginMs);
+    const QStringList go = fake.commands().filter(QRegularExpression("^go"));
+    QCOMPARE(go.size(), 1);
+    const QRegularExpressionMatch told =
+        QRegularExpression("^go wtime 60000 btime (\\d+)$").match(go.first());
+    QVERIFY2(told.hasMatch(), qPrintable(go.first()));
+    QVERIFY2(told.captured(1).toLongLong() <= 59700, qPrintable(go.first()));
 }
 
 QTEST_GUILESS_MAIN(ControllerEngineTest)
