@@ -556,6 +556,12 @@ bool GameController::takeBack() {
     if (clockLive) gameClock->takeBack(n);
     clockAfterMove.resize(std::min(clockAfterMove.size(), std::size_t(game.plyCount())));
     comments.resize(std::min(comments.size(), std::size_t(game.plyCount())));
+    // A loaded game's standing clocks show the times kept for the position reached.
+    if (!clockLive && hasClock()) {
+        const std::optional<TimeControl> white = gameClock->control(White);
+        const std::optional<TimeControl> black = gameClock->control(Black);
+        loadClock(std::vector<std::optional<qint64>>(clockAfterMove), white, black);
+    }
     timeText.clear();
     endAnnounced = false;
     emit recordReset();

@@ -275,6 +275,14 @@ void GameFilesTest::clocksSavedAndRead() {
     QVERIFY2(again.contains("1. e4 {[%clk 0:03:00]} e5 {[%csl Gd4][%clk 0:02:58] ok} 2. Nf3 "
                             "{[%clk 0:02:41]}\n*"),
              qPrintable(again));
+
+    // Taken back, the clocks show the times kept for the position reached.
+    game.trigger("actionTake_back");
+    QCOMPARE(white->text(), QString("3:00"));
+    QCOMPARE(black->text(), QString("2:59"));
+    game.trigger("actionTake_back");
+    QCOMPARE(white->text(), QString("3:00"));
+    QCOMPARE(black->text(), QString("3:00"));
 }
 
 void GameFilesTest::saveWritesTheCurrentGame() {
