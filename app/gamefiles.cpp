@@ -1,9 +1,12 @@
 #include "gamefiles.h"
 
+#include "pgnclock.h"
+
 #include <QFileDialog>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <utility>
 
 GameFileDialogs GameFiles::dialogs = {
@@ -302,5 +305,12 @@ std::string GameFiles::pgnText(const GameRecord& record, const SaveInfo& info) {
     game.setTag("Date", pgnDate(info.date));
     game.setTag("White", info.white.toStdString());
     game.setTag("Black", info.black.toStdString());
+    for (const PgnTag& tag : info.clockTags) game.setTag(tag.name, tag.value);
+    const std::size_t plies = std::size_t(record.plyCount());
+    game.comments = info.comments;
+    game.comments.resize(std::max(std::min(game.comments.size(), plies),
+                                  std::min(info.clocks.size(), plies)));
+    for (std::size_t i = 0; i < game.comments.size() && i < info.clocks.size(); ++i)
+        if (info.clocks[i]) game.comments[i] = withClk(game.comments[i], *info.clocks[i]);
     return writePgn(game);
 }

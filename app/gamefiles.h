@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +87,11 @@ public:
         // A stored result that still holds for the record (the game loaded and unchanged).
         GameResult storedResult = GameResult::Ongoing;
         std::vector<PgnTag> extraTags; // Event, Site, Round of a loaded game
+        std::vector<PgnTag> clockTags; // TimeControl, or each side's for time odds
+        // After each half-move: its comment (a loaded game's) and the mover's time left,
+        // written into it as "[%clk 0:04:58]"; either may be shorter than the moves.
+        std::vector<std::string> comments;
+        std::vector<std::optional<qint64>> clocks;
     };
     static std::string pgnText(const GameRecord& record, const SaveInfo& info);
     // The date as a PGN tag writes it: "2026.12.15".

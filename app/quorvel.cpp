@@ -5,6 +5,8 @@
 #include "apppaths.h"
 #include "board2d.h"
 #include "boardbinding.h"
+#include "clockbinding.h"
+#include "clockwidget.h"
 #include "gamecontroller.h"
 #include "gamelistdialog.h"
 #include "settings.h"
@@ -101,7 +103,7 @@ void tellUser(const QString& text) {
 Quorvel::Quorvel(QWidget* parent)
     : QMainWindow(parent), ui(new Ui::Quorvel), store(new SettingsStore(this)),
       settings(new Settings(store, this)), controller(new GameController(this)),
-      board(new Board2D) {
+      board(new Board2D), clocks{new ClockWidget, new ClockWidget} {
     ui->setupUi(this);
     setMinimumSize(MinimumWidth, MinimumHeight);
     new ElidedLabelText(ui->labelWhite);
@@ -117,7 +119,14 @@ Quorvel::Quorvel(QWidget* parent)
     board->setLook(boardLook());
     board->setAlwaysQueen(store->values().alwaysQueen);
     controller->setSearchLimits(searchLimits());
+    applyTimeControls();
     bindBoard(*controller, *board);
+    // Each side's clock under its name.
+    clocks[White]->setObjectName(QStringLiteral("clockWhite"));
+    clocks[Black]->setObjectName(QStringLiteral("clockBlack"));
+    placeUnder(*ui->gridLayout, *ui->labelWhite, *clocks[White]);
+    placeUnder(*ui->gridLayout, *ui->labelBlack, *clocks[Black]);
+    bindClocks(*controller, *clocks[White], *clocks[Black]);
 
     // The menus call the controller.
     connect(ui->actionSettings, &QAction::triggered, this, &Quorvel::showSettings);
@@ -298,14 +307,21 @@ BoardLook Quorvel::boardLook() const {
     return look;
 }
 
-// The board's look, and for the game in progress the person's side and the search limits (a
-// search under way is asked again under them). The engine and its strength come with the next
-// game.
+// The board's look, and for the game in progress the person's side, the search limits (a
+// search under way is asked again under them) and the play-on option. The engine, its
+// strength and the time controls come with the next game.
 void Quorvel::settingsApplied() {
     board->setLook(boardLook());
     board->setAlwaysQueen(store->values().alwaysQueen);
+    applyTimeControls();
     controller->setPersonSide(store->values().humanPlaysWhite ? White : Black);
     controller->setSearchLimits(searchLimits());
+}
+
+void Quorvel::applyTimeControls() {
+    const SettingsValues& values = store->values();
+    controller->setTimeControls(values.timeControl, values.personTimeControl);
+    controller->setPlayOnAfterFlag(values.playOnAfterFlag);
 }
 
 void Quorvel::startEngine() {
@@ -406,7 +422,7 @@ void Quorvel::showLoadedGame(const PgnGame& game, const QString& origin) {
     for (const char* name : {"Event", "Site", "Round"})
         if (const std::string value = game.tag(name); !value.empty() && value != "?")
             extraTags.push_back({name, GameFiles::decode(value).toStdString()});
-    controller->loadGame(game.record, GameFiles::decode(game.tag("White")),
+    controller->loadGame(game, GameFiles::decode(game.tag("White")),
                          GameFiles::decode(game.tag("Black")), extraTags);
     showRightText(origin);
     if (const QString moves = GameFiles::moveList(game.record, game.record.result());
@@ -422,6 +438,9 @@ std::string Quorvel::currentPgn() const {
     info.date = QDate::currentDate();
     info.storedResult = tags.storedResult;
     info.extraTags = tags.extraTags;
+    info.clockTags = tags.clockTags;
+    info.comments = controller->moveComments();
+    info.clocks = controller->moveClocks();
     return GameFiles::pgnText(controller->record(), info);
 }
 

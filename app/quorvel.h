@@ -16,6 +16,7 @@
 #include <string_view>
 
 class Board2D;
+class ClockWidget;
 class GameController;
 class QLabel;
 class Settings;
@@ -91,6 +92,8 @@ private:
     EngineConfig engineConfig() const;
     uci::SearchLimits searchLimits() const;
     BoardLook boardLook() const;
+    // The time controls and the play-on option of the settings, for the next game.
+    void applyTimeControls();
 
     // The game or position opened or pasted goes on the board; a fault is told (headline
     // first) and the current game kept.
@@ -106,6 +109,7 @@ private:
     Settings* settings;
     GameController* controller;
     Board2D* board;
+    ClockWidget* clocks[2];
     QStringList columnNames;
     EngineBounds engineBounds;
     bool scrollPending = false;

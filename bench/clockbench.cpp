@@ -14,12 +14,21 @@
 // 3. The GUI thread: two ClockWidgets shown and running in turn, in the tenths range (their
 //    busiest), for SECONDS / 4: how often they paint, and the longest single event the GUI
 //    thread handled, against a 1 ms probe timer's lateness.
+// 4. The same in the real main window, in a scratch working directory: a game between two
+//    people under a time control a little longer than the run, a random legal move entered
+//    every 1.5 s, so both clocks beside the names run in turn while the board follows; the
+//    longest single event and the probe's lateness, as in 3.
 
 #include "chessclock.h"
 #include "clockwidget.h"
+#include "gamecontroller.h"
+#include "quorvel.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QHBoxLayout>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -261,6 +270,80 @@ void widgets(TimedApplication& app, int seconds) {
     std::printf("  a 1 ms probe timer came at most %.3f ms late\n", double(worstLate) / 1e6);
 }
 
+void mainWindow(TimedApplication& app, int seconds) {
+    QTemporaryDir dir;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    QDir().mkpath(QStringLiteral("media"));
+    QFile settings(QStringLiteral("media/settings.xml"));
+    if (!settings.open(QIODevice::WriteOnly)) return;
+    settings.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Board2D>\n    <timeControl>" +
+                   QByteArray::number(seconds + 10) + "</timeControl>\n</Board2D>\n");
+    settings.close();
+    {
+        Quorvel window;
+        GameController& game = *window.gameController();
+        window.resize(900, 640);
+        window.show();
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+
+        QRandomGenerator random(20261218);
+        int moves = 0;
+        int games = 1;
+        QTimer mover;
+        mover.setInterval(1500);
+        QObject::connect(&mover, &QTimer::timeout, [&] {
+            if (game.record().isFinished()) {
+                game.startPeople();
+                ++games;
+                return;
+            }
+            const std::span<const Move> legal = game.enterableMoves();
+            if (legal.empty()) return;
+            const Move move = legal[random.bounded(int(legal.size()))];
+            const PieceCode promotion = move.type >= PromoteKnight && move.type <= PromoteQueen
+                                            ? PieceCode(move.type)
+                                            : Empty;
+            if (game.enterMove(move.from, move.to, promotion)) ++moves;
+        });
+        QElapsedTimer since;
+        since.start();
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        probe.setInterval(1);
+        qint64 lastProbe = -1;
+        qint64 worstLate = 0;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            const qint64 now = since.nsecsElapsed();
+            if (lastProbe >= 0) worstLate = std::max(worstLate, now - lastProbe - 1'000'000);
+            lastProbe = now;
+        });
+        QEventLoop loop;
+        QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+        app.worstNs = app.totalNs = app.events = 0;
+        const qint64 cpuStart = processCpuNs();
+        app.measuring = true;
+        mover.start();
+        probe.start();
+        loop.exec();
+        app.measuring = false;
+        const double wall = double(since.nsecsElapsed()) / 1e9;
+        const double cpu = double(processCpuNs() - cpuStart) / 1e9;
+        std::printf("GUI thread, the main window with both clocks running in turn for %.1f s "
+                    "(offscreen): %d moves in %d game(s)\n",
+                    wall, moves, games);
+        std::printf("  events handled: %lld, longest %.3f ms, mean %.4f ms; process CPU %.1f%%\n",
+                    static_cast<long long>(app.events), double(app.worstNs) / 1e6,
+                    app.events ? double(app.totalNs) / 1e6 / double(app.events) : 0.0,
+                    100.0 * cpu / wall);
+        std::printf("  a 1 ms probe timer came at most %.3f ms late\n", double(worstLate) / 1e6);
+        window.close();
+    }
+    QDir::setCurrent(before);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -274,5 +357,6 @@ int main(int argc, char** argv) {
     drift(seconds);
     rounding();
     widgets(app, std::max(1, seconds / 4));
+    mainWindow(app, std::max(3, seconds / 4));
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -87,7 +88,8 @@ void Engine::launch(const QString& enginePath, const EngineStrength& wanted) {
     process->start(path, {}, QIODevice::ReadWrite);
 }
 
-void Engine::search(std::string_view position, const uci::SearchLimits& searchLimits) {
+void Engine::search(std::string_view position, const uci::SearchLimits& searchLimits,
+                    const ClockReader& clockNow) {
     if (phase != Phase::Ready) return;
     // Whatever the engine printed before belongs to an earlier exchange.
     ++exchange;
@@ -98,7 +100,14 @@ void Engine::search(std::string_view position, const uci::SearchLimits& searchLi
     stopSent = false;
     cancelRequested = false;
     goCommand = uci::goCommand(searchLimits);
+    goClock = searchLimits.clock ? clockNow : ClockReader();
     moveTime = qMax(searchLimits.moveTimeMs, 0);
+    // With a clock the game's owner decides when time is up; this bound only catches an engine
+    // that never answers, after the longer of the two times.
+    if (const std::optional<uci::GoClock>& clock = searchLimits.clock)
+        moveTime = int(std::clamp<qint64>(
+            std::max(clock->whiteMs.value_or(0), clock->blackMs.value_or(0)), 0,
+            qint64(INT_MAX) - limits.searchGraceMs));
     write(QByteArray(position.data(), qsizetype(position.size())) + '\n');
     // The engine's "readyok" confirms that it has taken the position; only then comes "go".
     write("isready\n");
@@ -212,6 +221,7 @@ void Engine::takeLine(const QString& line) {
             emit searchCancelled();
             break;
         }
+        if (goClock) goCommand = uci::clockGoCommand(goClock());
         write(goCommand);
         setPhase(Phase::Searching);
         searchTimer.start(int(qMin<qint64>(qint64(moveTime) + limits.searchGraceMs, INT_MAX)));

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <string_view>
 
 // Every wait on the engine and every limit on what it may print. The defaults are the program's
@@ -71,7 +72,11 @@ public:
     void launch(const QString& path, const EngineStrength& strength = {});
     // Asks for a move in the position of a "position" command (without its line feed), as the
     // game record writes it (GameRecord::uciPosition), within the limits. Only when isReady().
-    void search(std::string_view position, const uci::SearchLimits& limits);
+    // With a clock in the limits, `clockNow` (when given) is read again as "go" is written, so
+    // that the engine is told the times as they are then, not as they were when it was asked.
+    using ClockReader = std::function<uci::GoClock()>;
+    void search(std::string_view position, const uci::SearchLimits& limits,
+                const ClockReader& clockNow = {});
     // Tells the engine to play the best move it has now.
     void stop();
     // Ends the running search without a move; searchCancelled() follows once the engine is
@@ -179,6 +184,7 @@ private:
     int readyTry = 0;
 
     QByteArray goCommand; // sent once the engine has confirmed the position
+    ClockReader goClock;  // when set, gives the "go" command's clocks as it is sent
     int moveTime = 0;
     bool stopSent = false;
     bool cancelRequested = false;

@@ -19,16 +19,6 @@
 
 namespace uci {
 
-// What one search is asked to respect: today a depth and a time per move, both sent.
-struct SearchLimits {
-    int depth = 0;
-    int moveTimeMs = 0;
-    bool operator==(const SearchLimits&) const = default;
-};
-
-// "go depth D movetime T\n": one "go" with both limits.
-QByteArray goCommand(const SearchLimits& limits);
-
 // The clocks as the engine is told them: each side's time left in milliseconds (none for a
 // side that plays without a clock), the increments, and the moves the side to move has left
 // in its session (0 in a session for the rest of the game).
@@ -44,6 +34,18 @@ struct GoClock {
 // time run out as 0), an increment and movestogo only when above 0. Without any time it is
 // "go" alone, an endless search: goCommand is the one for that.
 QByteArray clockGoCommand(const GoClock& clock);
+
+// What one search is asked to respect: a depth and a time per move, both sent; or, in a game
+// with a clock for the searching side, the clocks alone.
+struct SearchLimits {
+    int depth = 0;
+    int moveTimeMs = 0;
+    std::optional<GoClock> clock = std::nullopt;
+    bool operator==(const SearchLimits&) const = default;
+};
+
+// "go depth D movetime T\n", or with a clock clockGoCommand's.
+QByteArray goCommand(const SearchLimits& limits);
 
 // The engine's name from its "id name" line: the first word of the name, or empty when the
 // line is no "id name" line or names nothing.

@@ -40,7 +40,7 @@ void EnginePlayer::launchEnded(bool ok) {
     if (!ok || retiring || !pendingLimits || !turnRecord) return;
     const uci::SearchLimits limits = *pendingLimits;
     pendingLimits.reset();
-    link->search(turnRecord->uciPosition(), limits);
+    link->search(turnRecord->uciPosition(), limits, clockReader);
 }
 
 // The engine is told the record's game: its start and every move since, in UCI text.
@@ -57,7 +57,7 @@ void EnginePlayer::startTurn(const GameRecord& record, const uci::SearchLimits& 
         turnRecord.reset();
         return;
     }
-    link->search(record.uciPosition(), limits);
+    link->search(record.uciPosition(), limits, clockReader);
 }
 
 bool EnginePlayer::cancelTurn() {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // What an engine seat is made from: the program and how it is to play.
 struct EngineConfig {
@@ -30,6 +31,8 @@ public:
 
     // Starts the program; started() follows, outside the engine's own reading.
     void launch();
+    // Where a search under a clock reads the clocks again as its "go" is sent.
+    void setClockReader(Engine::ClockReader reader) { clockReader = std::move(reader); }
 
     bool isHuman() const override { return false; }
     QString name() const override { return link->displayName(); }
@@ -66,4 +69,5 @@ private:
     bool retiring = false;
     // A turn asked for while the engine was starting.
     std::optional<uci::SearchLimits> pendingLimits;
+    Engine::ClockReader clockReader;
 };

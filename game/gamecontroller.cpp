@@ -1,5 +1,8 @@
 #include "gamecontroller.h"
 
+#include "flagfall.h"
+#include "pgnclock.h"
+
 #include <QDebug>
 #include <QFileInfo>
 
@@ -13,7 +16,13 @@ QString sideName(std::uint32_t side) {
 
 } // namespace
 
-GameController::GameController(QObject* parent) : QObject(parent) {
+GameController::GameController(QObject* parent)
+    : GameController(SteadyTimeSource::instance(), parent) {}
+
+GameController::GameController(const TimeSource& source, QObject* parent)
+    : QObject(parent), gameClock(new ChessClock(source, this)) {
+    connect(gameClock, &ChessClock::changed, this, &GameController::clockChanged);
+    connect(gameClock, &ChessClock::flagFell, this, &GameController::flagFell);
     names = {tr("Player 1"), tr("Player 2")};
     seats = {makeSeat(White, std::nullopt), makeSeat(Black, std::nullopt)};
     beginTurn();
@@ -57,8 +66,16 @@ std::span<const Move> GameController::enterableMoves() const {
     return acceptsMoves() ? game.legalMoves() : std::span<const Move>();
 }
 
+bool GameController::hasClock() const {
+    return gameClock->control(White).hasClock() || gameClock->control(Black).hasClock();
+}
+
 GameTags GameController::tags() const {
-    GameTags tags{names[White], names[Black], GameResult::Ongoing, {}};
+    GameTags tags{names[White], names[Black], GameResult::Ongoing, {}, {}};
+    const TimeControl& white = gameClock->control(White);
+    const TimeControl& black = gameClock->control(Black);
+    if (white.kind() != TimeControl::Kind::None || black.kind() != TimeControl::Kind::None)
+        tags.clockTags = timeControlTags(white, black);
     if (loaded) {
         if (loaded->uciPosition == game.uciPosition()) tags.storedResult = loaded->storedResult;
         tags.extraTags = loaded->extraTags;
@@ -104,10 +121,12 @@ void GameController::startGame(Player* white, Player* black) {
     if (!resume) {
         loaded.reset();
         game.restart();
+        comments.clear();
     }
     failedGame = false;
     endAnnounced = false;
     replaceSeats(white, black);
+    resetClock(resume);
     emit gameStarted();
     if (withEngine) {
         setName(White, white->name().isEmpty() ? tr("Player 1") : white->name());
@@ -132,6 +151,14 @@ void GameController::startGame(Player* white, Player* black) {
 
 void GameController::loadGame(const GameRecord& record, const QString& white, const QString& black,
                               const std::vector<PgnTag>& extraTags) {
+    PgnGame stored;
+    stored.record = record;
+    loadGame(stored, white, black, extraTags);
+}
+
+void GameController::loadGame(const PgnGame& stored, const QString& white, const QString& black,
+                              const std::vector<PgnTag>& extraTags) {
+    const GameRecord& record = stored.record;
     LoadedGame kept{record.uciPosition(), record.result(), extraTags};
     GameRecord settled = record;
     settled.settle(GameResult::Ongoing);
@@ -142,6 +169,19 @@ void GameController::loadGame(const GameRecord& record, const QString& white, co
     replaceSeats(makeSeat(White, std::nullopt), makeSeat(Black, std::nullopt));
     game = std::move(settled);
     loaded = std::move(kept);
+    comments = stored.comments;
+    comments.resize(std::min(comments.size(), std::size_t(game.plyCount())));
+    std::vector<std::optional<qint64>> clocks(std::size_t(game.plyCount()));
+    for (std::size_t i = 0; i < comments.size(); ++i) clocks[i] = clkFromComment(comments[i]);
+    bool anyTag = false;
+    for (const PgnTag& tag : stored.tags)
+        anyTag |= tag.name == "TimeControl" || tag.name == "WhiteTimeControl" ||
+                  tag.name == "BlackTimeControl";
+    const SideControls controls = timeControlsFromTags(stored);
+    if (anyTag)
+        loadClock(clocks, controls.white, controls.black);
+    else
+        loadClock(clocks, std::nullopt, std::nullopt);
     emit gameStarted();
     const auto name = [](const QString& given, const QString& fallback) {
         const QString text = given.trimmed();
@@ -168,6 +208,9 @@ void GameController::replaceSeats(Player* white, Player* black) {
 }
 
 void GameController::becomePeople() {
+    // The clocks stand from here on: the game goes on without them.
+    gameClock->stop();
+    clockLive = false;
     replaceSeats(makeSeat(White, std::nullopt), makeSeat(Black, std::nullopt));
     changed();
     beginTurn();
@@ -184,9 +227,15 @@ Player* GameController::makeSeat(std::uint32_t side, const std::optional<EngineC
 }
 
 void GameController::connectSeat(Player* seat) {
-    if (auto* engine = qobject_cast<EnginePlayer*>(seat))
+    if (auto* engine = qobject_cast<EnginePlayer*>(seat)) {
         connect(engine, &EnginePlayer::started, this,
                 [this, engine](bool ok) { engineStarted(engine, ok); });
+        // The engine is told the clocks as they stand when its "go" is sent, after the wait
+        // for its "readyok".
+        engine->setClockReader([clock = QPointer<ChessClock>(gameClock)] {
+            return clock ? clock->goClock() : uci::GoClock();
+        });
+    }
     connect(seat, &Player::moveChosen, this,
             [this, seat](const Move& move) { moveChosen(seat, move); });
     connect(seat, &Player::turnCancelled, this, [this, seat] { turnCancelled(seat); });
@@ -227,6 +276,7 @@ void GameController::fallBackToPeople(const QString& text) {
     replaceSeats(makeSeat(White, std::nullopt), makeSeat(Black, std::nullopt));
     loaded = keptLoaded;
     continueLoaded = loaded.has_value();
+    if (clockLive) resetClock(playedOn);
     emit gameStarted();
     emit recordReset();
     announceEnd();
@@ -249,6 +299,85 @@ void GameController::engineStarted(EnginePlayer* seat, bool ok) {
     }
     if (!seat->engine()->isRunning()) {
         qDebug() << "Engine not running.";
+        becomePeople();
+        return;
+    }
+    changed();
+    beginTurn();
+}
+
+// ---- Clocks ----
+
+void GameController::setTimeControls(const TimeControl& control,
+                                     const std::optional<TimeControl>& personControl) {
+    timeControl = control;
+    personTimeControl = personControl;
+}
+
+void GameController::resetClock(bool resumed) {
+    playedOn = resumed;
+    TimeControl controls[2] = {timeControl, timeControl};
+    if (humanSeats() == 1 && personTimeControl)
+        for (std::uint32_t side : {White, Black})
+            if (seats[side]->isHuman()) controls[side] = *personTimeControl;
+    gameClock->reset(controls[White], controls[Black], game.sideToMove());
+    // A game played on from a stored one: each side's session follows from its moves, and the
+    // next move is timed.
+    if (resumed) {
+        int made[2] = {0, 0};
+        for (const PlayedMove& played : game.moves()) ++made[played.side & 1];
+        for (std::uint32_t side : {White, Black})
+            gameClock->setStanding(side, made[side], controls[side].initialMs());
+    }
+    clockLive = true;
+    timeText.clear();
+    lateFlag.reset();
+    clockAfterMove.assign(std::size_t(game.plyCount()), std::nullopt);
+}
+
+void GameController::loadClock(const std::vector<std::optional<qint64>>& clocks,
+                               const std::optional<TimeControl>& white,
+                               const std::optional<TimeControl>& black) {
+    gameClock->reset(white.value_or(TimeControl()), black.value_or(TimeControl()),
+                     game.sideToMove());
+    clockLive = false;
+    timeText.clear();
+    lateFlag.reset();
+    clockAfterMove = clocks;
+    clockAfterMove.resize(std::size_t(game.plyCount()));
+    int made[2] = {0, 0};
+    std::optional<qint64> last[2];
+    for (std::size_t i = 0; i < game.moves().size(); ++i) {
+        const std::uint32_t side = game.moves()[i].side & 1;
+        ++made[side];
+        if (clockAfterMove[i]) last[side] = clockAfterMove[i];
+    }
+    for (std::uint32_t side : {White, Black})
+        if (gameClock->control(side).hasClock())
+            gameClock->setStanding(side, made[side],
+                                   last[side].value_or(gameClock->control(side).initialMs()));
+}
+
+// The flag of the side to move (or, late, of the side that just moved) has fallen.
+void GameController::flagFell(std::uint32_t side) {
+    if (!clockLive || failedGame || game.isFinished()) return;
+    if (pressing) {
+        lateFlag = side;
+        return;
+    }
+    if (seats[side]->isHuman() && playOnAfterFlag) {
+        emit message(flagNote(side));
+        return;
+    }
+    const FlagVerdict verdict = flagFallVerdict(game.position(), side);
+    // An engine that overstepped is stopped; its answer is never read.
+    giveUpTurn();
+    game.timeOut(verdict.result);
+    timeText = verdict.text;
+    gameClock->stop();
+    emit recordReset();
+    announceEnd();
+    if (humanSeats() == 0) {
         becomePeople();
         return;
     }
@@ -282,7 +411,14 @@ void GameController::beginTurn() {
         return;
     }
     turnSide = side;
-    seat->startTurn(game, limits);
+    uci::SearchLimits turnLimits = limits;
+    if (clockLive && hasClock()) {
+        gameClock->start();
+        // An engine under a clock manages its own time; one without a clock (time odds) keeps
+        // the depth and time per move.
+        if (gameClock->control(side).hasClock()) turnLimits.clock = gameClock->goClock();
+    }
+    seat->startTurn(game, turnLimits);
     emit turnStarted(side, seat->isHuman());
     changed();
 }
@@ -309,12 +445,28 @@ void GameController::turnCancelled(Player* seat) {
 
 void GameController::play(const Move& move, bool byPerson) {
     turnSide.reset();
+    // A move that comes after the time ran out, before the flag timer said so, is too late.
+    if (clockLive) {
+        gameClock->checkFlag();
+        if (game.isFinished() || failedGame) return;
+    }
     // Checked by the seat against this very record; refused only if the two ever disagree.
     if (!game.play(move)) {
         beginTurn();
         return;
     }
     const PlayedMove played = *game.lastMove();
+    clockAfterMove.resize(std::size_t(game.plyCount()) - 1);
+    comments.resize(std::min(comments.size(), std::size_t(game.plyCount()) - 1));
+    if (clockLive) {
+        pressing = true;
+        gameClock->moveMade();
+        pressing = false;
+    }
+    if (clockLive && gameClock->control(played.side).hasClock())
+        clockAfterMove.push_back(gameClock->remainingMs(played.side));
+    else
+        clockAfterMove.push_back(std::nullopt);
     if (played.move.type == Castle) {
         switch (played.move.prevCastling) {
         case WhiteKingSide:
@@ -338,6 +490,12 @@ void GameController::play(const Move& move, bool byPerson) {
     emit message((played.side == White ? QStringLiteral("White: ") : QStringLiteral("Black: ")) +
                  QString::fromStdString(played.uci));
     announceEnd();
+    if (lateFlag) {
+        const std::uint32_t flagged = *lateFlag;
+        lateFlag.reset();
+        flagFell(flagged);
+        if (game.isFinished()) return;
+    }
     // Engines have nothing more to do once their game is over: they leave it.
     if (game.isFinished() && humanSeats() == 0) {
         becomePeople();
@@ -353,6 +511,8 @@ void GameController::seatFailed(Player* seat, const QString& reason) {
     failedGame = true;
     turnSide.reset();
     cancelling = false;
+    gameClock->stop();
+    clockLive = false;
     // Between engines the person must learn which one failed.
     if (humanSeats() == 0)
         emit message(tr("%1 (%2): %3").arg(sideName(side), names[side], reason));
@@ -392,6 +552,17 @@ bool GameController::takeBack() {
     if (n == 0) return false;
     giveUpTurn();
     game.takeBack(n);
+    // Both clocks as they were at that position; they run again with its turn.
+    if (clockLive) gameClock->takeBack(n);
+    clockAfterMove.resize(std::min(clockAfterMove.size(), std::size_t(game.plyCount())));
+    comments.resize(std::min(comments.size(), std::size_t(game.plyCount())));
+    // A loaded game's standing clocks show the times kept for the position reached.
+    if (!clockLive && hasClock()) {
+        const std::optional<TimeControl> white = gameClock->control(White);
+        const std::optional<TimeControl> black = gameClock->control(Black);
+        loadClock(std::vector<std::optional<qint64>>(clockAfterMove), white, black);
+    }
+    timeText.clear();
     endAnnounced = false;
     emit recordReset();
     announceEnd();
@@ -456,6 +627,8 @@ void GameController::setPersonSide(std::uint32_t side) {
     std::swap(names[White], names[Black]);
     emit playerNameChanged(White, names[White]);
     emit playerNameChanged(Black, names[Black]);
+    // Time odds follow the person to the other side while no clock has run.
+    if (clockLive && !gameClock->isRunning() && gameClock->plies() == 0) resetClock(playedOn);
     changed();
     beginTurn();
 }
@@ -486,9 +659,11 @@ void GameController::changed() {
 }
 
 void GameController::announceEnd() {
-    if (!game.isFinished() || endAnnounced) return;
+    if (!game.isFinished()) return;
+    gameClock->stop();
+    if (endAnnounced) return;
     endAnnounced = true;
-    emit message(endText(game));
+    emit message(game.end() == GameEnd::Time && !timeText.isEmpty() ? timeText : endText(game));
     emit gameEnded(game.result(), game.end());
 }
 
@@ -509,6 +684,12 @@ QString GameController::endText(const GameRecord& record) {
         return tr("Draw by insufficient material.");
     case GameEnd::Resignation:
         return whiteWins ? tr("Black resigns. White wins.") : tr("White resigns. Black wins.");
+    case GameEnd::Time:
+        if (record.result() == GameResult::WhiteWins)
+            return QCoreApplication::translate("FlagFall", "White wins on time.");
+        if (record.result() == GameResult::BlackWins)
+            return QCoreApplication::translate("FlagFall", "Black wins on time.");
+        return flagFallVerdict(record.position(), record.sideToMove()).text;
     case GameEnd::Recorded:
         break;
     }

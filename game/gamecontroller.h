@@ -1,10 +1,12 @@
 #pragma once
 
+#include "chessclock.h"
 #include "engine.h"
 #include "engineplayer.h"
 #include "gamerecord.h"
 #include "pgn.h"
 #include "player.h"
+#include "timecontrol.h"
 #include "uciline.h"
 
 #include <QList>
@@ -29,11 +31,19 @@ struct GameTags {
     GameResult storedResult = GameResult::Ongoing;
     // Event, Site and Round of a loaded game.
     std::vector<PgnTag> extraTags;
+    // The time control tags, for a game played or loaded with a clock.
+    std::vector<PgnTag> clockTags;
 };
 
 // The one owner of the game: its record, the players' names and tags, the two seats (a person
 // or an engine each), whose turn it is, the end of the game, take-back, resignation, "Move now"
 // and stopping. Widgets show what its signals report and change the game only through its calls.
+//
+// The clocks are the controller's too: a ChessClock under the game's time controls runs for
+// the side whose turn it is (from the game's first move on), is pressed by each move, stands
+// while the game is decided or stopped, and goes back with a take-back. A flag that falls
+// ends the game on time (or in a draw when the other side cannot mate); a person may play on
+// instead when the option says so.
 //
 // A turn: the seat of the side to move is asked (an engine searches; a person's seat waits for
 // enterMove()), its move is played into the record, the rules decide whether the game has
@@ -49,6 +59,8 @@ public:
     static constexpr int MaxEngineMovesInARow = 1000;
 
     explicit GameController(QObject* parent = nullptr);
+    // The clocks read the time from `source`, which must outlive the controller (tests).
+    explicit GameController(const TimeSource& source, QObject* parent = nullptr);
     // Engines still running are killed at once; shutDown() is the polite way.
     ~GameController() override;
 
@@ -61,6 +73,26 @@ public:
     const uci::SearchLimits& searchLimits() const { return limits; }
     // How many engine moves in a row a game without a person takes before it is stopped.
     void setMaxEngineMovesInARow(int moves) { maxEngineMoves = moves; }
+
+    // The time controls of every new game from now on: `control` for every seat, except that
+    // against an engine the person plays under `personControl` when one is given (time odds).
+    // "-" for none: engines then search by the search limits, as without a clock.
+    void setTimeControls(const TimeControl& control,
+                         const std::optional<TimeControl>& personControl = std::nullopt);
+    // Whether a person whose time has run out plays on (a note in the pane) rather than losing
+    // on time. Takes effect at once.
+    void setPlayOnAfterFlag(bool playOn) { playOnAfterFlag = playOn; }
+    const ChessClock& clock() const { return *gameClock; }
+    // Looks at the running clock now, as its flag timer does by itself when the time is due
+    // (tests that drive an injected time call it).
+    void checkClock() { gameClock->checkFlag(); }
+    // Whether either side of the game shown plays with a clock.
+    bool hasClock() const;
+    // Each side's time left after each half-move of the record, for the PGN's [%clk]: as the
+    // clock kept it in play, or as a loaded game's comments gave it; none where nobody knows.
+    const std::vector<std::optional<qint64>>& moveClocks() const { return clockAfterMove; }
+    // The comments a loaded game had after its moves, kept while those moves stay.
+    const std::vector<std::string>& moveComments() const { return comments; }
 
     // New games; each ends the seats of the one before. Between two people the names stay as
     // they were; a game with an engine starts as "Player 1" against "Player 2" until each
@@ -80,6 +112,11 @@ public:
     // ones fall back to "Player 1" and "Player 2". Its stored result and extra tags are kept
     // for Save while its moves are unchanged.
     void loadGame(const GameRecord& record, const QString& white, const QString& black,
+                  const std::vector<PgnTag>& extraTags = {});
+    // The same with the game's clocks: each side's control from its tags (TimeControl,
+    // WhiteTimeControl, BlackTimeControl) and the time left after each move, read from the
+    // moves' [%clk] comments. The clocks show the last position's times and stand.
+    void loadGame(const PgnGame& game, const QString& white, const QString& black,
                   const std::vector<PgnTag>& extraTags = {});
 
     // In a game between a person and an engine the person moves this side from now on, and the
@@ -148,6 +185,8 @@ signals:
     void playerNameChanged(std::uint32_t side, const QString& name);
     // A line of the search of the engine whose turn it is.
     void searchInfo(std::uint32_t side, const uci::SearchInfo& info);
+    // The clocks were set for a new game, started, stopped, pressed or taken back.
+    void clockChanged();
     // A line for the text pane: each move as "White: e2e4", the end of the game once, the
     // engines' start-up lines, faults and stops.
     void message(const QString& text);
@@ -185,6 +224,15 @@ private:
     void turnCancelled(Player* seat);
     void seatFailed(Player* seat, const QString& reason);
 
+    // The clocks for the seats in place: the controls of the game, nothing running yet. A game
+    // played on from a stored one has its next move timed.
+    void resetClock(bool resumed);
+    // The clocks of a game opened or pasted, as its tags and last [%clk] comments tell; they
+    // stand while it is played on between people.
+    void loadClock(const std::vector<std::optional<qint64>>& clocks,
+                   const std::optional<TimeControl>& white, const std::optional<TimeControl>& black);
+    void flagFell(std::uint32_t side);
+
     // Starts the turn of the side to move, when the game goes on and no turn runs.
     void beginTurn();
     // Gives the turn under way up before the game changes under it.
@@ -194,6 +242,22 @@ private:
     void changed();
 
     GameRecord game;
+    ChessClock* gameClock;
+    TimeControl timeControl;
+    std::optional<TimeControl> personTimeControl;
+    bool playOnAfterFlag = false;
+    // The clock follows the game in play; not for a loaded game played on between people, nor
+    // after Stop.
+    bool clockLive = false;
+    // The game in play was played on from a stored one.
+    bool playedOn = false;
+    std::vector<std::optional<qint64>> clockAfterMove;
+    std::vector<std::string> comments;
+    // The pane's line for the game's end on time, as the flag's verdict gave it.
+    QString timeText;
+    // A move is being pressed on the clock: a flag it reports is handled once the move is told.
+    bool pressing = false;
+    std::optional<std::uint32_t> lateFlag;
     std::array<Player*, 2> seats{};
     std::array<QString, 2> names;
     QList<QPointer<EnginePlayer>> retiring;

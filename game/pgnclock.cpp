@@ -1,5 +1,7 @@
 #include "pgnclock.h"
 
+#include "annotations.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -76,6 +78,45 @@ std::optional<qint64> clkFromComment(std::string_view comment) {
          at = comment.find(key, at + 1))
         if (const std::optional<qint64> ms = readClk(comment, at + key.size())) return ms;
     return std::nullopt;
+}
+
+std::string withClk(std::string_view comment, qint64 remainingMs) {
+    MarkedComment marked = readMarks(comment);
+    std::string& text = marked.text;
+    const auto blank = [&text](std::size_t i) {
+        return i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n');
+    };
+    const auto eraseBlank = [&](std::size_t i) {
+        text.erase(i, 1);
+        if (marked.at && *marked.at > i) --*marked.at;
+    };
+    // The old clock commands go; where one stood between blanks, or at an end, one blank goes
+    // with it, unless the marks take its place.
+    constexpr std::string_view key = "[%clk";
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
+        const std::size_t close = text.find(']', at);
+        if (close == std::string::npos || !readClk(text, at + key.size())) {
+            at += key.size();
+            continue;
+        }
+        const std::size_t size = close + 1 - at;
+        text.erase(at, size);
+        if (marked.at && *marked.at > at) *marked.at -= std::min(size, *marked.at - at);
+        if (marked.at == at) continue;
+        if (blank(at) && (at == 0 || blank(at - 1)))
+            eraseBlank(at);
+        else if (at > 0 && blank(at - 1) && at == text.size())
+            eraseBlank(--at);
+    }
+    const std::string command = clkCommand(remainingMs);
+    if (marked.at) {
+        // The marks are written at the same place, so they come first.
+        const std::size_t at = std::min(*marked.at, text.size());
+        text.insert(at, command + (at < text.size() && !blank(at) ? " " : ""));
+    } else {
+        text = command + (text.empty() || blank(0) ? "" : " ") + text;
+    }
+    return writeMarks(marked);
 }
 
 std::vector<PgnTag> timeControlTags(const TimeControl& white, const TimeControl& black) {

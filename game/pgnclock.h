@@ -24,6 +24,11 @@ std::string clkCommand(qint64 remainingMs);
 constexpr int MaxClkHours = 9999;
 std::optional<qint64> clkFromComment(std::string_view comment);
 
+// The comment with "[%clk ...]" for this time in place of any clock command it held: after the
+// circles and arrows ("[%csl Gd4][%clk 0:04:58] text"), else first, a blank before the text.
+// Everything else in the comment stays as it was.
+std::string withClk(std::string_view comment, qint64 remainingMs);
+
 // The tags that give a game's time controls: "TimeControl" when both sides play under the
 // same, else "WhiteTimeControl" and "BlackTimeControl", as the standard's tag names one
 // control only.

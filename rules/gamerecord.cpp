@@ -192,6 +192,13 @@ bool GameRecord::resign(std::uint32_t side) {
     return true;
 }
 
+bool GameRecord::timeOut(GameResult result) {
+    if (isFinished() || result == GameResult::Ongoing) return false;
+    result_ = result;
+    end_ = GameEnd::Time;
+    return true;
+}
+
 int GameRecord::repetitions() const {
     // Only positions since the last capture or pawn move can be the same as this one, and
     // only every second one has the same side to move.

@@ -30,6 +30,7 @@ enum class GameEnd {
     FiftyMoveRule,        // 100 half-moves without a capture or a pawn move
     InsufficientMaterial, // no sequence of legal moves can mate
     Resignation,          // the side the result names as loser resigned
+    Time,                 // a flag fell: a loss on time, or a draw when the other side cannot mate
     Recorded,             // a stored game (PGN) gives the result, the rules cannot tell why
 };
 
@@ -114,6 +115,9 @@ public:
 
     // The side resigns: the other side wins. False, changing nothing, once the game is over.
     bool resign(std::uint32_t side);
+    // A flag fell: the game ends on time with the result the clock's owner decided. False,
+    // changing nothing, once the game is over or for no result.
+    bool timeOut(GameResult result);
 
     GameResult result() const { return result_; }
     GameEnd end() const { return end_; }

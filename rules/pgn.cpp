@@ -317,6 +317,8 @@ template <class Visitor> std::size_t scanGame(Lexer& lex, Visitor& visitor) {
             break;
         }
         case Token::Comment:
+            if (depth == 0) visitor.comment(lex.text.substr(lex.start, lex.at - lex.start));
+            break;
         case Token::Stray:
             break;
         }
@@ -362,6 +364,7 @@ struct IndexVisitor {
         if (info.plies < INT32_MAX) ++info.plies;
         return true;
     }
+    void comment(std::string_view) {}
     void result(std::string_view) {}
     bool problem(PgnError::Kind, std::string_view, std::string_view) { return true; }
 };
@@ -430,6 +433,30 @@ struct ReadVisitor {
         return true;
     }
 
+    // A comment of the main line goes with the move before it; one before the first move is
+    // the game's, which nothing keeps.
+    void comment(std::string_view text) {
+        const int ply = read.game.record.plyCount();
+        if (!started || ply == 0) return;
+        if (text.starts_with('{')) {
+            text.remove_prefix(1);
+            if (text.ends_with('}')) text.remove_suffix(1);
+        } else if (text.starts_with(';')) {
+            text.remove_prefix(1);
+        }
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t' ||
+                                 text.front() == '\n' || text.front() == '\r'))
+            text.remove_prefix(1);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t' ||
+                                 text.back() == '\n' || text.back() == '\r'))
+            text.remove_suffix(1);
+        std::vector<std::string>& comments = read.game.comments;
+        if (comments.size() < std::size_t(ply)) comments.resize(std::size_t(ply));
+        std::string& kept = comments[std::size_t(ply) - 1];
+        if (!kept.empty() && !text.empty()) kept += ' ';
+        kept += text;
+    }
+
     void result(std::string_view text) { resultToken = text; }
 
     bool problem(PgnError::Kind kind, std::string_view text, std::string_view reason) {
@@ -474,6 +501,25 @@ struct LineWriter {
         lineLength += token.size();
     }
 };
+
+// A comment in braces, its words put one by one so that the lines keep their length. A "}"
+// would end it early and is left out; line breaks become blanks.
+void writeComment(LineWriter& line, std::string_view comment) {
+    std::vector<std::string> words(1);
+    for (char ch : comment) {
+        if (ch == '}') continue;
+        if (ch == ' ' || ch == '\n' || ch == '\r' || ch == '\t') {
+            if (!words.back().empty()) words.emplace_back();
+        } else {
+            words.back() += ch;
+        }
+    }
+    if (words.back().empty()) words.pop_back();
+    if (words.empty()) return;
+    words.front().insert(0, 1, '{');
+    words.back() += '}';
+    for (const std::string& word : words) line.put(word);
+}
 
 constexpr std::string_view rosterNames[] = {"Event", "Site",  "Date",  "Round",
                                             "White", "Black", "Result"};
@@ -617,12 +663,15 @@ std::string writePgn(const PgnGame& game) {
 
     LineWriter line{out};
     bool first = true;
+    std::size_t ply = 0;
     for (const PlayedMove& played : record.moves()) {
         if (played.side == White)
             line.put(std::to_string(played.moveNumber) + ".");
         else if (first)
             line.put(std::to_string(played.moveNumber) + "...");
         line.put(played.san);
+        if (ply < game.comments.size()) writeComment(line, game.comments[ply]);
+        ++ply;
         first = false;
     }
     line.put(resultText(record.result()));

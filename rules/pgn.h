@@ -22,6 +22,10 @@ struct PgnTag {
 struct PgnGame {
     std::vector<PgnTag> tags; // as read; the writer puts the Seven Tag Roster first
     GameRecord record;
+    // The comment after each half-move of the main line, by its index in the record's moves
+    // (several after one move joined by a blank), without braces; empty for none. It may be
+    // shorter than the record's moves.
+    std::vector<std::string> comments;
 
     // The value of a tag, empty when the game has none.
     std::string tag(std::string_view name) const;
@@ -152,6 +156,6 @@ PgnRead readPgnGame(std::string_view text, int gameNumber = 1);
 // The game in the export format: the Seven Tag Roster in order (missing values "?", the date
 // "????.??.??", the result the record's), "SetUp" "1" and "FEN" when the game does not start
 // from the standard position, the game's other tags, a blank line, the moves with their
-// numbers ("N..." before a first move by Black) in lines of at most 80 characters, the
-// result, and a blank line.
+// numbers ("N..." before a first move by Black) in lines of at most 80 characters, each
+// move's comment in braces after it (a "}" in it left out), the result, and a blank line.
 std::string writePgn(const PgnGame& game);

@@ -1,4 +1,5 @@
 #include "fakeengine.h"
+#include "clockwidget.h"
 #include "gametest.h"
 
 #include <QClipboard>
@@ -41,6 +42,8 @@ private slots:
     void engineMatchFromTheMenu();
     void stopAMatch();
     void faultInAMatch();
+
+    void clocksInTheWindow();
 };
 
 void GameTest::noEngineAtThePath_data() {
@@ -592,6 +595,56 @@ void GameTest::faultInAMatch() {
     QVERIFY(!enabled(game, "actionStop"));
     QVERIFY(!enabled(game, "actionTake_back"));
     QVERIFY(boxes.texts.isEmpty());
+}
+
+
+
+
+// The clocks beside the names follow the controller's: hidden without a time control; under
+// one the running clock marked, the first move untimed, take-back restoring both; the engine
+// told its clock.
+void GameTest::clocksInTheWindow() {
+    FakeEngine fake;
+    Game game(settingsXml(FakeEngine::path()));
+    auto* white = game.widget<ClockWidget>("clockWhite");
+    auto* black = game.widget<ClockWidget>("clockBlack");
+    QVERIFY(white && black);
+    QVERIFY(!white->isVisible() && !black->isVisible());
+
+    game.changeSettings(
+        [](SettingsValues& values) { values.timeControl = *TimeControl::parse(u"180+2"); });
+    game.trigger("actionNew_game");
+    QVERIFY(white->isVisible() && black->isVisible());
+    QCOMPARE(white->text(), QString("3:00"));
+    QCOMPARE(black->text(), QString("3:00"));
+    QVERIFY(!white->isRunning() && !black->isRunning());
+    game.drag(sq("e2"), sq("e4"));
+    QCOMPARE(game.record().plyCount(), 1);
+    QCOMPARE(white->text(), QString("3:00"));
+    QVERIFY(!white->isRunning() && black->isRunning());
+    game.drag(sq("e7"), sq("e5"));
+    QVERIFY(white->isRunning() && !black->isRunning());
+    game.trigger("actionTake_back");
+    QCOMPARE(game.record().plyCount(), 1);
+    QVERIFY(!white->isRunning() && black->isRunning());
+    QCOMPARE(black->text(), QString("3:00"));
+
+    QVERIFY(game.startEngineGame());
+    QTRY_VERIFY(game.controller()->acceptsMoves());
+    game.drag(sq("e2"), sq("e4"));
+    QTRY_COMPARE(game.record().plyCount(), 2);
+    // Black's clock ran from White's first move on.
+    const QStringList go = fake.commands().filter(QRegularExpression("^go"));
+    QCOMPARE(go.size(), 1);
+    QVERIFY2(QRegularExpression("^go wtime 180000 btime 1[0-8]\\d{4} winc 2000 binc 2000$")
+                 .match(go.first())
+                 .hasMatch(),
+             qPrintable(go.first()));
+    QVERIFY(white->isRunning() && !black->isRunning());
+
+    game.changeSettings([](SettingsValues& values) { values.timeControl = TimeControl(); });
+    game.trigger("actionNew_game");
+    QVERIFY(!white->isVisible() && !black->isVisible());
 }
 
 QTEST_MAIN(GameTest)

@@ -1,3 +1,4 @@
+#include "clockwidget.h"
 #include "gametest.h"
 #include "notation.h"
 #include "replay.h"
@@ -31,6 +32,8 @@ private slots:
     void searchWithoutLimitsIsStopped();
     void takeBackAndResignation();
     void engineMatchToItsEnd();
+    void engineMatchWithAClock();
+    void personAtThreePlusTwo();
 };
 
 void StockfishGameTest::wholeGameWithTheMouse() {
@@ -315,6 +318,105 @@ void StockfishGameTest::engineMatchToItsEnd() {
     QVERIFY(boxes.texts.isEmpty());
     qInfo().noquote() << "game:" << record.uciMoves().c_str() << "-"
                       << GameController::endText(record);
+}
+
+// Two Stockfish processes at 10 seconds each for the whole game, from the start: the game ends
+// on time or by the board, no clock on screen ever shows less than nothing, and no time kept
+// for a move is below zero.
+void StockfishGameTest::engineMatchWithAClock() {
+    if (!QFile::exists(stockfish)) QFAIL("Stockfish is not installed at /usr/games/stockfish");
+    Game game(settingsXml(stockfish, 8, 1));
+    game.window->setEngineBounds(EngineBounds{});
+    game.changeSettings(
+        [](SettingsValues& values) { values.timeControl = *TimeControl::parse(u"10+0"); });
+    MessageBoxCloser boxes;
+    QStringList shown;
+    const ClockWidget* clocks[2] = {game.widget<ClockWidget>("clockWhite"),
+                                    game.widget<ClockWidget>("clockBlack")};
+    // What the clocks show, looked at often while the game runs.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (const ClockWidget* clock : clocks) shown << clock->text();
+    });
+    watch.start(25);
+    QElapsedTimer wall;
+    wall.start();
+    game.trigger("actionNew_game_engines");
+    QTRY_VERIFY_WITH_TIMEOUT(game.record().isFinished(), 120000);
+    watch.stop();
+    const GameRecord& record = game.record();
+    QVERIFY(record.end() != GameEnd::Resignation && record.end() != GameEnd::Recorded);
+    QCOMPARE(game.paneLines().last(), GameController::endText(record));
+    QVERIFY(shown.size() > 20);
+    for (const QString& text : std::as_const(shown))
+        QVERIFY2(!text.contains('-') && text.contains(':'), qPrintable(text));
+    for (const std::optional<qint64>& left : game.controller()->moveClocks())
+        QVERIFY(left && *left >= 0 && *left <= 10000);
+    QVERIFY(!game.controller()->clock().isStarted());
+    QString refused;
+    replayUci(uciMoves(game), &refused);
+    QVERIFY2(refused.isEmpty(), qPrintable(refused));
+    QVERIFY(boxes.texts.isEmpty());
+    qInfo().noquote() << "10+0 match:" << record.plyCount() << "half-moves in" << wall.elapsed()
+                      << "ms, left" << game.controller()->clock().remainingMs(White) << "and"
+                      << game.controller()->clock().remainingMs(Black) << "ms -"
+                      << GameController::endText(record);
+}
+
+// A person at 3+2 against Stockfish, the moves entered at once: the engine is told the clocks
+// and spends its time as it sees fit. Its one legal reply to a check comes far sooner than its
+// replies with a choice.
+void StockfishGameTest::personAtThreePlusTwo() {
+    if (!QFile::exists(stockfish)) QFAIL("Stockfish is not installed at /usr/games/stockfish");
+    Game game(settingsXml(stockfish, 8, 1));
+    game.window->setEngineBounds(EngineBounds{});
+    game.changeSettings(
+        [](SettingsValues& values) { values.timeControl = *TimeControl::parse(u"180+2"); });
+    game.personPlays(White);
+    MessageBoxCloser boxes;
+    // After 1. e4 f5 the queen's check leaves one reply: g6.
+    QGuiApplication::clipboard()->setText(
+        "rnbqkbnr/ppppp1pp/8/5p2/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2");
+    game.trigger("actionPaste");
+    QVERIFY(game.startEngineGame());
+    GameController* controller = game.controller();
+    QSignalSpy sent(game.engine(), &Engine::commandSent);
+    QTRY_VERIFY_WITH_TIMEOUT(controller->acceptsMoves(), HangMarginMs);
+
+    QList<qint64> replyMs;
+    for (const char* planned : {"d1h5", "b1c3", "g1f3", "f1c4"}) {
+        if (controller->record().isFinished()) break;
+        std::optional<Move> mine =
+            controller->record().findMove(sq(planned), sq(planned + 2), Queen);
+        if (!mine) mine = controller->record().legalMoves().front();
+        const int plies = controller->record().plyCount();
+        QElapsedTimer reply;
+        reply.start();
+        QVERIFY(controller->enterMove(mine->from, mine->to));
+        QTRY_VERIFY_WITH_TIMEOUT(controller->record().isFinished() ||
+                                     controller->record().plyCount() == plies + 2,
+                                 HangMarginMs + 20000);
+        if (controller->record().plyCount() == plies + 2) replyMs << reply.elapsed();
+    }
+    QCOMPARE(uciMoves(game).mid(0, 2), (QStringList{"d1h5", "g7g6"}));
+    QVERIFY(replyMs.size() >= 3);
+    QStringList go;
+    for (const QList<QVariant>& arguments : sent)
+        if (arguments.at(0).toString().startsWith("go")) go << arguments.at(0).toString().trimmed();
+    QCOMPARE(go.size(), replyMs.size());
+    for (const QString& command : std::as_const(go))
+        QVERIFY2(QRegularExpression("^go wtime \\d+ btime \\d+ winc 2000 binc 2000$")
+                     .match(command)
+                     .hasMatch(),
+                 qPrintable(command));
+    const qint64 forced = replyMs.first();
+    const qint64 longest = *std::max_element(replyMs.begin() + 1, replyMs.end());
+    qInfo() << "3+2 replies (ms):" << replyMs;
+    QVERIFY2(forced * 2 < longest, qPrintable(QString("%1 %2").arg(forced).arg(longest)));
+    // The person's own clock ran too, and the engine's never went below what it was told.
+    QVERIFY(controller->clock().remainingMs(White) > 0);
+    QVERIFY(controller->clock().remainingMs(Black) > 0);
+    QVERIFY(boxes.texts.isEmpty());
 }
 
 QTEST_MAIN(StockfishGameTest)

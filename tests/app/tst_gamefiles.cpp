@@ -1,6 +1,7 @@
 #include "fakeengine.h"
 #include "gamefiles.h"
 #include "gamelistdialog.h"
+#include "clockwidget.h"
 #include "gametest.h"
 #include "san.h"
 
@@ -52,6 +53,7 @@ private slots:
     void pasteFenThenPlayTheEngine();
     void engineMissingKeepsTheLoadedGame();
     void saveWritesTheCurrentGame();
+    void clocksSavedAndRead();
     void saveFailure();
     void gameList();
     void refusedInput_data();
@@ -166,14 +168,14 @@ void GameFilesTest::openAndSaveRoundTrip() {
         QFile file(game.path(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
-    QCOMPARE(save("unchanged.pgn"),
-             savedTags + "[Result \"1-0\"]\n" + fen + "\n20. O-O O-O-O 21. Rf7 Rd2 1-0\n\n");
+    QCOMPARE(save("unchanged.pgn"), savedTags + "[Result \"1-0\"]\n" + fen +
+                                        "\n20. O-O O-O-O 21. Rf7 {Black resigns} Rd2 1-0\n\n");
 
     // Take-back walks back through the loaded moves; the file's result goes with the change.
     game.trigger("actionTake_back");
     QCOMPARE(record.plyCount(), 3);
-    QCOMPARE(save("taken.pgn"),
-             savedTags + "[Result \"*\"]\n" + fen + "\n20. O-O O-O-O 21. Rf7 *\n\n");
+    QCOMPARE(save("taken.pgn"), savedTags + "[Result \"*\"]\n" + fen +
+                                    "\n20. O-O O-O-O 21. Rf7 {Black resigns} *\n\n");
     game.drag(sq("d8"), sq("d1"));
     QCOMPARE(uciMoves(game).last(), QString("d8d1"));
 
@@ -230,6 +232,59 @@ void GameFilesTest::engineMissingKeepsTheLoadedGame() {
 
 // Through the real "Save game" path with the dialog replaced: the moves played with the mouse,
 // the names on the labels, today's date and the open result.
+// A game played with a clock is saved with its TimeControl tag and each move's time left;
+// a file with them shows the clocks of its last position, and saved again keeps them with the
+// moves' other comments.
+void GameFilesTest::clocksSavedAndRead() {
+    Game game(settingsXml(QString()));
+    game.changeSettings(
+        [](SettingsValues& values) { values.timeControl = *TimeControl::parse(u"300+3"); });
+    game.trigger("actionNew_game");
+    game.drag(sq("e2"), sq("e4"));
+    game.drag(sq("e7"), sq("e5"));
+    game.drag(sq("g1"), sq("f3"));
+    const auto save = [&](const QString& name) {
+        GameFiles::dialogs.saveFile = [&](QWidget*, const QString&, const QString&,
+                                          const QString&) { return game.path(name); };
+        game.trigger("actionSave_game");
+        QFile file(game.path(name));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const QString played = save("played.pgn");
+    QVERIFY2(played.contains("[TimeControl \"300+3\"]\n"), qPrintable(played));
+    // The first move is untimed; the others earn their increment.
+    QVERIFY2(QRegularExpression(R"(\n1\. e4 \{\[%clk 0:05:00\]\} e5 \{\[%clk 0:05:0[0-3]\]\} 2\. Nf3 )"
+                                R"(\{\[%clk 0:05:0[0-3]\]\} \*)")
+                 .match(played)
+                 .hasMatch(),
+             qPrintable(played));
+
+    writeFile(game.path("clocks.pgn"),
+              "[White \"Ann\"]\n[Black \"Bob\"]\n[TimeControl \"180+2\"]\n\n"
+              "1. e4 {[%clk 0:03:00]} e5 {[%csl Gd4][%clk 0:02:58.5] ok} 2. Nf3 {[%clk 0:02:41]} *\n");
+    openPath(game.path("clocks.pgn"));
+    game.trigger("actionOpen_game");
+    auto* white = game.widget<ClockWidget>("clockWhite");
+    auto* black = game.widget<ClockWidget>("clockBlack");
+    QVERIFY(white->isVisible() && black->isVisible());
+    QCOMPARE(white->text(), QString("2:41"));
+    QCOMPARE(black->text(), QString("2:59"));
+    QVERIFY(!white->isRunning() && !black->isRunning());
+    const QString again = save("again.pgn");
+    QVERIFY2(again.contains("[TimeControl \"180+2\"]\n"), qPrintable(again));
+    QVERIFY2(again.contains("1. e4 {[%clk 0:03:00]} e5 {[%csl Gd4][%clk 0:02:58] ok} 2. Nf3 "
+                            "{[%clk 0:02:41]}\n*"),
+             qPrintable(again));
+
+    // Taken back, the clocks show the times kept for the position reached.
+    game.trigger("actionTake_back");
+    QCOMPARE(white->text(), QString("3:00"));
+    QCOMPARE(black->text(), QString("2:59"));
+    game.trigger("actionTake_back");
+    QCOMPARE(white->text(), QString("3:00"));
+    QCOMPARE(black->text(), QString("3:00"));
+}
+
 void GameFilesTest::saveWritesTheCurrentGame() {
     Game game(settingsXml(QString()));
     game.drag(sq("e2"), sq("e4"));

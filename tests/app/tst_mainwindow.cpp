@@ -77,8 +77,10 @@ void MainWindowTest::form() {
         auto* widget = window.centralWidget()->findChild<QWidget*>(cell.name);
         QVERIFY2(widget, cell.name);
         int row, column, rowSpan, columnSpan;
-        QVERIFY2(layout->indexOf(widget) >= 0, cell.name);
-        layout->getItemPosition(layout->indexOf(widget), &row, &column, &rowSpan, &columnSpan);
+        // A side's name stands in its cell in a box, with its clock under it.
+        const QWidget* placed = layout->indexOf(widget) >= 0 ? widget : widget->parentWidget();
+        QVERIFY2(layout->indexOf(placed) >= 0, cell.name);
+        layout->getItemPosition(layout->indexOf(placed), &row, &column, &rowSpan, &columnSpan);
         QCOMPARE(QList<int>({row, column, rowSpan, columnSpan}),
                  QList<int>({cell.row, cell.column, cell.rowSpan, cell.columnSpan}));
     }

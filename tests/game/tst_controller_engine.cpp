@@ -4,6 +4,7 @@
 
 #include "controllertest.h"
 #include "debugcapture.h"
+#include "faketime.h"
 #include "enginerun.h"
 #include "fakeengine.h"
 #include "process.h"
@@ -62,6 +63,10 @@ private slots:
     void matchFaultToldForItsSide();
     void stopEndsAMatch();
     void engineThatCannotStart();
+    void goCommands_data();
+    void goCommands();
+    void engineIgnoresItsClock();
+    void clockReadAsGoIsSent();
 
 private:
     std::unique_ptr<GameController> game;
@@ -322,6 +327,94 @@ void ControllerEngineTest::engineThatCannotStart() {
     QVERIFY(game->isHuman(White) && game->isHuman(Black));
     QVERIFY(game->acceptsMoves());
     QTRY_VERIFY(processGone(pid));
+}
+
+void ControllerEngineTest::goCommands_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("personControl"); // empty: the same
+    QTest::addColumn<QStringList>("commands");
+    const auto row = [](const char* name, const char* control, const char* person,
+                        const QStringList& commands) {
+        QTest::newRow(name) << QString(control) << QString(person) << commands;
+    };
+    row("none: depth and time per move", "-", "", {"go depth 3 movetime 1000",
+                                                    "go depth 3 movetime 1000"});
+    row("sudden death", "5", "", {"go wtime 5000 btime 5000", "go wtime 5000 btime 5000"});
+    row("with an increment", "300+3", "",
+        {"go wtime 300000 btime 300000 winc 3000 binc 3000",
+         "go wtime 303000 btime 303000 winc 3000 binc 3000"});
+    row("moves in a time, repeating", "40/300", "",
+        {"go wtime 300000 btime 300000 movestogo 40", "go wtime 300000 btime 300000 movestogo 39"});
+    row("two sessions with increments", "40/5400+30:1800+30", "",
+        {"go wtime 5400000 btime 5400000 winc 30000 binc 30000 movestogo 40",
+         "go wtime 5430000 btime 5430000 winc 30000 binc 30000 movestogo 39"});
+    row("hourglass", "*60", "", {"go wtime 60000 btime 60000", "go wtime 60000 btime 60000"});
+    row("time odds", "60+1", "600",
+        {"go wtime 600000 btime 60000 binc 1000", "go wtime 600000 btime 61000 binc 1000"});
+    row("odds, the engine without a clock", "-", "300",
+        {"go depth 3 movetime 1000", "go depth 3 movetime 1000"});
+}
+
+// The engine (Black) is told the clocks exactly: the time stands still, so every figure is the
+// control's own, with the increments earned by the timed moves.
+void ControllerEngineTest::goCommands() {
+    QFETCH(QString, control);
+    QFETCH(QString, personControl);
+    QFETCH(QStringList, commands);
+    FakeEngine fake;
+    FakeTime time;
+    GameController clocked(time);
+    clocked.setEngineBounds(testBounds());
+    clocked.setSearchLimits({3, 1000});
+    std::optional<TimeControl> person;
+    if (!personControl.isEmpty()) person = TimeControl::parse(personControl);
+    clocked.setTimeControls(TimeControl::parse(control).value(), person);
+    clocked.startAgainstEngine(White, {FakeEngine::path(), {}});
+    QTRY_VERIFY_WITH_TIMEOUT(clocked.acceptsMoves(), 3 * HangMarginMs);
+    QVERIFY(clocked.enterMove(sq("e2"), sq("e4")));
+    QTRY_VERIFY(clocked.acceptsMoves());
+    QVERIFY(clocked.enterMove(sq("d2"), sq("d4")));
+    QTRY_COMPARE(clocked.record().plyCount(), 4);
+    QCOMPARE(fake.commands().filter(QRegularExpression("^go")), commands);
+}
+
+// An engine that thinks until it is told to stop loses on time when its second has gone: it is
+// stopped, its answer is not played, and no fault is told.
+void ControllerEngineTest::engineIgnoresItsClock() {
+    FakeEngine fake("on go\non stop\nbestmove\n");
+    Heard heard(*game);
+    game->setTimeControls(*TimeControl::parse(u"1"));
+    game->startAgainstEngine(White, {FakeEngine::path(), {}});
+    QTRY_VERIFY_WITH_TIMEOUT(game->acceptsMoves(), 3 * HangMarginMs);
+    QVERIFY(game->enterMove(sq("e2"), sq("e4")));
+    QElapsedTimer waited;
+    waited.start();
+    QTRY_COMPARE_WITH_TIMEOUT(game->record().result(), GameResult::WhiteWins, HangMarginMs);
+    QVERIFY(waited.elapsed() >= 1000);
+    QCOMPARE(game->record().end(), GameEnd::Time);
+    QCOMPARE(heard.lines().last(), QString("White wins on time."));
+    QTRY_VERIFY(!game->isBusy());
+    QVERIFY(fake.commands().contains("stop"));
+    QCOMPARE(uciMoves(*game), QStringList{"e2e4"});
+    QVERIFY(heard.failed.isEmpty());
+    QCOMPARE(game->clock().remainingMs(Black), 0);
+}
+
+// The engine is told its time as it stands when "go" is sent: the wait for its "readyok" after
+// the position is already on its clock.
+void ControllerEngineTest::clockReadAsGoIsSent() {
+    FakeEngine fake("on isready\nsleep 300\nsay readyok\n");
+    game->setTimeControls(*TimeControl::parse(u"60"));
+    game->startAgainstEngine(White, {FakeEngine::path(), {}});
+    QTRY_VERIFY_WITH_TIMEOUT(game->acceptsMoves(), 3 * HangMarginMs);
+    QVERIFY(game->enterMove(sq("e2"), sq("e4")));
+    QTRY_COMPARE_WITH_TIMEOUT(game->record().plyCount(), 2, HangMarginMs);
+    const QStringList go = fake.commands().filter(QRegularExpression("^go"));
+    QCOMPARE(go.size(), 1);
+    const QRegularExpressionMatch told =
+        QRegularExpression("^go wtime 60000 btime (\\d+)$").match(go.first());
+    QVERIFY2(told.hasMatch(), qPrintable(go.first()));
+    QVERIFY2(told.captured(1).toLongLong() <= 59700, qPrintable(go.first()));
 }
 
 QTEST_GUILESS_MAIN(ControllerEngineTest)

@@ -1,6 +1,7 @@
 // Time controls in TimeControl syntax, read, written and described, and the clock in PGN: the
 // [%clk] command and the tags that name the controls.
 
+#include "annotations.h"
 #include "pgnclock.h"
 #include "timecontrol.h"
 
@@ -24,6 +25,8 @@ private slots:
     void clkWritten();
     void clkRead_data();
     void clkRead();
+    void clkMerged_data();
+    void clkMerged();
     void tags();
 };
 
@@ -248,6 +251,38 @@ void TimeControlTest::clkRead() {
     QFETCH(qint64, ms);
     const std::optional<qint64> read = clkFromComment(comment.toStdString());
     QCOMPARE(read.value_or(-1), ms);
+}
+
+// The clock command merged into a move's comment: earlier ones replaced, circles and arrows
+// first, text and other commands kept, the marks still read from the result.
+void TimeControlTest::clkMerged_data() {
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<QString>("merged");
+    const struct {
+        const char *name, *comment, *merged;
+    } rows[] = {
+        {"none", "", "[%clk 0:04:58]"},
+        {"text", "A fine move", "[%clk 0:04:58] A fine move"},
+        {"an old clock", "[%clk 0:05:00]", "[%clk 0:04:58]"},
+        {"an old clock in the text", "Good [%clk 0:05:00] idea", "[%clk 0:04:58] Good idea"},
+        {"marks", "[%csl Gd4][%cal Ge2e4] Centre", "[%csl Gd4][%cal Ge2e4][%clk 0:04:58] Centre"},
+        {"marks after text", "Centre [%csl Gd4]", "Centre [%csl Gd4][%clk 0:04:58]"},
+        {"marks and an old clock", "[%csl Gd4] [%clk 0:05:00] x",
+         "[%csl Gd4][%clk 0:04:58] x"},
+        {"another command kept", "[%emt 0:00:02]", "[%clk 0:04:58] [%emt 0:00:02]"},
+        {"a broken clock kept", "[%clk soon]", "[%clk 0:04:58] [%clk soon]"},
+    };
+    for (const auto& row : rows) QTest::newRow(row.name) << QString(row.comment) << row.merged;
+}
+
+void TimeControlTest::clkMerged() {
+    QFETCH(QString, comment);
+    QFETCH(QString, merged);
+    const std::string written = withClk(comment.toStdString(), 298'400);
+    QCOMPARE(QString::fromStdString(written), merged);
+    QCOMPARE(clkFromComment(written).value_or(-1), 298'000);
+    QCOMPARE(readMarks(written).marks, readMarks(comment.toStdString()).marks);
+    QCOMPARE(withClk(written, 298'400), written);
 }
 
 void TimeControlTest::tags() {

@@ -28,6 +28,7 @@ private slots:
     void indexWorkIsLinear_data();
     void indexWorkIsLinear();
     void indexStops();
+    void comments();
 
 private:
     static QString ucis(const GameRecord& record) { return qstr(record.uciMoves()); }
@@ -584,6 +585,31 @@ void TestPgn::indexStops() {
     PgnGameInfo game;
     QVERIFY(!indexer.next(game));
     QVERIFY2(indexer.examined() < 256 * 1024, qPrintable(QString::number(indexer.examined())));
+}
+
+// Comments of the main line go with the move before them and are written back after it;
+// those of variations and before the first move are not kept.
+void TestPgn::comments() {
+    const PgnRead read = readPgnGame("{Opening} 1. e4 {[%clk 0:04:58]} {Best} e5 (1... c5 {Sicilian})"
+                                     " 2. Nf3 ; to the centre\n Nc6 *");
+    QVERIFY(read);
+    const std::vector<std::string> expected = {"[%clk 0:04:58] Best", "", "to the centre"};
+    QCOMPARE(read.game.comments, expected);
+
+    PgnGame game = read.game;
+    game.comments.push_back("a } inside\nand lines");
+    const std::string text = writePgn(game);
+    QVERIFY2(text.find("1. e4 {[%clk 0:04:58] Best} e5 2. Nf3 {to the centre} Nc6 {a inside and "
+                       "lines} *") != std::string::npos,
+             text.c_str());
+    const PgnRead again = readPgnGame(text);
+    QVERIFY(again);
+    QCOMPARE(again.game.comments.size(), std::size_t(4));
+    QCOMPARE(again.game.comments[3], std::string("a inside and lines"));
+
+    // Long comments keep the lines within their length.
+    game.comments.assign(4, std::string(30, 'x') + " " + std::string(30, 'y'));
+    for (const QString& line : qstr(writePgn(game)).split('\n')) QVERIFY(line.size() <= 80);
 }
 
 QTEST_GUILESS_MAIN(TestPgn)
