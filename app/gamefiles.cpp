@@ -296,6 +296,7 @@ std::string GameFiles::pgnDate(const QDate& date) {
 std::string GameFiles::pgnText(const GameRecord& record, const SaveInfo& info) {
     PgnGame game;
     game.record = record;
+    game.comments = info.comments;
     if (!record.isFinished() && info.storedResult != GameResult::Ongoing)
         game.record.settle(info.storedResult);
     for (const PgnTag& tag : info.extraTags) game.setTag(tag.name, tag.value);

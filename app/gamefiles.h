@@ -86,6 +86,8 @@ public:
         // A stored result that still holds for the record (the game loaded and unchanged).
         GameResult storedResult = GameResult::Ongoing;
         std::vector<PgnTag> extraTags; // Event, Site, Round of a loaded game
+        // Each position's comment with its marks, by ply (PgnGame::comments).
+        std::vector<MarkedComment> comments;
     };
     static std::string pgnText(const GameRecord& record, const SaveInfo& info);
     // The date as a PGN tag writes it: "2026.12.15".

@@ -3,6 +3,8 @@
 #include <QDebug>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace {
@@ -104,7 +106,9 @@ void GameController::startGame(Player* white, Player* black) {
     if (!resume) {
         loaded.reset();
         game.restart();
+        notes.clear();
     }
+    fitNotes();
     failedGame = false;
     endAnnounced = false;
     replaceSeats(white, black);
@@ -131,7 +135,8 @@ void GameController::startGame(Player* white, Player* black) {
 }
 
 void GameController::loadGame(const GameRecord& record, const QString& white, const QString& black,
-                              const std::vector<PgnTag>& extraTags) {
+                              const std::vector<PgnTag>& extraTags,
+                              std::vector<MarkedComment> comments) {
     LoadedGame kept{record.uciPosition(), record.result(), extraTags};
     GameRecord settled = record;
     settled.settle(GameResult::Ongoing);
@@ -141,6 +146,8 @@ void GameController::loadGame(const GameRecord& record, const QString& white, co
     endAnnounced = false;
     replaceSeats(makeSeat(White, std::nullopt), makeSeat(Black, std::nullopt));
     game = std::move(settled);
+    notes = std::move(comments);
+    fitNotes();
     loaded = std::move(kept);
     emit gameStarted();
     const auto name = [](const QString& given, const QString& fallback) {
@@ -314,6 +321,7 @@ void GameController::play(const Move& move, bool byPerson) {
         beginTurn();
         return;
     }
+    fitNotes();
     const PlayedMove played = *game.lastMove();
     if (played.move.type == Castle) {
         switch (played.move.prevCastling) {
@@ -392,6 +400,7 @@ bool GameController::takeBack() {
     if (n == 0) return false;
     giveUpTurn();
     game.takeBack(n);
+    fitNotes();
     endAnnounced = false;
     emit recordReset();
     announceEnd();
@@ -483,6 +492,46 @@ void GameController::changed() {
         emit busyChanged(busy);
     }
     emit stateChanged();
+}
+
+void GameController::fitNotes() {
+    notes.resize(std::size_t(game.plyCount()) + 1);
+}
+
+namespace {
+
+// Removes the mark found in its own colour, recolours it in another, adds it when missing.
+template <class Mark, class Same>
+void toggle(std::vector<Mark>& marks, const Mark& mark, Same same) {
+    const auto found = std::find_if(marks.begin(), marks.end(), same);
+    if (found == marks.end())
+        marks.push_back(mark);
+    else if (found->colour == mark.colour)
+        marks.erase(found);
+    else
+        found->colour = mark.colour;
+}
+
+} // namespace
+
+void GameController::toggleCircle(Square square, MarkColour colour) {
+    if (square < 0 || square > 63) return;
+    toggle(notes.back().marks.circles, SquareMark{square, colour},
+           [square](const SquareMark& mark) { return mark.square == square; });
+    emit marksChanged();
+}
+
+void GameController::toggleArrow(Square from, Square to, MarkColour colour) {
+    if (from < 0 || from > 63 || to < 0 || to > 63 || from == to) return;
+    toggle(notes.back().marks.arrows, ArrowMark{from, to, colour},
+           [from, to](const ArrowMark& mark) { return mark.from == from && mark.to == to; });
+    emit marksChanged();
+}
+
+void GameController::clearMarks() {
+    if (marks().empty()) return;
+    notes.back().marks = {};
+    emit marksChanged();
 }
 
 void GameController::announceEnd() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "annotations.h"
 #include "engine.h"
 #include "engineplayer.h"
 #include "gamerecord.h"
@@ -79,8 +80,22 @@ public:
     // stored result set aside: only what the rules decide ends it). The names are given; empty
     // ones fall back to "Player 1" and "Player 2". Its stored result and extra tags are kept
     // for Save while its moves are unchanged.
+    // Its comments (by ply: 0 before the first move, n after the n-th) keep their marks and
+    // text with each position.
     void loadGame(const GameRecord& record, const QString& white, const QString& black,
-                  const std::vector<PgnTag>& extraTags = {});
+                  const std::vector<PgnTag>& extraTags = {},
+                  std::vector<MarkedComment> comments = {});
+
+    // The circles and arrows a person draws on the current position, kept with it in the game
+    // (they go with a take-back and are saved in its move's comment). Drawing a mark again in
+    // its colour removes it; in another colour it takes that colour. A move leaves them with
+    // the position before it.
+    const BoardMarks& marks() const { return notes.back().marks; }
+    void toggleCircle(Square square, MarkColour colour);
+    void toggleArrow(Square from, Square to, MarkColour colour);
+    void clearMarks();
+    // Every position's comment, by ply as loadGame takes them, for Save.
+    const std::vector<MarkedComment>& comments() const { return notes; }
 
     // In a game between a person and an engine the person moves this side from now on, and the
     // engine the other. Nothing in any other game.
@@ -154,6 +169,8 @@ signals:
     // No engine could be started; the game goes on between two people. The text is for a box.
     void startFailed(const QString& text);
     void busyChanged(bool busy);
+    // The current position's marks changed.
+    void marksChanged();
     // What the Game menu offers may have changed.
     void stateChanged();
     // After shutDown(): the last engine has gone.
@@ -192,8 +209,11 @@ private:
     void play(const Move& move, bool byPerson);
     void announceEnd();
     void changed();
+    // One comment a position of the record, the newest last.
+    void fitNotes();
 
     GameRecord game;
+    std::vector<MarkedComment> notes = std::vector<MarkedComment>(1);
     std::array<Player*, 2> seats{};
     std::array<QString, 2> names;
     QList<QPointer<EnginePlayer>> retiring;

@@ -34,6 +34,10 @@ bool isDigit(char ch) {
     return ch >= '0' && ch <= '9';
 }
 
+bool isBlank(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f' || ch == '\v';
+}
+
 bool isNameChar(char ch) {
     return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || isDigit(ch) || ch == '_';
 }
@@ -317,6 +321,8 @@ template <class Visitor> std::size_t scanGame(Lexer& lex, Visitor& visitor) {
             break;
         }
         case Token::Comment:
+            if (depth == 0) visitor.comment(lex.text.substr(lex.start, lex.at - lex.start));
+            break;
         case Token::Stray:
             break;
         }
@@ -363,6 +369,7 @@ struct IndexVisitor {
         return true;
     }
     void result(std::string_view) {}
+    void comment(std::string_view) {}
     bool problem(PgnError::Kind, std::string_view, std::string_view) { return true; }
 };
 
@@ -432,6 +439,22 @@ struct ReadVisitor {
 
     void result(std::string_view text) { resultToken = text; }
 
+    // "{text}" or "; text": kept with the position it follows.
+    void comment(std::string_view raw) {
+        std::string_view body = raw.substr(1);
+        if (raw.front() == '{') body.remove_suffix(1);
+        while (!body.empty() && isBlank(body.front())) body.remove_prefix(1);
+        while (!body.empty() && isBlank(body.back())) body.remove_suffix(1);
+        if (body.empty()) return;
+        const std::size_t ply = std::size_t(read.game.record.plyCount());
+        if (comments.size() <= ply) comments.resize(ply + 1);
+        std::string& text = comments[ply];
+        if (!text.empty()) text += ' ';
+        // A comment broken over lines is one text: its line breaks and tabs are blanks.
+        for (char ch : body) text += ch == '\n' || ch == '\r' || ch == '\t' ? ' ' : ch;
+    }
+    std::vector<std::string> comments;
+
     bool problem(PgnError::Kind kind, std::string_view text, std::string_view reason) {
         if (error().kind == PgnError::Kind::None) fail(kind, text, std::string(reason));
         return false;
@@ -474,6 +497,37 @@ struct LineWriter {
         lineLength += token.size();
     }
 };
+
+// A comment in braces, a word at a time so that it breaks into lines as the moves do. A word
+// starting with "%" never starts a line (it would be read as an escape line), and a "}" in the
+// text, which would end the comment, is written as ")".
+void putComment(LineWriter& line, std::string_view text) {
+    std::vector<std::string> tokens;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && isBlank(text[at])) ++at;
+        std::size_t end = at;
+        while (end < text.size() && !isBlank(text[end])) ++end;
+        if (end == at) break;
+        std::string word(text.substr(at, end - at));
+        std::replace(word.begin(), word.end(), '}', ')');
+        if (tokens.empty())
+            tokens.push_back('{' + word);
+        else if (word.front() == '%')
+            tokens.back() += ' ' + word;
+        else
+            tokens.push_back(std::move(word));
+        at = end;
+    }
+    if (tokens.empty()) return;
+    tokens.back() += '}';
+    for (const std::string& token : tokens) line.put(token);
+}
+
+// The comment of a position: ply 0 before the first move, n after the n-th; empty for none.
+std::string moveComment(const PgnGame& game, std::size_t ply) {
+    return ply < game.comments.size() ? writeMarks(game.comments[ply]) : std::string();
+}
 
 constexpr std::string_view rosterNames[] = {"Event", "Site",  "Date",  "Round",
                                             "White", "Black", "Result"};
@@ -549,6 +603,8 @@ PgnRead readPgnGame(std::string_view text, int gameNumber) {
     const std::string resultTag = read.game.tag("Result");
     if (resultText.empty()) resultText = resultTag;
     read.game.record.settle(resultFromText(resultText).value_or(GameResult::Ongoing));
+    for (const std::string& comment : visitor.comments)
+        read.game.comments.push_back(readMarks(comment));
     return read;
 }
 
@@ -616,14 +672,19 @@ std::string writePgn(const PgnGame& game) {
     out += '\n';
 
     LineWriter line{out};
-    bool first = true;
+    putComment(line, moveComment(game, 0));
+    // A first move by Black, or one after a comment, carries its number too.
+    bool numbered = true;
+    std::size_t ply = 0;
     for (const PlayedMove& played : record.moves()) {
         if (played.side == White)
             line.put(std::to_string(played.moveNumber) + ".");
-        else if (first)
+        else if (numbered)
             line.put(std::to_string(played.moveNumber) + "...");
         line.put(played.san);
-        first = false;
+        const std::string comment = moveComment(game, ++ply);
+        putComment(line, comment);
+        numbered = !comment.empty();
     }
     line.put(resultText(record.result()));
     out += "\n\n";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "annotations.h"
 #include "gamerecord.h"
 
 #include <atomic>
@@ -18,10 +19,14 @@ struct PgnTag {
     std::string value;
 };
 
-// One game: its tags and its record.
+// One game: its tags, its record and its comments.
 struct PgnGame {
     std::vector<PgnTag> tags; // as read; the writer puts the Seven Tag Roster first
     GameRecord record;
+    // By ply: 0 before the first move, n after the n-th (several comments there joined by a
+    // blank); their circles and arrows read apart from their text. May be shorter than the
+    // record.
+    std::vector<MarkedComment> comments;
 
     // The value of a tag, empty when the game has none.
     std::string tag(std::string_view name) const;
@@ -153,5 +158,6 @@ PgnRead readPgnGame(std::string_view text, int gameNumber = 1);
 // "????.??.??", the result the record's), "SetUp" "1" and "FEN" when the game does not start
 // from the standard position, the game's other tags, a blank line, the moves with their
 // numbers ("N..." before a first move by Black) in lines of at most 80 characters, the
-// result, and a blank line.
+// result, and a blank line. Comments go in braces after their move (before the first move for
+// ply 0), broken into lines between words like the moves.
 std::string writePgn(const PgnGame& game);
