@@ -17,6 +17,8 @@
 
 class Board2D;
 class GameController;
+class PlayerBar;
+class SoundPlayer;
 class QLabel;
 class Settings;
 class SettingsStore;
@@ -45,6 +47,9 @@ public:
     void setEngineBounds(const EngineBounds& bounds);
     // The game shown.
     GameController* gameController() const { return controller; }
+    // The player of the game's sounds; the window takes it over (tests put in a recording one).
+    void setSoundPlayer(SoundPlayer* player);
+    SoundPlayer* soundPlayer() const { return sounds; }
     // More text than this on the clipboard is not pasted (tests make it small).
     void setMaxPasteBytes(qint64 bytes) { maxPasteBytes = bytes; }
 
@@ -106,6 +111,11 @@ private:
     Settings* settings;
     GameController* controller;
     Board2D* board;
+    // Each side's name and material, by side.
+    PlayerBar* bars[2] = {};
+    SoundPlayer* sounds = nullptr;
+    // The game's end has been heard with the move that ended it.
+    bool endSounded = false;
     QStringList columnNames;
     EngineBounds engineBounds;
     bool scrollPending = false;
