@@ -17,22 +17,28 @@ PlayerBar::PlayerBar(QLabel* label, std::uint32_t side, QGridLayout* grid)
     grid->removeWidget(label);
     grid->addWidget(this, row, column, rowSpan, columnSpan);
     setSizePolicy(QSizePolicy::Preferred, label->sizePolicy().verticalPolicy());
+    setMaximumWidth(label->fontMetrics().averageCharWidth() * MostChars);
 
     auto* layout = new QHBoxLayout(this);
+    // The bar's own hints hold, whatever its contents would ask.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     label->setParent(this);
-    // The bar gives the name what the material leaves; the text never asks for more.
-    label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
+    // The bar gives the name what the material leaves: a minimum of its own, so that the text
+    // never asks for more. Not expanding: that would make the bar take room from the board.
+    label->setSizePolicy(QSizePolicy::Preferred, label->sizePolicy().verticalPolicy());
     label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("W…")));
-    layout->addWidget(label, 1);
+    // No stretch either, for the same reason: the name takes what the material leaves.
+    layout->addWidget(label);
+    materialLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     layout->addWidget(materialLabel, 0, Qt::AlignVCenter);
     label->installEventFilter(this);
 }
 
 QSize PlayerBar::sizeHint() const {
     const QFontMetrics metrics = name->fontMetrics();
-    return {metrics.averageCharWidth() * NameChars + materialLabel->pieceSide() * 2,
+    return {metrics.averageCharWidth() * HintChars,
             qMax(name->sizeHint().height(), materialLabel->sizeHint().height())};
 }
 

@@ -1020,6 +1020,18 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <source>&quot;?&quot; stands for an unknown control in stored games; choose a time control, or - for none.</source>
         <translation>„?“ steht in gespeicherten Partien für eine unbekannte Zeitkontrolle; bitte eine Zeitkontrolle wählen oder - für keine.</translation>
     </message>
+    <message>
+        <source>Slide the pieces of the engine&apos;s moves and take-backs</source>
+        <translation>Figuren bei Zügen der Engine und Zurücknahmen gleiten lassen</translation>
+    </message>
+    <message>
+        <source>Sounds of moves and of the game&apos;s end</source>
+        <translation>Klänge für Züge und das Partieende</translation>
+    </message>
+    <message>
+        <source>Volume:</source>
+        <translation>Lautstärke:</translation>
+    </message>
 </context>
 <context>
     <name>Strength</name>

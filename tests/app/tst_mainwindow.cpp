@@ -118,7 +118,7 @@ void MainWindowTest::form() {
         QCOMPARE(label->font().pointSize(), 12);
         QCOMPARE(label->maximumHeight(), 20);
         QCOMPARE(label->parentWidget()->objectName(), label->objectName() + "Bar");
-        QCOMPARE(label->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
+        QCOMPARE(label->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
         QCOMPARE(label->sizePolicy().verticalPolicy(), QSizePolicy::Minimum);
         QCOMPARE(label->alignment() & (Qt::AlignLeft | Qt::AlignVCenter),
                  Qt::AlignLeft | Qt::AlignVCenter);
@@ -342,6 +342,7 @@ void MainWindowTest::germanTranslation() {
                      .arg("e2e5"),
                  QString("Die Engine hat einen regelwidrigen Zug gespielt: e2e5."));
         QCOMPARE(QCoreApplication::translate("PromotionChooser", "Knight"), QString("Springer"));
+        QCOMPARE(QCoreApplication::translate("Settings", "Volume:"), QString("Lautstärke:"));
         QCOMPARE(QCoreApplication::translate("Engine", "Engine started"), QString("Engine gestartet"));
         QCOMPARE(QCoreApplication::translate("Strength", "Strength: Elo %1").arg(1500),
                  QString("Spielstärke: Elo 1500"));

@@ -65,6 +65,7 @@ class WindowFeelTest : public QObject {
 
 private slots:
     void longNamesKeepTheBoardSize();
+    void theBoardKeepsItsPlace();
     void materialBesideTheNames();
     void soundOfEachMove_data();
     void soundOfEachMove();
@@ -99,6 +100,21 @@ void WindowFeelTest::longNamesKeepTheBoardSize() {
     QCoreApplication::sendPostedEvents();
     game.window->layout()->activate();
     QCOMPARE(game.board()->size(), boardSize);
+}
+
+// The names' bars ask for no more room than the pane below them: the board has the squares it had
+// before they came, 45 pixels in a window of the first start's size, 65 at 1000 x 700 (where the
+// package check and the screenshot look for them, a8's left edge at 43).
+void WindowFeelTest::theBoardKeepsItsPlace() {
+    Game game(settingsXml(QStringLiteral("none")));
+    game.window->resize(772, 514);
+    QTRY_COMPARE(game.window->size(), QSize(772, 514));
+    QCoreApplication::processEvents();
+    QTRY_COMPARE(game.board()->squareSize(), 45);
+    game.window->resize(1000, 700);
+    QTRY_COMPARE(game.board()->squareSize(), 65);
+    QCOMPARE(game.board()->mapTo(game.window.get(), game.board()->cellRect(sq("a8")).topLeft()).x(),
+             43);
 }
 
 // After each move, take-back, new game and loaded game.
