@@ -166,14 +166,16 @@ void GameFilesTest::openAndSaveRoundTrip() {
         QFile file(game.path(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
+    // The file's comment is kept with the position it follows.
     QCOMPARE(save("unchanged.pgn"),
-             savedTags + "[Result \"1-0\"]\n" + fen + "\n20. O-O O-O-O 21. Rf7 Rd2 1-0\n\n");
+             savedTags + "[Result \"1-0\"]\n" + fen +
+                 "\n20. O-O O-O-O 21. Rf7 {Black resigns} 21... Rd2 1-0\n\n");
 
     // Take-back walks back through the loaded moves; the file's result goes with the change.
     game.trigger("actionTake_back");
     QCOMPARE(record.plyCount(), 3);
-    QCOMPARE(save("taken.pgn"),
-             savedTags + "[Result \"*\"]\n" + fen + "\n20. O-O O-O-O 21. Rf7 *\n\n");
+    QCOMPARE(save("taken.pgn"), savedTags + "[Result \"*\"]\n" + fen +
+                                    "\n20. O-O O-O-O 21. Rf7 {Black resigns} *\n\n");
     game.drag(sq("d8"), sq("d1"));
     QCOMPARE(uciMoves(game).last(), QString("d8d1"));
 
@@ -511,7 +513,7 @@ void GameFilesTest::germanTexts() {
              QString("die Springer auf f1 und h1 können jeweils nach g3 ziehen"));
 
     Game game(settingsXml(QString()));
-    QCOMPARE(game.window->findChild<QMenu*>("menuEdit")->title(), QString("Bearbeiten"));
+    QCOMPARE(game.window->findChild<QMenu*>("menuEdit")->title(), QString("&Bearbeiten"));
     QGuiApplication::clipboard()->setText("[Event \"x\"]\n\n1. e4 e5 2. Nf6 *");
     MessageBoxCloser boxes;
     game.trigger("actionPaste");
