@@ -11,9 +11,8 @@
 #include <QPen>
 #include <QVariantAnimation>
 
-#include <cmath>
-
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
