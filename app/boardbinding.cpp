@@ -8,6 +8,7 @@ void showGame(const GameController& game, Board2D& board) {
     const PlayedMove* last = record.lastMove();
     board.showPosition(record.position(), game.enterableMoves(), last ? last->move.from : NoSquare,
                        last ? last->move.to : NoSquare, record.kingInCheck());
+    board.setMarks(game.marks());
     board.setBusy(game.isBusy());
 }
 
@@ -16,6 +17,11 @@ void bindBoard(GameController& game, Board2D& board) {
     QObject::connect(&game, &GameController::moveMade, &board, show);
     QObject::connect(&game, &GameController::recordReset, &board, show);
     QObject::connect(&game, &GameController::stateChanged, &board, show);
+    QObject::connect(&game, &GameController::marksChanged, &board,
+                     [&game, &board] { board.setMarks(game.marks()); });
     QObject::connect(&board, &Board2D::moveEntered, &game, &GameController::enterMove);
+    QObject::connect(&board, &Board2D::circleDrawn, &game, &GameController::toggleCircle);
+    QObject::connect(&board, &Board2D::arrowDrawn, &game, &GameController::toggleArrow);
+    QObject::connect(&board, &Board2D::marksCleared, &game, &GameController::clearMarks);
     show();
 }

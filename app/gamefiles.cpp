@@ -299,6 +299,7 @@ std::string GameFiles::pgnDate(const QDate& date) {
 std::string GameFiles::pgnText(const GameRecord& record, const SaveInfo& info) {
     PgnGame game;
     game.record = record;
+    game.comments = info.comments;
     if (!record.isFinished() && info.storedResult != GameResult::Ongoing)
         game.record.settle(info.storedResult);
     for (const PgnTag& tag : info.extraTags) game.setTag(tag.name, tag.value);
@@ -306,11 +307,13 @@ std::string GameFiles::pgnText(const GameRecord& record, const SaveInfo& info) {
     game.setTag("White", info.white.toStdString());
     game.setTag("Black", info.black.toStdString());
     for (const PgnTag& tag : info.clockTags) game.setTag(tag.name, tag.value);
+    // The time left after the n-th half-move goes into the comment of ply n.
     const std::size_t plies = std::size_t(record.plyCount());
-    game.comments = info.comments;
-    game.comments.resize(std::max(std::min(game.comments.size(), plies),
-                                  std::min(info.clocks.size(), plies)));
-    for (std::size_t i = 0; i < game.comments.size() && i < info.clocks.size(); ++i)
-        if (info.clocks[i]) game.comments[i] = withClk(game.comments[i], *info.clocks[i]);
+    game.comments.resize(std::min(std::max(game.comments.size(), info.clocks.size() + 1), plies + 1));
+    for (std::size_t i = 0; i < info.clocks.size() && i < plies; ++i)
+        if (info.clocks[i]) {
+            MarkedComment& comment = game.comments[i + 1];
+            comment = readMarks(withClk(writeMarks(comment), *info.clocks[i]));
+        }
     return writePgn(game);
 }

@@ -88,9 +88,10 @@ public:
         GameResult storedResult = GameResult::Ongoing;
         std::vector<PgnTag> extraTags; // Event, Site, Round of a loaded game
         std::vector<PgnTag> clockTags; // TimeControl, or each side's for time odds
-        // After each half-move: its comment (a loaded game's) and the mover's time left,
-        // written into it as "[%clk 0:04:58]"; either may be shorter than the moves.
-        std::vector<std::string> comments;
+        // Each position's comment with its marks, by ply (PgnGame::comments).
+        std::vector<MarkedComment> comments;
+        // The mover's time left after each half-move, written into the comment of its ply as
+        // "[%clk 0:04:58]"; it may be shorter than the moves.
         std::vector<std::optional<qint64>> clocks;
     };
     static std::string pgnText(const GameRecord& record, const SaveInfo& info);

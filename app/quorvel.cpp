@@ -9,8 +9,12 @@
 #include "clockwidget.h"
 #include "gamecontroller.h"
 #include "gamelistdialog.h"
+#include "material.h"
+#include "materiallabel.h"
+#include "playerbar.h"
 #include "settings.h"
 #include "settingsstore.h"
+#include "soundplayer.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -59,39 +63,6 @@ QString cellValue(const QList<uci::InfoField>& fields, const QString& column) {
     return {};
 }
 
-// A side label asks for room for a name of this many average characters at most: a longer name
-// is cut short, so that it neither widens the window nor squeezes the board.
-constexpr int LongestLabelChars = 20;
-
-// Paints a side label's text cut short in the middle when it does not fit, which keeps the start
-// of the name and its end (a version, "(failed)"). The full text stays the label's text and
-// becomes its tool tip.
-class ElidedLabelText : public QObject {
-public:
-    explicit ElidedLabelText(QLabel* label) : QObject(label), label(label) {
-        const QFontMetrics metrics = label->fontMetrics();
-        label->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("W…")));
-        label->setMaximumWidth(metrics.averageCharWidth() * LongestLabelChars);
-        label->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != label || event->type() != QEvent::Paint) return false;
-        const QRect area = label->contentsRect();
-        const QString shown =
-            label->fontMetrics().elidedText(label->text(), Qt::ElideMiddle, area.width());
-        label->setToolTip(shown == label->text() ? QString() : label->text());
-        QPainter painter(label);
-        label->style()->drawItemText(&painter, area, int(label->alignment()), label->palette(),
-                                     label->isEnabled(), shown, label->foregroundRole());
-        return true;
-    }
-
-private:
-    QLabel* label;
-};
-
 void tellUser(const QString& text) {
     QMessageBox box;
     box.setText(text);
@@ -106,8 +77,9 @@ Quorvel::Quorvel(QWidget* parent)
       board(new Board2D), clocks{new ClockWidget, new ClockWidget} {
     ui->setupUi(this);
     setMinimumSize(MinimumWidth, MinimumHeight);
-    new ElidedLabelText(ui->labelWhite);
-    new ElidedLabelText(ui->labelBlack);
+    // The names and the material beside them never take width from the board.
+    bars[White] = new PlayerBar(ui->labelWhite, White, ui->gridLayout);
+    bars[Black] = new PlayerBar(ui->labelBlack, Black, ui->gridLayout);
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
     if (SettingsStore::geometryOnScreen(store->values().windowGeometry, screens))
@@ -118,15 +90,43 @@ Quorvel::Quorvel(QWidget* parent)
     ui->gridLayout->addWidget(board, 0, 0, 2, 1);
     board->setLook(boardLook());
     board->setAlwaysQueen(store->values().alwaysQueen);
+    board->setAnimationDuration(store->values().animation ? Board2D::AnimationMs : 0);
     controller->setSearchLimits(searchLimits());
     applyTimeControls();
     bindBoard(*controller, *board);
-    // Each side's clock under its name.
+    // Each side's clock under its name and material.
     clocks[White]->setObjectName(QStringLiteral("clockWhite"));
     clocks[Black]->setObjectName(QStringLiteral("clockBlack"));
-    placeUnder(*ui->gridLayout, *ui->labelWhite, *clocks[White]);
-    placeUnder(*ui->gridLayout, *ui->labelBlack, *clocks[Black]);
+    placeUnder(*ui->gridLayout, *bars[White], *clocks[White]);
+    placeUnder(*ui->gridLayout, *bars[Black], *clocks[Black]);
     bindClocks(*controller, *clocks[White], *clocks[Black]);
+    for (PlayerBar* bar : bars) bar->material()->setPieces(board->pieces);
+    const auto showMaterial = [this] {
+        const Material material = materialOf(controller->record().position());
+        for (PlayerBar* bar : bars) bar->material()->setMaterial(material);
+    };
+    connect(controller, &GameController::moveMade, this, showMaterial);
+    connect(controller, &GameController::recordReset, this, showMaterial);
+
+    // One sound a move, the person's and the engine's; the end of a game without a move (a
+    // resignation) sounds on its own.
+    setSoundPlayer(new EffectSoundPlayer(
+        AppPaths::imagePath(QStringLiteral("media/sounds"), QStringLiteral("media/sounds"))));
+    connect(controller, &GameController::moveMade, this, [this] {
+        const std::optional<Sound> sound = soundForLastMove(controller->record());
+        endSounded = sound == Sound::GameEnd;
+        if (sound) sounds->play(*sound);
+    });
+    connect(controller, &GameController::recordReset, this, [this] { endSounded = false; });
+    connect(controller, &GameController::gameEnded, this, [this] {
+        if (!endSounded) sounds->play(Sound::GameEnd);
+        endSounded = true;
+    });
+
+    // The desktop's own quit keys (Ctrl+Q), shown in the menu entry as every shortcut is.
+    QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
+    if (quitKeys.isEmpty()) quitKeys << QKeySequence(Qt::CTRL | Qt::Key_Q);
+    ui->actionExit->setShortcuts(quitKeys);
 
     // The menus call the controller.
     connect(ui->actionSettings, &QAction::triggered, this, &Quorvel::showSettings);
@@ -176,6 +176,14 @@ Quorvel::~Quorvel() {
     delete controller;
     controller = nullptr;
     delete ui;
+}
+
+void Quorvel::setSoundPlayer(SoundPlayer* player) {
+    delete sounds;
+    sounds = player;
+    sounds->setParent(this);
+    sounds->setEnabled(store->values().sound);
+    sounds->setVolume(store->values().soundVolume);
 }
 
 void Quorvel::setEngineBounds(const EngineBounds& bounds) {
@@ -312,8 +320,12 @@ BoardLook Quorvel::boardLook() const {
 // strength and the time controls come with the next game.
 void Quorvel::settingsApplied() {
     board->setLook(boardLook());
+    for (PlayerBar* bar : bars) bar->material()->setPieces(board->pieces);
     board->setAlwaysQueen(store->values().alwaysQueen);
     applyTimeControls();
+    board->setAnimationDuration(store->values().animation ? Board2D::AnimationMs : 0);
+    sounds->setEnabled(store->values().sound);
+    sounds->setVolume(store->values().soundVolume);
     controller->setPersonSide(store->values().humanPlaysWhite ? White : Black);
     controller->setSearchLimits(searchLimits());
 }
@@ -439,7 +451,7 @@ std::string Quorvel::currentPgn() const {
     info.storedResult = tags.storedResult;
     info.extraTags = tags.extraTags;
     info.clockTags = tags.clockTags;
-    info.comments = controller->moveComments();
+    info.comments = controller->comments();
     info.clocks = controller->moveClocks();
     return GameFiles::pgnText(controller->record(), info);
 }

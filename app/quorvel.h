@@ -18,6 +18,8 @@
 class Board2D;
 class ClockWidget;
 class GameController;
+class PlayerBar;
+class SoundPlayer;
 class QLabel;
 class Settings;
 class SettingsStore;
@@ -46,6 +48,9 @@ public:
     void setEngineBounds(const EngineBounds& bounds);
     // The game shown.
     GameController* gameController() const { return controller; }
+    // The player of the game's sounds; the window takes it over (tests put in a recording one).
+    void setSoundPlayer(SoundPlayer* player);
+    SoundPlayer* soundPlayer() const { return sounds; }
     // More text than this on the clipboard is not pasted (tests make it small).
     void setMaxPasteBytes(qint64 bytes) { maxPasteBytes = bytes; }
 
@@ -110,6 +115,11 @@ private:
     GameController* controller;
     Board2D* board;
     ClockWidget* clocks[2];
+    // Each side's name and material, by side.
+    PlayerBar* bars[2] = {};
+    SoundPlayer* sounds = nullptr;
+    // The game's end has been heard with the move that ended it.
+    bool endSounded = false;
     QStringList columnNames;
     EngineBounds engineBounds;
     bool scrollPending = false;

@@ -2,13 +2,17 @@
 
 #include "promotionchooser.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
+#include <QVariantAnimation>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -27,6 +31,22 @@ bool sameMoves(std::span<const Move> a, std::span<const Move> b) {
 
 Board2D::Board2D(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Board2D"));
+    // Escape lets go of a selected piece once the board has been clicked.
+    setFocusPolicy(Qt::ClickFocus);
+    slide = new QVariantAnimation(this);
+    slide->setStartValue(0.0);
+    slide->setEndValue(1.0);
+    slide->setDuration(AnimationMs);
+    slide->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        progress = value.toDouble();
+        update();
+    });
+    // Stopped at its end or from outside: every piece on its square.
+    connect(slide, &QAbstractAnimation::stateChanged, this,
+            [this](QAbstractAnimation::State state) {
+                if (state == QAbstractAnimation::Stopped) stopSlide();
+            });
     setLook({});
 }
 
@@ -117,8 +137,12 @@ void Board2D::showPosition(const Position& position, std::span<const Move> moves
     if (!sameGame) dropHeldPiece();
     const Position before = shown;
     const Square beforeFrom = tintFrom, beforeTo = tintTo;
+    const bool moved = !std::equal(std::begin(before.mailbox), std::end(before.mailbox),
+                                   std::begin(position.mailbox));
+    if (moved) stopSlide();
     shown = position;
     enterable.assign(moves.begin(), moves.end());
+    if (moved) startSlide(before);
 
     update(dragRect());
     for (Square q = 0; q < 64; ++q)
@@ -155,6 +179,56 @@ bool Board2D::isPromotion(Square from, Square to) const {
     });
 }
 
+// A king put on its own rook castles on that side, as on lichess's board: the destination is
+// the square the generator lists for the king.
+Square Board2D::destination(Square from, Square to) const {
+    if (to == NoSquare || isEnterable(from, to, Empty)) return to;
+    const PieceCode king = shown.mailbox[from];
+    if ((king & ~1) != King || shown.mailbox[to] != Rook + (king & 1)) return to;
+    for (const Move& move : enterable)
+        if (move.from == from && move.type == Castle && (move.to > from) == (to > from))
+            return move.to;
+    return to;
+}
+
+void Board2D::play(Square from, Square to, bool dropped) {
+    to = destination(from, to);
+    droppedFrom = dropped ? from : NoSquare;
+    droppedTo = dropped ? to : NoSquare;
+    if (!alwaysQueen && isPromotion(from, to)) {
+        askPromotion(from, to);
+        return;
+    }
+    enter(from, to, Empty);
+}
+
+// A selected piece's targets are highlighted, its castling rooks among them.
+void Board2D::select(Square q) {
+    clearSelection();
+    selected = q;
+    refreshSquare(q, false);
+    // A promotion square is listed once per piece, as the generator lists the moves.
+    for (const Move& move : enterable) {
+        if (move.from != q) continue;
+        targets.append(move.to);
+        refreshSquare(move.to, false);
+        if (move.type == Castle) {
+            const Square rook = (move.to > q ? 7 : 0) + 8 * rankOf(q);
+            if (shown.mailbox[rook] == Rook + (shown.mailbox[q] & 1)) {
+                targets.append(rook);
+                refreshSquare(rook, false);
+            }
+        }
+    }
+}
+
+void Board2D::clearSelection() {
+    for (Square q : std::as_const(targets)) refreshSquare(q, false);
+    targets.clear();
+    if (selected != NoSquare) refreshSquare(selected, false);
+    selected = NoSquare;
+}
+
 // A drop that makes no move puts the piece back; a move is the game's to play.
 void Board2D::enter(Square from, Square to, PieceCode promotion) {
     if (!isEnterable(from, to, promotion)) {
@@ -176,15 +250,25 @@ QColor Board2D::lastMoveTint() {
     return QColor(170, 200, 0, 110);
 }
 
-// A piece held when the game changes under it goes back to its square.
+QColor Board2D::selectionTint() {
+    // Greener and stronger than the last move's tint, so the two never look alike.
+    return QColor(20, 130, 60, 140);
+}
+
+int Board2D::dragThreshold() {
+    // The desktop's own distance (10 pixels by default), which people's hands are used to.
+    return qMax(1, QApplication::startDragDistance());
+}
+
+// A piece held or selected when the game changes under it goes back to its square.
 void Board2D::dropHeldPiece() {
     closeChooser();
+    clearSelection();
     if (dragFrom == NoSquare) return;
-    for (Square q : std::as_const(targets)) refreshSquare(q, false);
-    targets.clear();
     update(dragRect());
     refreshSquare(dragFrom, false);
     dragFrom = NoSquare;
+    dragging = false;
 }
 
 void Board2D::setFlipped(bool on) {
@@ -252,34 +336,59 @@ void Board2D::resizeEvent(QResizeEvent* event) {
 }
 
 void Board2D::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    const Square q = squareAt(at.x(), at.y());
+    if (event->button() == Qt::RightButton) {
+        if (dragFrom == NoSquare && !chooser) markFrom = q;
+        return;
+    }
     // A second press while a piece is held (a lost release) would stack a second highlight.
     // Without moves to enter (the engine thinks, the game is over or stopped) and while the
     // person chooses a promotion piece, the mouse moves nothing.
     if (event->button() != Qt::LeftButton || dragFrom != NoSquare || chooser) return;
-    const QPoint at = event->position().toPoint();
-    const Square q = squareAt(at.x(), at.y());
-    if (std::none_of(enterable.begin(), enterable.end(),
-                     [q](const Move& move) { return move.from == q; }))
-        return;
+    // A piece still sliding is put on its square: what is clicked is what is seen.
+    stopSlide();
+    markFrom = NoSquare;
+    droppedFrom = droppedTo = NoSquare;
 
+    // A click on a target of the selected piece plays it; that comes first, since a king's
+    // target may be its own rook.
+    if (selected != NoSquare && q != NoSquare && targets.contains(q)) {
+        const Square from = selected;
+        clearSelection();
+        play(from, q, false);
+        return;
+    }
+    if (std::none_of(enterable.begin(), enterable.end(),
+                     [q](const Move& move) { return move.from == q; })) {
+        // A click elsewhere lets go of the selection (with one it was a move that failed) and
+        // wipes the marks. A press that takes a piece keeps them: the move leaves them with
+        // the position they were drawn on.
+        if (selected != NoSquare) lastMoveIllegal = true;
+        clearSelection();
+        if (!shownMarks.empty()) emit marksCleared();
+        return;
+    }
+
+    pressOnSelected = q == selected;
+    if (!pressOnSelected) select(q);
     const int m = squareSize() / 2;
     dragFrom = q;
-    refreshSquare(q, false);
+    dragging = false;
+    pressPoint = at;
     dragX = at.x() - m;
     dragY = at.y() - m;
     dragPiece = shown.mailbox[q];
-    // A promotion square is listed once per piece, as the generator lists the moves.
-    for (const Move& move : enterable) {
-        if (move.from != q) continue;
-        targets.append(move.to);
-        refreshSquare(move.to, false);
-    }
-    update(dragRect());
 }
 
 void Board2D::mouseMoveEvent(QMouseEvent* event) {
     if (dragFrom == NoSquare) return;
     const QPoint at = event->position().toPoint();
+    if (!dragging) {
+        if ((at - pressPoint).manhattanLength() < dragThreshold()) return;
+        dragging = true;
+        refreshSquare(dragFrom, false);
+    }
     const int m = squareSize() / 2;
     update(dragRect());
     dragX = at.x() - m;
@@ -288,19 +397,41 @@ void Board2D::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void Board2D::mouseReleaseEvent(QMouseEvent* event) {
-    if (dragFrom == NoSquare) return;
     const QPoint at = event->position().toPoint();
-    const Square to = squareAt(at.x(), at.y());
-    for (Square q : std::as_const(targets)) refreshSquare(q, false);
-    targets.clear();
-    const Square from = dragFrom;
-    dragFrom = NoSquare;
-    if (!alwaysQueen && isPromotion(from, to)) {
-        update(dragRect());
-        askPromotion(from, to);
+    if (event->button() == Qt::RightButton && markFrom != NoSquare) {
+        const Square from = markFrom;
+        const Square to = squareAt(at.x(), at.y());
+        markFrom = NoSquare;
+        const MarkColour colour = markColour(event->modifiers());
+        if (to == from)
+            emit circleDrawn(from, colour);
+        else if (to != NoSquare)
+            emit arrowDrawn(from, to, colour);
         return;
     }
-    enter(from, to, Empty);
+    if (event->button() != Qt::LeftButton || dragFrom == NoSquare) return;
+    const Square from = dragFrom;
+    const bool dragged = dragging || (at - pressPoint).manhattanLength() >= dragThreshold();
+    dragFrom = NoSquare;
+    dragging = false;
+    update(dragRect());
+    refreshSquare(from, false);
+    if (!dragged) {
+        // A click: the piece stays selected for its target's click, unless it was the
+        // selected piece clicked again.
+        if (pressOnSelected) clearSelection();
+        return;
+    }
+    clearSelection();
+    play(from, squareAt(at.x(), at.y()), true);
+}
+
+void Board2D::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && (selected != NoSquare || dragFrom != NoSquare)) {
+        dropHeldPiece();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 // Each label, indicator and cell is drawn only where the region to repaint meets it: a move
@@ -350,18 +481,44 @@ void Board2D::paintEvent(QPaintEvent* event) {
             else if (!images[light ? 0 : 1].isNull())
                 painter.drawPixmap(cell, cellImage(light ? 0 : 1, s));
             if (q == tintFrom || q == tintTo) painter.fillRect(cell, lastMoveTint());
+            if (q == selected && !dragging) painter.fillRect(cell, selectionTint());
             if (targets.contains(q)) painter.fillRect(cell, palette().brush(QPalette::Highlight));
             if (checkShown && q == checkSquare) painter.fillRect(cell, QColor(255, 0, 0));
-            // A pawn waiting for its promotion piece is off its square.
-            const bool lifted = q == dragFrom || q == promotionFrom;
+            for (const auto& [square, taken] : fading)
+                if (square == q && !images[taken].isNull()) {
+                    painter.setOpacity(1.0 - progress);
+                    painter.drawPixmap(cell, cellImage(taken, s));
+                    painter.setOpacity(1.0);
+                }
+            // A pawn waiting for its promotion piece is off its square; a sliding piece is on
+            // its way to it.
+            const bool lifted =
+                (q == dragFrom && dragging) || q == promotionFrom ||
+                std::any_of(sliding.begin(), sliding.end(),
+                            [q](const Sliding& piece) { return piece.to == q; });
             const PieceCode piece = shown.mailbox[q];
-            if (!lifted && piece != Empty && !images[piece].isNull())
+            if (!lifted && piece != Empty && !images[piece].isNull()) {
+                const bool fadingIn = std::find(appearing.begin(), appearing.end(), q) !=
+                                      appearing.end();
+                if (fadingIn) painter.setOpacity(progress);
                 painter.drawPixmap(cell, cellImage(piece, s));
+                painter.setOpacity(1.0);
+            }
             painter.drawRect(cell);
         }
     }
 
-    if (dragFrom != NoSquare && dirty.intersects(dragRect()) && !images[dragPiece].isNull())
+    for (const Sliding& piece : sliding) {
+        if (images[piece.piece].isNull()) continue;
+        const QPointF a = cellRect(piece.from).topLeft();
+        const QPointF b = cellRect(piece.to).topLeft();
+        const QPointF at = a + (b - a) * progress;
+        painter.drawPixmap(QRectF(at, QSizeF(s, s)).toRect(), cellImage(piece.piece, s));
+    }
+    if (!shownMarks.empty()) paintMarks(painter);
+
+    if (dragFrom != NoSquare && dragging && dirty.intersects(dragRect()) &&
+        !images[dragPiece].isNull())
         painter.drawPixmap(dragRect(), cellImage(dragPiece, s));
 }
 
@@ -378,4 +535,133 @@ void Board2D::setLook(const BoardLook& look) {
     sBSqColor = look.darkIsColour;
     loadImages();
     update();
+}
+
+void Board2D::setAnimationDuration(int ms) {
+    stopSlide();
+    slide->setDuration(qMax(0, ms));
+}
+
+int Board2D::animationDuration() const {
+    return slide->duration();
+}
+
+void Board2D::startSlide(const Position& before) {
+    const Square dropFrom = droppedFrom, dropTo = droppedTo;
+    droppedFrom = droppedTo = NoSquare;
+    if (slide->duration() <= 0 || !isVisible()) return;
+    std::vector<Square> gone, come;
+    for (Square q = 0; q < 64; ++q) {
+        if (before.mailbox[q] == shown.mailbox[q]) continue;
+        if (before.mailbox[q] != Empty) gone.push_back(q);
+        if (shown.mailbox[q] != Empty) come.push_back(q);
+    }
+    // A move changes at most four squares (castling), a take-back of two moves eight.
+    if (gone.size() > 4 || come.size() > 4) return;
+    const auto distance = [](Square a, Square b) {
+        return std::abs(fileOf(a) - fileOf(b)) + std::abs(rankOf(a) - rankOf(b));
+    };
+    // Each piece that arrives comes from the nearest square its kind left; a piece that changed
+    // kind (a promotion, or one taken back) from the nearest its colour left.
+    for (const bool sameKind : {true, false}) {
+        for (auto arrival = come.begin(); arrival != come.end();) {
+            const PieceCode piece = shown.mailbox[*arrival];
+            auto best = gone.end();
+            for (auto origin = gone.begin(); origin != gone.end(); ++origin) {
+                const PieceCode left = before.mailbox[*origin];
+                if (sameKind ? left != piece : (left & 1) != (piece & 1)) continue;
+                if (best == gone.end() || distance(*origin, *arrival) < distance(*best, *arrival))
+                    best = origin;
+            }
+            if (best == gone.end()) {
+                ++arrival;
+                continue;
+            }
+            if (*best != dropFrom || *arrival != dropTo)
+                sliding.push_back({piece, *best, *arrival});
+            gone.erase(best);
+            arrival = come.erase(arrival);
+        }
+    }
+    for (Square q : gone) fading.emplace_back(q, before.mailbox[q]);
+    appearing = come;
+    if (sliding.empty() && fading.empty() && appearing.empty()) return;
+    progress = 0.0;
+    slide->start();
+}
+
+// Every piece at once where the position has it.
+void Board2D::stopSlide() {
+    if (slide->state() != QAbstractAnimation::Stopped) slide->stop(); // comes back here
+    const bool wasSliding = !sliding.empty() || !fading.empty() || !appearing.empty();
+    sliding.clear();
+    fading.clear();
+    appearing.clear();
+    progress = 1.0;
+    if (wasSliding) update();
+}
+
+MarkColour Board2D::markColour(Qt::KeyboardModifiers modifiers) {
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const bool other = modifiers & (Qt::ControlModifier | Qt::AltModifier);
+    if (shift && other) return MarkColour::Yellow;
+    if (shift) return MarkColour::Red;
+    if (other) return MarkColour::Blue;
+    return MarkColour::Green;
+}
+
+QColor Board2D::markPaint(MarkColour colour) {
+    // Strong enough to read on either square colour, translucent enough to see the piece.
+    switch (colour) {
+    case MarkColour::Red:
+        return QColor(200, 30, 30, 190);
+    case MarkColour::Blue:
+        return QColor(20, 80, 210, 190);
+    case MarkColour::Yellow:
+        return QColor(235, 170, 0, 190);
+    case MarkColour::Green:
+        break;
+    }
+    return QColor(20, 140, 40, 190);
+}
+
+void Board2D::setMarks(const BoardMarks& marks) {
+    if (marks == shownMarks) return;
+    shownMarks = marks;
+    update();
+}
+
+void Board2D::paintMarks(QPainter& painter) const {
+    const int s = squareSize();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal ring = qMax(2.0, s / 12.0);
+    for (const SquareMark& mark : shownMarks.circles) {
+        painter.setPen(QPen(markPaint(mark.colour), ring));
+        painter.setBrush(Qt::NoBrush);
+        const qreal inset = ring / 2 + 1;
+        painter.drawEllipse(QRectF(cellRect(mark.square)).adjusted(inset, inset, -inset, -inset));
+    }
+    const qreal width = qMax(3.0, s / 6.0);
+    const qreal headLength = s * 0.45;
+    const qreal headWidth = s * 0.5;
+    for (const ArrowMark& mark : shownMarks.arrows) {
+        const QPointF a = QRectF(cellRect(mark.from)).center();
+        const QPointF b = QRectF(cellRect(mark.to)).center();
+        const QPointF d = b - a;
+        const qreal length = std::hypot(d.x(), d.y());
+        if (length <= headLength) continue;
+        const QPointF unit = d / length;
+        const QPointF normal(-unit.y(), unit.x());
+        const QPointF base = b - unit * headLength;
+        // One outline, so that shaft and head never overlap into a darker seam.
+        const QPolygonF arrow{a + normal * width / 2,    base + normal * width / 2,
+                              base + normal * headWidth / 2, b,
+                              base - normal * headWidth / 2, base - normal * width / 2,
+                              a - normal * width / 2};
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(markPaint(mark.colour));
+        painter.drawPolygon(arrow);
+    }
+    painter.restore();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "annotations.h"
 #include "pieceset.h"
 #include "position.h"
 #include "types.h"
@@ -17,6 +18,7 @@
 #include <vector>
 
 class PromotionChooser;
+class QVariantAnimation;
 
 // How the board looks: each kind of square a plain colour or an image, the folder of the
 // twelve piece images, and the font of the coordinates. An image path that does not exist
@@ -34,8 +36,8 @@ struct BoardLook {
 
 // The chessboard on the screen: a view. It shows the position it is given, with the last move's
 // two squares tinted and a king in check marked, and lets a person drag the pieces of the moves
-// it is given; each move entered is told by moveEntered(), and it is the game's to play it and
-// show the next position. Every length is derived from the widget's current size when it is
+// it is given, or click a piece and then its target; each move entered is told by moveEntered(),
+// and it is the game's to play it and show the next position. Every length is derived from the widget's current size when it is
 // used, so the board scales with whatever room the layout gives it.
 class Board2D : public QWidget {
     Q_OBJECT
@@ -56,6 +58,24 @@ public:
     void showPosition(const Position& position, std::span<const Move> moves,
                       Square lastFrom = NoSquare, Square lastTo = NoSquare,
                       Square check = NoSquare);
+    // The circles and arrows drawn over the position.
+    void setMarks(const BoardMarks& marks);
+    const BoardMarks& marks() const { return shownMarks; }
+    // The colour of a mark drawn with these keys held: green, red with Shift, blue with Ctrl or
+    // Alt, yellow with Shift and Ctrl or Alt.
+    static MarkColour markColour(Qt::KeyboardModifiers modifiers);
+    // How a mark of that colour is painted (translucent).
+    static QColor markPaint(MarkColour colour);
+
+    // How long a piece slides to its new square when the position changes by a move or a
+    // take-back; 0 shows every position at once. The position itself is taken over at once, so
+    // the game never waits for the slide. A piece the person dropped is not moved again.
+    static constexpr int AnimationMs = 180;
+    void setAnimationDuration(int ms);
+    int animationDuration() const;
+    // The slide under way (stopped when none runs), for tests to drive its time.
+    QVariantAnimation* animation() const { return slide; }
+
     // A busy cursor, while the game waits for an engine.
     void setBusy(bool busy);
     // Turns the board; the drags, the coordinates and the marks follow.
@@ -68,6 +88,14 @@ public:
     PromotionChooser* promotionChooser() const { return chooser; }
     // The translucent colour over the two squares of the last move.
     static QColor lastMoveTint();
+    // The translucent colour over the square of a piece selected by a click.
+    static QColor selectionTint();
+    // How far the pointer must move with the button down before a press becomes a drag: a
+    // click never turns into a tiny drag.
+    static int dragThreshold();
+    // The piece selected by a click or a press, whose targets are highlighted; NoSquare for
+    // none.
+    Square selectedSquare() const { return selected; }
 
     void refreshSquare(Square q, bool immediate);
     Square squareAt(int x, int y) const;
@@ -93,7 +121,10 @@ public:
     QList<Square> targets;
     Square checkSquare = NoSquare;
     bool checkShown = false;
+    // The square a left press holds (NoSquare when none); the piece leaves it and follows the
+    // pointer only once it is dragged (the pointer moved dragThreshold()).
     Square dragFrom = NoSquare;
+    bool dragging = false;
     int dragX = 0;
     int dragY = 0;
     PieceCode dragPiece = Empty;
@@ -104,17 +135,35 @@ signals:
     // A person's move: from, to and, when the chooser was asked, the piece chosen (Knight,
     // Bishop, Rook, Queen; Empty otherwise).
     void moveEntered(Square from, Square to, PieceCode promotion);
+    // A right click on a square, a right drag from one square to another: the mark to draw or
+    // take away, in the colour of the keys held.
+    void circleDrawn(Square square, MarkColour colour);
+    void arrowDrawn(Square from, Square to, MarkColour colour);
+    // A left click while marks are shown: they are to go.
+    void marksCleared();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // The board draws no focus, so gaining or losing it repaints nothing (QWidget's own handlers
+    // repaint the whole board, around a promotion chooser on top of it).
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void loadImages();
     void enter(Square from, Square to, PieceCode promotion);
+    // The move's destination a drop or click on `to` means: `to` itself, or for a king put on
+    // its own rook the square it castles to there.
+    Square destination(Square from, Square to) const;
+    // Plays from → to, through the chooser when a pawn is promoted and it is to ask.
+    void play(Square from, Square to, bool dropped);
+    void select(Square q);
+    void clearSelection();
     bool isEnterable(Square from, Square to, PieceCode promotion) const;
     bool isPromotion(Square from, Square to) const;
     void updateCheckMark(Square king);
@@ -123,6 +172,11 @@ private:
     void placeChooser();
     void closeChooser();
     QRect dragRect() const;
+    void paintMarks(QPainter& painter) const;
+    // Works out what moved between the position shown before and the one shown now and slides
+    // it; a change of more than a few squares (a new game) is shown at once.
+    void startSlide(const Position& before);
+    void stopSlide();
     QRect indicatorCell(std::uint32_t side) const;
     QPixmap cellImage(int index, int side);
 
@@ -132,6 +186,28 @@ private:
 
     Position shown;
     std::vector<Move> enterable;
+    Square selected = NoSquare;
+    BoardMarks shownMarks;
+    // The square a right press began a mark on.
+    Square markFrom = NoSquare;
+    // The slide: pieces on their way, pieces taken fading out, pieces put back fading in.
+    struct Sliding {
+        PieceCode piece;
+        Square from;
+        Square to;
+    };
+    std::vector<Sliding> sliding;
+    std::vector<std::pair<Square, PieceCode>> fading;
+    std::vector<Square> appearing;
+    double progress = 1.0;
+    QVariantAnimation* slide = nullptr;
+    // The move the person just dropped: it is not slid again.
+    Square droppedFrom = NoSquare;
+    Square droppedTo = NoSquare;
+    // Where the left press was, and whether it was on the piece already selected (its click
+    // then lets go of it).
+    QPoint pressPoint;
+    bool pressOnSelected = false;
     bool alwaysQueen = true;
     // The last move's squares as painted, to repaint them when the last move changes.
     Square tintFrom = NoSquare;

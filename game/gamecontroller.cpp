@@ -6,6 +6,8 @@
 #include <QDebug>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace {
@@ -121,8 +123,9 @@ void GameController::startGame(Player* white, Player* black) {
     if (!resume) {
         loaded.reset();
         game.restart();
-        comments.clear();
+        notes.clear();
     }
+    fitNotes();
     failedGame = false;
     endAnnounced = false;
     replaceSeats(white, black);
@@ -168,11 +171,12 @@ void GameController::loadGame(const PgnGame& stored, const QString& white, const
     endAnnounced = false;
     replaceSeats(makeSeat(White, std::nullopt), makeSeat(Black, std::nullopt));
     game = std::move(settled);
+    notes = stored.comments;
+    fitNotes();
     loaded = std::move(kept);
-    comments = stored.comments;
-    comments.resize(std::min(comments.size(), std::size_t(game.plyCount())));
+    // The time left after the n-th half-move stands in the comment of ply n.
     std::vector<std::optional<qint64>> clocks(std::size_t(game.plyCount()));
-    for (std::size_t i = 0; i < comments.size(); ++i) clocks[i] = clkFromComment(comments[i]);
+    for (std::size_t i = 0; i < clocks.size(); ++i) clocks[i] = clkFromComment(notes[i + 1].text);
     bool anyTag = false;
     for (const PgnTag& tag : stored.tags)
         anyTag |= tag.name == "TimeControl" || tag.name == "WhiteTimeControl" ||
@@ -455,9 +459,9 @@ void GameController::play(const Move& move, bool byPerson) {
         beginTurn();
         return;
     }
+    fitNotes();
     const PlayedMove played = *game.lastMove();
     clockAfterMove.resize(std::size_t(game.plyCount()) - 1);
-    comments.resize(std::min(comments.size(), std::size_t(game.plyCount()) - 1));
     if (clockLive) {
         pressing = true;
         gameClock->moveMade();
@@ -552,10 +556,10 @@ bool GameController::takeBack() {
     if (n == 0) return false;
     giveUpTurn();
     game.takeBack(n);
+    fitNotes();
     // Both clocks as they were at that position; they run again with its turn.
     if (clockLive) gameClock->takeBack(n);
     clockAfterMove.resize(std::min(clockAfterMove.size(), std::size_t(game.plyCount())));
-    comments.resize(std::min(comments.size(), std::size_t(game.plyCount())));
     // A loaded game's standing clocks show the times kept for the position reached.
     if (!clockLive && hasClock()) {
         const std::optional<TimeControl> white = gameClock->control(White);
@@ -656,6 +660,46 @@ void GameController::changed() {
         emit busyChanged(busy);
     }
     emit stateChanged();
+}
+
+void GameController::fitNotes() {
+    notes.resize(std::size_t(game.plyCount()) + 1);
+}
+
+namespace {
+
+// Removes the mark found in its own colour, recolours it in another, adds it when missing.
+template <class Mark, class Same>
+void toggle(std::vector<Mark>& marks, const Mark& mark, Same same) {
+    const auto found = std::find_if(marks.begin(), marks.end(), same);
+    if (found == marks.end())
+        marks.push_back(mark);
+    else if (found->colour == mark.colour)
+        marks.erase(found);
+    else
+        found->colour = mark.colour;
+}
+
+} // namespace
+
+void GameController::toggleCircle(Square square, MarkColour colour) {
+    if (square < 0 || square > 63) return;
+    toggle(notes.back().marks.circles, SquareMark{square, colour},
+           [square](const SquareMark& mark) { return mark.square == square; });
+    emit marksChanged();
+}
+
+void GameController::toggleArrow(Square from, Square to, MarkColour colour) {
+    if (from < 0 || from > 63 || to < 0 || to > 63 || from == to) return;
+    toggle(notes.back().marks.arrows, ArrowMark{from, to, colour},
+           [from, to](const ArrowMark& mark) { return mark.from == from && mark.to == to; });
+    emit marksChanged();
+}
+
+void GameController::clearMarks() {
+    if (marks().empty()) return;
+    notes.back().marks = {};
+    emit marksChanged();
 }
 
 void GameController::announceEnd() {

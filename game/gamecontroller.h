@@ -1,5 +1,6 @@
 #pragma once
 
+#include "annotations.h"
 #include "chessclock.h"
 #include "engine.h"
 #include "engineplayer.h"
@@ -91,8 +92,6 @@ public:
     // Each side's time left after each half-move of the record, for the PGN's [%clk]: as the
     // clock kept it in play, or as a loaded game's comments gave it; none where nobody knows.
     const std::vector<std::optional<qint64>>& moveClocks() const { return clockAfterMove; }
-    // The comments a loaded game had after its moves, kept while those moves stay.
-    const std::vector<std::string>& moveComments() const { return comments; }
 
     // New games; each ends the seats of the one before. Between two people the names stay as
     // they were; a game with an engine starts as "Player 1" against "Player 2" until each
@@ -113,11 +112,24 @@ public:
     // for Save while its moves are unchanged.
     void loadGame(const GameRecord& record, const QString& white, const QString& black,
                   const std::vector<PgnTag>& extraTags = {});
-    // The same with the game's clocks: each side's control from its tags (TimeControl,
-    // WhiteTimeControl, BlackTimeControl) and the time left after each move, read from the
-    // moves' [%clk] comments. The clocks show the last position's times and stand.
+    // The same with the game's comments (by ply: 0 before the first move, n after the n-th),
+    // which keep their marks and text with each position, and its clocks: each side's control
+    // from its tags (TimeControl, WhiteTimeControl, BlackTimeControl) and the time left after
+    // each move, read from the moves' [%clk] comments. The clocks show the last position's times
+    // and stand.
     void loadGame(const PgnGame& game, const QString& white, const QString& black,
                   const std::vector<PgnTag>& extraTags = {});
+
+    // The circles and arrows a person draws on the current position, kept with it in the game
+    // (they go with a take-back and are saved in its move's comment). Drawing a mark again in
+    // its colour removes it; in another colour it takes that colour. A move leaves them with
+    // the position before it.
+    const BoardMarks& marks() const { return notes.back().marks; }
+    void toggleCircle(Square square, MarkColour colour);
+    void toggleArrow(Square from, Square to, MarkColour colour);
+    void clearMarks();
+    // Every position's comment, by ply as loadGame takes them, for Save.
+    const std::vector<MarkedComment>& comments() const { return notes; }
 
     // In a game between a person and an engine the person moves this side from now on, and the
     // engine the other. Nothing in any other game.
@@ -193,6 +205,8 @@ signals:
     // No engine could be started; the game goes on between two people. The text is for a box.
     void startFailed(const QString& text);
     void busyChanged(bool busy);
+    // The current position's marks changed.
+    void marksChanged();
     // What the Game menu offers may have changed.
     void stateChanged();
     // After shutDown(): the last engine has gone.
@@ -240,6 +254,8 @@ private:
     void play(const Move& move, bool byPerson);
     void announceEnd();
     void changed();
+    // One comment a position of the record, the newest last.
+    void fitNotes();
 
     GameRecord game;
     ChessClock* gameClock;
@@ -252,12 +268,12 @@ private:
     // The game in play was played on from a stored one.
     bool playedOn = false;
     std::vector<std::optional<qint64>> clockAfterMove;
-    std::vector<std::string> comments;
     // The pane's line for the game's end on time, as the flag's verdict gave it.
     QString timeText;
     // A move is being pressed on the clock: a flag it reports is handled once the move is told.
     bool pressing = false;
     std::optional<std::uint32_t> lateFlag;
+    std::vector<MarkedComment> notes = std::vector<MarkedComment>(1);
     std::array<Player*, 2> seats{};
     std::array<QString, 2> names;
     QList<QPointer<EnginePlayer>> retiring;

@@ -34,6 +34,10 @@ bool isDigit(char ch) {
     return ch >= '0' && ch <= '9';
 }
 
+bool isBlank(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f' || ch == '\v';
+}
+
 bool isNameChar(char ch) {
     return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || isDigit(ch) || ch == '_';
 }
@@ -364,8 +368,8 @@ struct IndexVisitor {
         if (info.plies < INT32_MAX) ++info.plies;
         return true;
     }
-    void comment(std::string_view) {}
     void result(std::string_view) {}
+    void comment(std::string_view) {}
     bool problem(PgnError::Kind, std::string_view, std::string_view) { return true; }
 };
 
@@ -433,31 +437,23 @@ struct ReadVisitor {
         return true;
     }
 
-    // A comment of the main line goes with the move before it; one before the first move is
-    // the game's, which nothing keeps.
-    void comment(std::string_view text) {
-        const int ply = read.game.record.plyCount();
-        if (!started || ply == 0) return;
-        if (text.starts_with('{')) {
-            text.remove_prefix(1);
-            if (text.ends_with('}')) text.remove_suffix(1);
-        } else if (text.starts_with(';')) {
-            text.remove_prefix(1);
-        }
-        while (!text.empty() && (text.front() == ' ' || text.front() == '\t' ||
-                                 text.front() == '\n' || text.front() == '\r'))
-            text.remove_prefix(1);
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\t' ||
-                                 text.back() == '\n' || text.back() == '\r'))
-            text.remove_suffix(1);
-        std::vector<std::string>& comments = read.game.comments;
-        if (comments.size() < std::size_t(ply)) comments.resize(std::size_t(ply));
-        std::string& kept = comments[std::size_t(ply) - 1];
-        if (!kept.empty() && !text.empty()) kept += ' ';
-        kept += text;
-    }
-
     void result(std::string_view text) { resultToken = text; }
+
+    // "{text}" or "; text": kept with the position it follows.
+    void comment(std::string_view raw) {
+        std::string_view body = raw.substr(1);
+        if (raw.front() == '{') body.remove_suffix(1);
+        while (!body.empty() && isBlank(body.front())) body.remove_prefix(1);
+        while (!body.empty() && isBlank(body.back())) body.remove_suffix(1);
+        if (body.empty()) return;
+        const std::size_t ply = std::size_t(read.game.record.plyCount());
+        if (comments.size() <= ply) comments.resize(ply + 1);
+        std::string& text = comments[ply];
+        if (!text.empty()) text += ' ';
+        // A comment broken over lines is one text: its line breaks and tabs are blanks.
+        for (char ch : body) text += ch == '\n' || ch == '\r' || ch == '\t' ? ' ' : ch;
+    }
+    std::vector<std::string> comments;
 
     bool problem(PgnError::Kind kind, std::string_view text, std::string_view reason) {
         if (error().kind == PgnError::Kind::None) fail(kind, text, std::string(reason));
@@ -502,23 +498,49 @@ struct LineWriter {
     }
 };
 
-// A comment in braces, its words put one by one so that the lines keep their length. A "}"
-// would end it early and is left out; line breaks become blanks.
-void writeComment(LineWriter& line, std::string_view comment) {
-    std::vector<std::string> words(1);
-    for (char ch : comment) {
-        if (ch == '}') continue;
-        if (ch == ' ' || ch == '\n' || ch == '\r' || ch == '\t') {
-            if (!words.back().empty()) words.emplace_back();
-        } else {
-            words.back() += ch;
+// A comment in braces, a word (or a whole "[%...]" command) at a time so that it breaks into
+// lines as the moves do. A word starting with "%" never starts a line (it would be read as an
+// escape line), and a "}" in the text, which would end the comment, is written as ")".
+constexpr std::size_t MaxKeptCommand = 200;
+void putComment(LineWriter& line, std::string_view text) {
+    std::vector<std::string> tokens;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && isBlank(text[at])) ++at;
+        // A command ("[%clk 0:04:58]") stays on one line, as readers look for it whole; only a
+        // short one, so that the look ahead stays bounded.
+        std::size_t end = at;
+        while (end < text.size() && !isBlank(text[end])) {
+            if (text.substr(end).starts_with("[%")) {
+                const std::string_view ahead = text.substr(end, MaxKeptCommand);
+                const std::size_t close = ahead.find(']');
+                if (close != std::string_view::npos &&
+                    ahead.substr(0, close).find_first_of("\n\r") == std::string_view::npos) {
+                    end += close + 1;
+                    continue;
+                }
+            }
+            ++end;
         }
+        if (end == at) break;
+        std::string word(text.substr(at, end - at));
+        std::replace(word.begin(), word.end(), '}', ')');
+        if (tokens.empty())
+            tokens.push_back('{' + word);
+        else if (word.front() == '%')
+            tokens.back() += ' ' + word;
+        else
+            tokens.push_back(std::move(word));
+        at = end;
     }
-    if (words.back().empty()) words.pop_back();
-    if (words.empty()) return;
-    words.front().insert(0, 1, '{');
-    words.back() += '}';
-    for (const std::string& word : words) line.put(word);
+    if (tokens.empty()) return;
+    tokens.back() += '}';
+    for (const std::string& token : tokens) line.put(token);
+}
+
+// The comment of a position: ply 0 before the first move, n after the n-th; empty for none.
+std::string moveComment(const PgnGame& game, std::size_t ply) {
+    return ply < game.comments.size() ? writeMarks(game.comments[ply]) : std::string();
 }
 
 constexpr std::string_view rosterNames[] = {"Event", "Site",  "Date",  "Round",
@@ -595,6 +617,8 @@ PgnRead readPgnGame(std::string_view text, int gameNumber) {
     const std::string resultTag = read.game.tag("Result");
     if (resultText.empty()) resultText = resultTag;
     read.game.record.settle(resultFromText(resultText).value_or(GameResult::Ongoing));
+    for (const std::string& comment : visitor.comments)
+        read.game.comments.push_back(readMarks(comment));
     return read;
 }
 
@@ -662,17 +686,19 @@ std::string writePgn(const PgnGame& game) {
     out += '\n';
 
     LineWriter line{out};
-    bool first = true;
+    putComment(line, moveComment(game, 0));
+    // A first move by Black, or one after a comment, carries its number too.
+    bool numbered = true;
     std::size_t ply = 0;
     for (const PlayedMove& played : record.moves()) {
         if (played.side == White)
             line.put(std::to_string(played.moveNumber) + ".");
-        else if (first)
+        else if (numbered)
             line.put(std::to_string(played.moveNumber) + "...");
         line.put(played.san);
-        if (ply < game.comments.size()) writeComment(line, game.comments[ply]);
-        ++ply;
-        first = false;
+        const std::string comment = moveComment(game, ++ply);
+        putComment(line, comment);
+        numbered = !comment.empty();
     }
     line.put(resultText(record.result()));
     out += "\n\n";

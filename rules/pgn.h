@@ -1,5 +1,6 @@
 #pragma once
 
+#include "annotations.h"
 #include "gamerecord.h"
 
 #include <atomic>
@@ -18,14 +19,14 @@ struct PgnTag {
     std::string value;
 };
 
-// One game: its tags and its record.
+// One game: its tags, its record and its comments.
 struct PgnGame {
     std::vector<PgnTag> tags; // as read; the writer puts the Seven Tag Roster first
     GameRecord record;
-    // The comment after each half-move of the main line, by its index in the record's moves
-    // (several after one move joined by a blank), without braces; empty for none. It may be
-    // shorter than the record's moves.
-    std::vector<std::string> comments;
+    // By ply: 0 before the first move, n after the n-th (several comments there joined by a
+    // blank); their circles and arrows read apart from their text. May be shorter than the
+    // record.
+    std::vector<MarkedComment> comments;
 
     // The value of a tag, empty when the game has none.
     std::string tag(std::string_view name) const;
@@ -156,6 +157,7 @@ PgnRead readPgnGame(std::string_view text, int gameNumber = 1);
 // The game in the export format: the Seven Tag Roster in order (missing values "?", the date
 // "????.??.??", the result the record's), "SetUp" "1" and "FEN" when the game does not start
 // from the standard position, the game's other tags, a blank line, the moves with their
-// numbers ("N..." before a first move by Black) in lines of at most 80 characters, each
-// move's comment in braces after it (a "}" in it left out), the result, and a blank line.
+// numbers ("N..." before a first move by Black) in lines of at most 80 characters, the
+// result, and a blank line. Comments go in braces after their move (before the first move for
+// ply 0), broken into lines between words like the moves.
 std::string writePgn(const PgnGame& game);

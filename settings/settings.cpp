@@ -59,6 +59,8 @@ Settings::Settings(SettingsStore* store, QWidget* owner)
     setParent(owner, Qt::Dialog);
     ui->setupUi(this);
     connect(probe, &EngineProbe::finished, this, &Settings::showStrengthOffer);
+    ui->sliderVolume->setRange(SettingsValues::MinVolume, SettingsValues::MaxVolume);
+    connect(ui->checkBoxSound, &QCheckBox::toggled, ui->sliderVolume, &QWidget::setEnabled);
     // The "repeat" text comes after the layout has taken the spin box's size, and a spin box
     // does not say that its size changed with it.
     ui->spinBoxSessionRest->updateGeometry();
@@ -99,6 +101,10 @@ void Settings::fillForm() {
     ui->spinBoxDepth->setValue(applied.depth);
     ui->spinBoxTime->setValue(applied.time);
     ui->checkBoxQueen->setChecked(applied.alwaysQueen);
+    ui->checkBoxAnimation->setChecked(applied.animation);
+    ui->checkBoxSound->setChecked(applied.sound);
+    ui->sliderVolume->setValue(applied.soundVolume);
+    ui->sliderVolume->setEnabled(applied.sound);
     (applied.humanPlaysWhite ? ui->radioButtonW : ui->radioButtonB)->setChecked(true);
     (applied.strength.limited ? ui->radioButtonLimited : ui->radioButtonFull)->setChecked(true);
     ui->spinBoxElo->setRange(MinElo, MaxElo);
@@ -393,6 +399,9 @@ void Settings::on_buttonBox_accepted() {
     edited.depth = ui->spinBoxDepth->value();
     edited.time = ui->spinBoxTime->value();
     edited.alwaysQueen = ui->checkBoxQueen->isChecked();
+    edited.animation = ui->checkBoxAnimation->isChecked();
+    edited.sound = ui->checkBoxSound->isChecked();
+    edited.soundVolume = ui->sliderVolume->value();
     edited.strength.limited = ui->radioButtonLimited->isChecked();
     edited.strength.elo = ui->spinBoxElo->value();
     edited.strength.skillLevel = ui->spinBoxSkill->value();

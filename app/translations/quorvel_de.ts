@@ -730,68 +730,68 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <translation>Spieler 1</translation>
     </message>
     <message>
-        <source>File</source>
-        <translation>Datei</translation>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
     </message>
     <message>
-        <source>Options</source>
-        <translation>Optionen</translation>
+        <source>&amp;Options</source>
+        <translation>&amp;Optionen</translation>
     </message>
     <message>
-        <source>About</source>
-        <translation>Über</translation>
+        <source>&amp;About</source>
+        <translation>&amp;Über</translation>
     </message>
     <message>
-        <source>New game against computer</source>
-        <translation>Neues Spiel gegen den Computer</translation>
+        <source>New game against &amp;computer</source>
+        <translation>Neues Spiel gegen den &amp;Computer</translation>
     </message>
     <message>
-        <source>New game against human</source>
-        <translation>Neues Spiel gegen einen Menschen</translation>
+        <source>New game against &amp;human</source>
+        <translation>Neues Spiel gegen einen &amp;Menschen</translation>
     </message>
     <message>
-        <source>Exit</source>
-        <translation>Beenden</translation>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
     </message>
     <message>
-        <source>Settings</source>
-        <translation>Einstellungen</translation>
+        <source>&amp;Settings</source>
+        <translation>&amp;Einstellungen</translation>
     </message>
     <message>
-        <source>Game</source>
-        <translation>Partie</translation>
+        <source>&amp;Game</source>
+        <translation>&amp;Partie</translation>
     </message>
     <message>
-        <source>Move now</source>
-        <translation>Sofort ziehen</translation>
+        <source>&amp;Move now</source>
+        <translation>Sofort &amp;ziehen</translation>
     </message>
     <message>
         <source>%1 (failed)</source>
         <translation>%1 (ausgefallen)</translation>
     </message>
     <message>
-        <source>Edit</source>
-        <translation>Bearbeiten</translation>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
     </message>
     <message>
-        <source>Open game…</source>
-        <translation>Partie öffnen…</translation>
+        <source>&amp;Open game…</source>
+        <translation>Partie ö&amp;ffnen…</translation>
     </message>
     <message>
-        <source>Save game…</source>
-        <translation>Partie speichern…</translation>
+        <source>&amp;Save game…</source>
+        <translation>Partie &amp;speichern…</translation>
     </message>
     <message>
-        <source>Copy position</source>
-        <translation>Stellung kopieren</translation>
+        <source>&amp;Copy position</source>
+        <translation>&amp;Stellung kopieren</translation>
     </message>
     <message>
-        <source>Copy game</source>
-        <translation>Partie kopieren</translation>
+        <source>Copy &amp;game</source>
+        <translation>&amp;Partie kopieren</translation>
     </message>
     <message>
-        <source>Paste position or game</source>
-        <translation>Stellung oder Partie einfügen</translation>
+        <source>&amp;Paste position or game</source>
+        <translation>Stellung oder Partie &amp;einfügen</translation>
     </message>
     <message>
         <source>Open game</source>
@@ -810,16 +810,16 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <translation>Partie in %1 gespeichert.</translation>
     </message>
     <message>
-        <source>Take back move</source>
-        <translation>Zug zurücknehmen</translation>
+        <source>&amp;Take back move</source>
+        <translation>Zug zu&amp;rücknehmen</translation>
     </message>
     <message>
-        <source>Resign</source>
-        <translation>Aufgeben</translation>
+        <source>&amp;Resign</source>
+        <translation>Auf&amp;geben</translation>
     </message>
     <message>
-        <source>Flip board</source>
-        <translation>Brett drehen</translation>
+        <source>&amp;Flip board</source>
+        <translation>Brett &amp;drehen</translation>
     </message>
     <message>
         <source>Cannot start from the position given.</source>
@@ -834,12 +834,12 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <translation>Begonnen mit der Stellung von der Befehlszeile.</translation>
     </message>
     <message>
-        <source>New game: computer against computer</source>
-        <translation>Neues Spiel: Computer gegen Computer</translation>
+        <source>&amp;New game: computer against computer</source>
+        <translation>&amp;Neues Spiel: Computer gegen Computer</translation>
     </message>
     <message>
-        <source>Stop</source>
-        <translation>Anhalten</translation>
+        <source>&amp;Stop</source>
+        <translation>&amp;Anhalten</translation>
     </message>
     <message>
         <source>The position (FEN) is refused: %1.</source>
@@ -1019,6 +1019,18 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>&quot;?&quot; stands for an unknown control in stored games; choose a time control, or - for none.</source>
         <translation>„?“ steht in gespeicherten Partien für eine unbekannte Zeitkontrolle; bitte eine Zeitkontrolle wählen oder - für keine.</translation>
+    </message>
+    <message>
+        <source>Slide the pieces of the engine&apos;s moves and take-backs</source>
+        <translation>Figuren bei Zügen der Engine und Zurücknahmen gleiten lassen</translation>
+    </message>
+    <message>
+        <source>Sounds of moves and of the game&apos;s end</source>
+        <translation>Klänge für Züge und das Partieende</translation>
+    </message>
+    <message>
+        <source>Volume:</source>
+        <translation>Lautstärke:</translation>
     </message>
 </context>
 <context>

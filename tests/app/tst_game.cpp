@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -163,7 +164,7 @@ void GameTest::strengthFromTheSettings() {
 }
 
 // A long name is cut short on the label, whole in its tool tip; the window and the board keep
-// their sizes.
+// their sizes, to the pixel.
 void GameTest::longEngineNameKeepsTheWindowSize() {
     Game game(settingsXml(QUORVEL_FAKE_ENGINE));
     const QString name = "Engine" + QString(" with a name far longer than any window").repeated(8);
@@ -179,8 +180,8 @@ void GameTest::longEngineNameKeepsTheWindowSize() {
     QCOMPARE(game.paneLines().first(), name);
     QCOMPARE(game.window->minimumSizeHint(), minimum);
     QCOMPARE(game.window->size(), size);
-    // The board gives the label some room, but stays a board.
-    QVERIFY(game.board()->width() > boardSize.width() * 3 / 4);
+    game.window->layout()->activate();
+    QCOMPARE(game.board()->size(), boardSize);
     QVERIFY(label->width() < label->sizeHint().width());
     label->grab();
     QCOMPARE(label->toolTip(), name);

@@ -168,8 +168,10 @@ void GameFilesTest::openAndSaveRoundTrip() {
         QFile file(game.path(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
-    QCOMPARE(save("unchanged.pgn"), savedTags + "[Result \"1-0\"]\n" + fen +
-                                        "\n20. O-O O-O-O 21. Rf7 {Black resigns} Rd2 1-0\n\n");
+    // The file's comment is kept with the position it follows.
+    QCOMPARE(save("unchanged.pgn"),
+             savedTags + "[Result \"1-0\"]\n" + fen +
+                 "\n20. O-O O-O-O 21. Rf7 {Black resigns} 21... Rd2 1-0\n\n");
 
     // Take-back walks back through the loaded moves; the file's result goes with the change.
     game.trigger("actionTake_back");
@@ -253,7 +255,7 @@ void GameFilesTest::clocksSavedAndRead() {
     const QString played = save("played.pgn");
     QVERIFY2(played.contains("[TimeControl \"300+3\"]\n"), qPrintable(played));
     // The first move is untimed; the others earn their increment.
-    QVERIFY2(QRegularExpression(R"(\n1\. e4 \{\[%clk 0:05:00\]\} e5 \{\[%clk 0:05:0[0-3]\]\} 2\. Nf3 )"
+    QVERIFY2(QRegularExpression(R"(\n1\. e4 \{\[%clk 0:05:00\]\} 1\.\.\. e5 \{\[%clk 0:05:0[0-3]\]\} 2\. Nf3 )"
                                 R"(\{\[%clk 0:05:0[0-3]\]\} \*)")
                  .match(played)
                  .hasMatch(),
@@ -272,8 +274,9 @@ void GameFilesTest::clocksSavedAndRead() {
     QVERIFY(!white->isRunning() && !black->isRunning());
     const QString again = save("again.pgn");
     QVERIFY2(again.contains("[TimeControl \"180+2\"]\n"), qPrintable(again));
-    QVERIFY2(again.contains("1. e4 {[%clk 0:03:00]} e5 {[%csl Gd4][%clk 0:02:58] ok} 2. Nf3 "
-                            "{[%clk 0:02:41]}\n*"),
+    // After a comment Black's move carries its number, as the export format has it.
+    QVERIFY2(again.contains("1. e4 {[%clk 0:03:00]} 1... e5 {[%csl Gd4][%clk 0:02:58] ok} 2. Nf3\n"
+                            "{[%clk 0:02:41]} *"),
              qPrintable(again));
 
     // Taken back, the clocks show the times kept for the position reached.
@@ -566,7 +569,7 @@ void GameFilesTest::germanTexts() {
              QString("die Springer auf f1 und h1 können jeweils nach g3 ziehen"));
 
     Game game(settingsXml(QString()));
-    QCOMPARE(game.window->findChild<QMenu*>("menuEdit")->title(), QString("Bearbeiten"));
+    QCOMPARE(game.window->findChild<QMenu*>("menuEdit")->title(), QString("&Bearbeiten"));
     QGuiApplication::clipboard()->setText("[Event \"x\"]\n\n1. e4 e5 2. Nf6 *");
     MessageBoxCloser boxes;
     game.trigger("actionPaste");

@@ -6,6 +6,9 @@
 #include "uciline.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSignalSpy>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QFile>
@@ -23,6 +26,29 @@
 
 using Rows = QList<QStringList>;
 
+namespace {
+
+// Every menu and every entry has one mnemonic, and no two in one menu share a letter.
+void checkMnemonics(const Quorvel& window) {
+    QList<QList<QAction*>> groups{window.menuBar()->actions()};
+    for (const QMenu* menu : window.findChildren<QMenu*>()) groups << menu->actions();
+    for (const QList<QAction*>& group : std::as_const(groups)) {
+        QString letters;
+        for (const QAction* action : group) {
+            if (action->isSeparator()) continue;
+            const QString text = action->text();
+            const qsizetype at = text.indexOf(QLatin1Char('&'));
+            QVERIFY2(at >= 0 && at + 1 < text.size() && text.count(QLatin1Char('&')) == 1,
+                     qPrintable(text));
+            const QChar letter = text.at(at + 1).toLower();
+            QVERIFY2(!letters.contains(letter), qPrintable(text));
+            letters += letter;
+        }
+    }
+}
+
+} // namespace
+
 class MainWindowTest : public QObject {
     Q_OBJECT
 
@@ -34,6 +60,7 @@ private slots:
     void menus();
     void changeLabel();
     void exitClosesTheWindow();
+    void keyboardShortcuts();
     void aboutDialogs();
     void settingsWindowShown();
     void germanTranslation();
@@ -71,8 +98,10 @@ void MainWindowTest::form() {
         const char* name;
         int row, column, rowSpan, columnSpan;
     };
-    const Cell cells[] = {{"labelBlack", 0, 7, 1, 1}, {"right", 1, 4, 1, 4}, {"label", 0, 4, 1, 1},
-                          {"bottom", 2, 0, 1, 8},     {"labelWhite", 0, 5, 1, 1}, {"label_2", 0, 6, 1, 1}};
+    // Each name label sits in its bar, with the side's material beside it.
+    const Cell cells[] = {{"labelBlackBar", 0, 7, 1, 1}, {"right", 1, 4, 1, 4},
+                          {"label", 0, 4, 1, 1},         {"bottom", 2, 0, 1, 8},
+                          {"labelWhiteBar", 0, 5, 1, 1}, {"label_2", 0, 6, 1, 1}};
     for (const Cell& cell : cells) {
         auto* widget = window.centralWidget()->findChild<QWidget*>(cell.name);
         QVERIFY2(widget, cell.name);
@@ -90,6 +119,7 @@ void MainWindowTest::form() {
         QVERIFY(label->font().bold());
         QCOMPARE(label->font().pointSize(), 12);
         QCOMPARE(label->maximumHeight(), 20);
+        QCOMPARE(label->parentWidget()->objectName(), label->objectName() + "Bar");
         QCOMPARE(label->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
         QCOMPARE(label->sizePolicy().verticalPolicy(), QSizePolicy::Minimum);
         QCOMPARE(label->alignment() & (Qt::AlignLeft | Qt::AlignVCenter),
@@ -132,7 +162,8 @@ void MainWindowTest::menus() {
     QStringList titles;
     for (QAction* action : window.menuBar()->actions())
         titles << action->text();
-    QCOMPARE(titles, QStringList({"File", "Game", "Edit", "Options", "About"}));
+    QCOMPARE(titles, QStringList({"&File", "&Game", "&Edit", "&Options", "&About"}));
+    checkMnemonics(window);
 
     auto entries = [&](const char* menuName) {
         QStringList texts;
@@ -141,16 +172,16 @@ void MainWindowTest::menus() {
         return texts;
     };
     QCOMPARE(entries("menuFile"),
-             QStringList({"actionNew_game_against_computer:New game against computer",
-                          "actionNew_game:New game against human",
-                          "actionNew_game_engines:New game: computer against computer", "--",
-                          QString::fromUtf8("actionOpen_game:Open game…"),
-                          QString::fromUtf8("actionSave_game:Save game…"), "--",
-                          "actionExit:Exit"}));
+             QStringList({"actionNew_game_against_computer:New game against &computer",
+                          "actionNew_game:New game against &human",
+                          "actionNew_game_engines:&New game: computer against computer", "--",
+                          QString::fromUtf8("actionOpen_game:&Open game…"),
+                          QString::fromUtf8("actionSave_game:&Save game…"), "--",
+                          "actionExit:E&xit"}));
     QCOMPARE(entries("menuGame"),
-             QStringList({"actionMove_now:Move now", "actionStop:Stop",
-                          "actionTake_back:Take back move", "actionResign:Resign", "--",
-                          "actionFlip_board:Flip board"}));
+             QStringList({"actionMove_now:&Move now", "actionStop:&Stop",
+                          "actionTake_back:&Take back move", "actionResign:&Resign", "--",
+                          "actionFlip_board:&Flip board"}));
     auto* moveNow = window.findChild<QAction*>("actionMove_now");
     QCOMPARE(moveNow->shortcut(), QKeySequence("Ctrl+M"));
     QVERIFY(!moveNow->isEnabled());
@@ -159,14 +190,16 @@ void MainWindowTest::menus() {
     QCOMPARE(window.findChild<QAction*>("actionTake_back")->shortcut(), QKeySequence("Ctrl+Z"));
     QCOMPARE(window.findChild<QAction*>("actionFlip_board")->shortcut(), QKeySequence("Ctrl+F"));
     QCOMPARE(entries("menuEdit"),
-             QStringList({"actionCopy_position:Copy position", "actionCopy_game:Copy game",
-                          "actionPaste:Paste position or game"}));
+             QStringList({"actionCopy_position:&Copy position", "actionCopy_game:Copy &game",
+                          "actionPaste:&Paste position or game"}));
     const std::pair<const char*, const char*> shortcuts[] = {
-        {"actionOpen_game", "Ctrl+O"}, {"actionSave_game", "Ctrl+S"}, {"actionPaste", "Ctrl+V"}};
+        {"actionOpen_game", "Ctrl+O"},      {"actionSave_game", "Ctrl+S"},
+        {"actionPaste", "Ctrl+V"},          {"actionCopy_position", "Ctrl+C"},
+        {"actionCopy_game", "Ctrl+Shift+C"}, {"actionExit", "Ctrl+Q"}};
     for (const auto& [action, keys] : shortcuts)
         QCOMPARE(window.findChild<QAction*>(action)->shortcut(), QKeySequence(keys));
-    QCOMPARE(entries("menuOptions"), QStringList({"actionSettings:Settings"}));
-    QCOMPARE(entries("menuAbout"), QStringList({"actionAbout:About"}));
+    QCOMPARE(entries("menuOptions"), QStringList({"actionSettings:&Settings"}));
+    QCOMPARE(entries("menuAbout"), QStringList({"actionAbout:&About"}));
     QCOMPARE(window.findChild<QAction*>("actionExit")->parent(), &window);
 }
 
@@ -186,6 +219,26 @@ void MainWindowTest::exitClosesTheWindow() {
     window.findChild<QAction*>("actionExit")->trigger();
     QVERIFY(!window.isVisible());
     QCOMPARE(closed.size(), 1);
+}
+
+// The keys people try first, pressed in the window: copy the position, copy the game, quit.
+void MainWindowTest::keyboardShortcuts() {
+    Quorvel window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.gameController()->enterMove(12, 28, Empty);
+    QWidget* board = window.findChild<QWidget*>("Board2D");
+    QVERIFY(board);
+    QTest::keyClick(board, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(QGuiApplication::clipboard()->text().startsWith(
+        "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq"));
+    QTest::keyClick(board, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(QGuiApplication::clipboard()->text().contains("1. e4 *"));
+    QSignalSpy closed(&window, &Quorvel::closed);
+    QTest::keyClick(board, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(closed.size(), 1);
+    QVERIFY(!window.isVisible());
 }
 
 void MainWindowTest::aboutDialogs() {
@@ -256,17 +309,18 @@ void MainWindowTest::germanTranslation() {
         QStringList titles;
         for (QAction* action : window.menuBar()->actions())
             titles << action->text();
-        QCOMPARE(titles, QStringList({"Datei", "Partie", "Bearbeiten", "Optionen", "Über"}));
+        QCOMPARE(titles, QStringList({"&Datei", "&Partie", "&Bearbeiten", "&Optionen", "&Über"}));
+        checkMnemonics(window);
         QCOMPARE(window.findChild<QAction*>("actionTake_back")->text(),
-                 QString("Zug zurücknehmen"));
+                 QString("Zug zu&rücknehmen"));
         QCOMPARE(window.findChild<QAction*>("actionPaste")->text(),
-                 QString("Stellung oder Partie einfügen"));
-        QCOMPARE(window.findChild<QAction*>("actionMove_now")->text(), QString("Sofort ziehen"));
+                 QString("Stellung oder Partie &einfügen"));
+        QCOMPARE(window.findChild<QAction*>("actionMove_now")->text(), QString("Sofort &ziehen"));
         QCOMPARE(window.findChild<QAction*>("actionNew_game_against_computer")->text(),
-                 QString("Neues Spiel gegen den Computer"));
+                 QString("Neues Spiel gegen den &Computer"));
         QCOMPARE(window.findChild<QAction*>("actionNew_game_engines")->text(),
-                 QString("Neues Spiel: Computer gegen Computer"));
-        QCOMPARE(window.findChild<QAction*>("actionStop")->text(), QString("Anhalten"));
+                 QString("&Neues Spiel: Computer gegen Computer"));
+        QCOMPARE(window.findChild<QAction*>("actionStop")->text(), QString("&Anhalten"));
         QCOMPARE(window.findChild<QLabel*>("labelWhite")->text(), QString("Spieler 1"));
         auto* settings = window.findChild<Settings*>();
         QCOMPARE(settings->windowTitle(), QString("Einstellungen"));
@@ -290,6 +344,7 @@ void MainWindowTest::germanTranslation() {
                      .arg("e2e5"),
                  QString("Die Engine hat einen regelwidrigen Zug gespielt: e2e5."));
         QCOMPARE(QCoreApplication::translate("PromotionChooser", "Knight"), QString("Springer"));
+        QCOMPARE(QCoreApplication::translate("Settings", "Volume:"), QString("Lautstärke:"));
         QCOMPARE(QCoreApplication::translate("Engine", "Engine started"), QString("Engine gestartet"));
         QCOMPARE(QCoreApplication::translate("Strength", "Strength: Elo %1").arg(1500),
                  QString("Spielstärke: Elo 1500"));
@@ -306,7 +361,7 @@ void MainWindowTest::noTranslationGivesEnglish() {
     QVERIFY(!translator.load("quorvel_de_DE"));
     QCoreApplication::installTranslator(&translator);
     Quorvel window;
-    QCOMPARE(window.findChild<QAction*>("actionExit")->text(), QString("Exit"));
+    QCOMPARE(window.findChild<QAction*>("actionExit")->text(), QString("E&xit"));
     QCoreApplication::removeTranslator(&translator);
 }
 

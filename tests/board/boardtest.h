@@ -146,6 +146,7 @@ public:
         board = std::make_unique<RecordingBoard>();
         board->setLook(look);
         board->setAlwaysQueen(alwaysQueen);
+        board->setAnimationDuration(animationMs);
         board->flipped = flipped;
         bindBoard(game, *board);
         board->resize(Width, Height);
@@ -201,6 +202,8 @@ public:
     QMainWindow window;
     BoardLook look;
     bool alwaysQueen = true;
+    // No slides unless a test asks for them: every position is shown at once.
+    int animationMs = 0;
     GameController game;
     std::unique_ptr<RecordingBoard> board;
     // The game's lines for the pane.

@@ -337,7 +337,8 @@ void BoardTest::drops_data() {
 
     QTest::newRow("on e4") << centreOf(sq("e4")) << true;
     QTest::newRow("on e5") << centreOf(sq("e5")) << false;
-    QTest::newRow("on its own square") << centreOf(sq("e2")) << false;
+    QTest::newRow("on its own square")
+        << centreOf(sq("e2")) + QPoint(Board2D::dragThreshold(), 0) << false;
     QTest::newRow("on a rank label") << QPoint(8, centreOf(sq("e4")).y()) << false;
     QTest::newRow("on a file label") << QPoint(centreOf(sq("e4")).x(), 350) << false;
     QTest::newRow("right of the board") << QPoint(370, 100) << false;
@@ -379,12 +380,12 @@ void BoardTest::rightButton() {
     Scene scene;
     RecordingBoard& board = scene.show();
     scene.press(sq("e2"));
-    // A right press while the pawn is held changes nothing; its release drops the pawn.
+    // The right button while the pawn is held changes nothing; the left one's release drops it.
     QTest::mousePress(&board, Qt::RightButton, {}, centreOf(sq("e4")));
     QCOMPARE(board.dragFrom, sq("e2"));
     QTest::mouseRelease(&board, Qt::RightButton, {}, centreOf(sq("e4")));
-    QCOMPARE(scene.sent(), QStringList{QStringLiteral("White: e2e4")});
-    QTest::mouseRelease(&board, Qt::LeftButton, {}, centreOf(sq("e5")));
+    QVERIFY(scene.sent().isEmpty());
+    QTest::mouseRelease(&board, Qt::LeftButton, {}, centreOf(sq("e4")));
     QCOMPARE(scene.sent(), QStringList{QStringLiteral("White: e2e4")});
     QCOMPARE(board.position().mailbox[sq("e4")], Pawn + White);
 }

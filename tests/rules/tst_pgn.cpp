@@ -18,6 +18,9 @@ private slots:
     void resultAndEnd();
     void exportFromStart();
     void exportFromFen();
+    void comments_data();
+    void comments();
+    void commentsBreakIntoLines();
     void randomGamesRoundTrip();
     void fenAndOneMovePgn();
     void errors_data();
@@ -28,7 +31,6 @@ private slots:
     void indexWorkIsLinear_data();
     void indexWorkIsLinear();
     void indexStops();
-    void comments();
 
 private:
     static QString ucis(const GameRecord& record) { return qstr(record.uciMoves()); }
@@ -263,6 +265,89 @@ void TestPgn::exportFromFen() {
     QVERIFY2(read, read.error.message().c_str());
     compareRecords(read.game.record, game.record);
     QCOMPARE(read.game.record.end(), GameEnd::Recorded);
+}
+
+// Comments kept with their positions: marks read apart from the text, other commands and text
+// kept, written back after their moves (Black's move numbered again after one).
+void TestPgn::comments_data() {
+    QTest::addColumn<QString>("movetext");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<int>("ply");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("circles");
+    QTest::addColumn<int>("arrows");
+
+    QTest::newRow("marks after a move")
+        << "1. e4 {[%csl Gd4][%cal Ge2e4,Rd8d4]} e5 *"
+        << "1. e4 {[%csl Gd4][%cal Ge2e4,Rd8d4]} 1... e5 *" << 1 << "" << 1 << 2;
+    QTest::newRow("unknown commands and text kept")
+        << "1. e4 e5 {[%clk 0:04:58] [%evp 12,15] good [%csl Rf7]} *"
+        << "1. e4 e5 {[%clk 0:04:58] [%evp 12,15] good [%csl Rf7]} *" << 2
+        << "[%clk 0:04:58] [%evp 12,15] good " << 1 << 0;
+    QTest::newRow("a malformed mark stays text")
+        << "1. e4 {[%csl Zz9]} *" << "1. e4 {[%csl Zz9]} *" << 1 << "[%csl Zz9]" << 0 << 0;
+    QTest::newRow("before the first move")
+        << "[Event \"x\"]\n{Opening: [%cal Gg1f3]} 1. Nf3 *"
+        << "{Opening: [%cal Gg1f3]} 1. Nf3 *" << 0
+        << "Opening: " << 0 << 1;
+    QTest::newRow("two comments, a line comment, blanks")
+        << "1. d4 {  one\n two }  ; three\n d5 *" << "1. d4 {one two three} 1... d5 *" << 1
+        << "one  two three" << 0 << 0;
+    QTest::newRow("in a variation: not kept")
+        << "1. d4 (1. e4 {[%csl Ge4]}) d5 *" << "1. d4 d5 *" << 1 << "" << 0 << 0;
+}
+
+void TestPgn::comments() {
+    QFETCH(QString, movetext);
+    QFETCH(QString, written);
+    QFETCH(int, ply);
+    QFETCH(QString, text);
+    QFETCH(int, circles);
+    QFETCH(int, arrows);
+
+    const PgnRead read = readPgnGame(movetext.toStdString());
+    QVERIFY2(read, read.error.message().c_str());
+    const std::vector<MarkedComment>& comments = read.game.comments;
+    if (text.isEmpty() && circles + arrows == 0) {
+        for (const MarkedComment& comment : comments) QVERIFY(comment.marks.empty());
+    } else {
+        QVERIFY(std::size_t(ply) < comments.size());
+        QCOMPARE(qstr(comments[std::size_t(ply)].text), text);
+        QCOMPARE(int(comments[std::size_t(ply)].marks.circles.size()), circles);
+        QCOMPARE(int(comments[std::size_t(ply)].marks.arrows.size()), arrows);
+    }
+    const std::string out = writePgn(read.game);
+    const std::size_t body = out.find("\n\n") + 2;
+    QCOMPARE(qstr(out.substr(body)), written + "\n\n");
+    // Read and written again: the same bytes.
+    const PgnRead again = readPgnGame(out);
+    QVERIFY(again);
+    QCOMPARE(qstr(writePgn(again.game)), qstr(out));
+}
+
+// A long comment breaks between its words like the moves; a word starting with "%" never starts
+// a line, and a "}" in the text cannot end the comment early.
+void TestPgn::commentsBreakIntoLines() {
+    PgnGame game;
+    QVERIFY(game.record.playSan("e4"));
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += "word%" + std::to_string(i) + " %x ";
+    text += "a}b";
+    game.comments.resize(2);
+    game.comments[1].text = text;
+    const std::string out = writePgn(game);
+    for (const QString& line : qstr(out).split('\n')) {
+        QVERIFY2(line.size() <= 80 || !line.contains(' '), qPrintable(line));
+        QVERIFY2(!line.startsWith('%'), qPrintable(line));
+    }
+    const PgnRead read = readPgnGame(out);
+    QVERIFY2(read, read.error.message().c_str());
+    QCOMPARE(read.game.record.plyCount(), 1);
+    QCOMPARE(read.game.comments.size(), std::size_t(2));
+    std::string expected = text;
+    expected.back() = 'b';
+    expected[expected.size() - 2] = ')';
+    QCOMPARE(qstr(read.game.comments[1].text), qstr(expected));
 }
 
 // Seeded random games written into one file, indexed, and each read back to its record.
@@ -589,28 +674,5 @@ void TestPgn::indexStops() {
 
 // Comments of the main line go with the move before them and are written back after it;
 // those of variations and before the first move are not kept.
-void TestPgn::comments() {
-    const PgnRead read = readPgnGame("{Opening} 1. e4 {[%clk 0:04:58]} {Best} e5 (1... c5 {Sicilian})"
-                                     " 2. Nf3 ; to the centre\n Nc6 *");
-    QVERIFY(read);
-    const std::vector<std::string> expected = {"[%clk 0:04:58] Best", "", "to the centre"};
-    QCOMPARE(read.game.comments, expected);
-
-    PgnGame game = read.game;
-    game.comments.push_back("a } inside\nand lines");
-    const std::string text = writePgn(game);
-    QVERIFY2(text.find("1. e4 {[%clk 0:04:58] Best} e5 2. Nf3 {to the centre} Nc6 {a inside and "
-                       "lines} *") != std::string::npos,
-             text.c_str());
-    const PgnRead again = readPgnGame(text);
-    QVERIFY(again);
-    QCOMPARE(again.game.comments.size(), std::size_t(4));
-    QCOMPARE(again.game.comments[3], std::string("a inside and lines"));
-
-    // Long comments keep the lines within their length.
-    game.comments.assign(4, std::string(30, 'x') + " " + std::string(30, 'y'));
-    for (const QString& line : qstr(writePgn(game)).split('\n')) QVERIFY(line.size() <= 80);
-}
-
 QTEST_GUILESS_MAIN(TestPgn)
 #include "tst_pgn.moc"

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -98,6 +99,7 @@ private slots:
     void timeControlChosen();
     void labelsFit_data();
     void labelsFit();
+    void animationAndSound();
 
 private:
     void writeFile(const QByteArray& xml);
@@ -243,7 +245,11 @@ void SettingsWindowTest::form() {
                           {"wSqPathButton", 0, 2, "Path"},  {"label_2", 1, 0, "Black square:"},
                           {"bSqCButton", 1, 1, ""},         {"bSqPathButton", 1, 2, "Path"},
                           {"label_3", 2, 0, "Fonts:"},      {"fontButton", 2, 1, "A1"},
-                          {"label_5", 3, 0, "Pieces:"},     {"pieceButton", 3, 1, "Path"}};
+                          {"label_5", 3, 0, "Pieces:"},     {"pieceButton", 3, 1, "Path"},
+                          {"checkBoxAnimation", 4, 0,
+                           "Slide the pieces of the engine's moves and take-backs"},
+                          {"checkBoxSound", 5, 0, "Sounds of moves and of the game's end"},
+                          {"labelVolume", 6, 0, "Volume:"}};
     for (const Cell& c : cells) {
         auto* widget = find<QWidget>(c.name);
         int r, col, rs, cs;
@@ -998,4 +1004,36 @@ void SettingsWindowTest::labelsFit() {
 }
 
 QTEST_MAIN(SettingsWindowTest)
+// The animation and the sound with its volume, shown from the stored elements and stored by OK;
+// the volume waits while sounds are off.
+void SettingsWindowTest::animationAndSound() {
+    writeFile("<Board2D><animation>0</animation><sound>1</sound><soundVolume>35</soundVolume>"
+              "</Board2D>");
+    makeSettings();
+    settings->show();
+    auto* animation = find<QCheckBox>("checkBoxAnimation");
+    auto* sound = find<QCheckBox>("checkBoxSound");
+    auto* volume = find<QSlider>("sliderVolume");
+    QVERIFY(!animation->isChecked());
+    QVERIFY(sound->isChecked());
+    QCOMPARE(volume->value(), 35);
+    QCOMPARE(volume->maximum(), 100);
+    QVERIFY(volume->isEnabled());
+    QTest::mouseClick(sound, Qt::LeftButton);
+    QVERIFY(!volume->isEnabled());
+    animation->setChecked(true);
+    volume->setValue(60);
+    QTest::mouseClick(find<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Ok),
+                      Qt::LeftButton);
+    QVERIFY(store->values().animation);
+    QVERIFY(!store->values().sound);
+    QCOMPARE(store->values().soundVolume, 60);
+    QFile file(AppPaths::RunDirSettings);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    QVERIFY(saved.contains("<animation>1</animation>"));
+    QVERIFY(saved.contains("<sound>0</sound>"));
+    QVERIFY(saved.contains("<soundVolume>60</soundVolume>"));
+}
+
 #include "tst_settingswindow.moc"
