@@ -201,7 +201,11 @@ void Engine::takeLine(const QString& line) {
     case Phase::ReadyProbe:
     case Phase::PositionComplaint:
         waiting << line;
-        if (waiting.size() > limits.floodLines)
+        startUpBytes += line.size() + 1;
+        if (startUpBytes > limits.maxStartUpBytes)
+            fail(tr("The engine printed more than %1 KiB while starting.")
+                     .arg(limits.maxStartUpBytes / 1024));
+        else if (waiting.size() > limits.floodLines)
             fail(tr("The engine printed more output than a search can produce."));
         break;
     case Phase::Syncing:
@@ -382,6 +386,13 @@ void Engine::waitExpired() {
 
 void Engine::processEnded() {
     readOutput();
+    if (phase == Phase::Banner || phase == Phase::UciReply) {
+        // The start-up goes on with every wait ending at once, as its steps expect: a reply
+        // without "uciok" fails it, and one with it reaches the steps after.
+        phaseTimer.stop();
+        waitOver = true;
+        step();
+    }
     switch (phase) {
     case Phase::Ready:
     case Phase::Syncing:
@@ -392,14 +403,16 @@ void Engine::processEnded() {
     case Phase::Quitting:
         finish();
         break;
-    case Phase::Idle:
-    case Phase::Gone:
+    case Phase::HashComplaint:
+    case Phase::StrengthComplaint:
+    case Phase::NewGameComplaint:
+    case Phase::ReadyProbe:
+    case Phase::PositionComplaint:
+        // It spoke UCI and then went: its path is right, and no later command is to blame.
+        quitWhileStarting = true;
+        fail(tr("The engine quit unexpectedly."));
         break;
     default:
-        // The start-up goes on with every wait ending at once, as its steps expect.
-        phaseTimer.stop();
-        waitOver = true;
-        step();
         break;
     }
 }

@@ -39,6 +39,9 @@ struct EngineBounds {
     int killWaitMs = 1000;
     // A longer line is dropped unread and counts as an engine fault.
     int maxLineBytes = 64 * 1024;
+    // All the engine may print during the start-up, its reply to "uci" included: a long list of
+    // options is some tens of KiB, so more is a flood, however slowly it comes.
+    int maxStartUpBytes = 4 * 1024 * 1024;
     // More lines or bytes than these within one flood window are more than a search produces.
     int floodLines = 20000;
     int floodBytes = 8 * 1024 * 1024;
@@ -87,6 +90,8 @@ public:
     // True once quit() (or a fault) has ended the process, or found it gone.
     bool hasEnded() const { return phase == Phase::Gone; }
     qint64 processId() const { return process->processId(); }
+    // True when the start-up failed because the program exited after its reply to "uci".
+    bool quitDuringStartUp() const { return quitWhileStarting; }
 
     // What the engine announced in its reply to "uci": its whole "id name" and its options.
     const UciReply& uciReply() const { return announced; }
@@ -168,6 +173,7 @@ private:
     QElapsedTimer floodClock;
     qint64 floodLinesSeen = 0;
     qint64 floodBytesSeen = 0;
+    qint64 startUpBytes = 0;
 
     EngineStrength strength;
     QStringList firstReply;
@@ -185,5 +191,6 @@ private:
     bool launchCalled = false;
     bool closeAnnounced = false;
     bool killed = false;
+    bool quitWhileStarting = false;
     QStringList searchLines; // the newest lines of this search, for the debug output
 };

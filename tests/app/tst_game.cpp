@@ -215,8 +215,8 @@ void GameTest::engineGoneAfterStartUp() {
     MessageBoxCloser boxes;
     DebugCapture debug;
     game.startEngineGame();
-    QTRY_VERIFY(debug.lines().contains("Engine not running."));
-    QVERIFY(boxes.texts.isEmpty());
+    QTRY_COMPARE(boxes.texts,
+                 QStringList("The engine quit unexpectedly. Starting a two player game."));
     QVERIFY(!game.engine());
     QTRY_VERIFY(game.engines().isEmpty());
     QVERIFY(game.betweenPeople());

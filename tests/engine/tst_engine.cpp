@@ -34,6 +34,7 @@ struct Tweak {
     int syncWaitMs = -1;
     int maxLineBytes = -1;
     int floodLines = -1;
+    int maxStartUpBytes = -1;
     EngineBounds apply() const {
         EngineBounds bounds = testBounds();
         const auto set = [](int& field, int value) {
@@ -47,6 +48,7 @@ struct Tweak {
         set(bounds.syncWaitMs, syncWaitMs);
         set(bounds.maxLineBytes, maxLineBytes);
         set(bounds.floodLines, floodLines);
+        set(bounds.maxStartUpBytes, maxStartUpBytes);
         return bounds;
     }
 };
@@ -169,11 +171,18 @@ void EngineTest::launch_data() {
     QTest::newRow("engine exits at start") << "start\nexit 1\n"
                                            << Tweak{} << false << QStringList{LoadingFailed}
                                            << QStringList{} << QStringList{Closed} << 0;
-    // Every wait ends at once once the process has gone; the caller sees it is not running.
+    // An engine that spoke UCI and went is told as gone, not as one that refused a command.
     QTest::newRow("engine exits after uciok")
         << "on uci\nsay id name Brief\\nuciok\nexit 0\n"
-        << Tweak{} << true << QStringList{"Brief", NoResponse, InitFailure} << QStringList{"uci"}
-        << quietDebug << 0;
+        << Tweak{.complaintWaitMs = LongWait} << false
+        << QStringList{"Brief", QuitUnexpectedly} << QStringList{"uci"} << QStringList{Closed}
+        << 0;
+    QTest::newRow("start-up reply over its byte bound")
+        << "on uci\nsay id name Big\nflood option name " + QString(400, 'x') +
+               " type button\\n\n"
+        << Tweak{.maxStartUpBytes = 64 * 1024} << false
+        << QStringList{"The engine printed more than 64 KiB while starting."}
+        << QStringList{"uci"} << QStringList{Closed} << 0;
 }
 
 // Each row runs one engine from its start to its end: the log then holds every command it read.
@@ -702,21 +711,24 @@ void EngineTest::shutDown_data() {
     QTest::addColumn<QStringList>("commands");
     QTest::addColumn<QStringList>("debug");
     QTest::addColumn<bool>("waitsOutExit");
+    QTest::addColumn<bool>("exitsFirst"); // by itself after its start-up, before quit()
 
     const QStringList allCommands = StartCommands + QStringList{"quit"};
     QTest::newRow("quits when told")
-        << QString() << allCommands << QuietStart + QStringList{Closed} << false;
+        << QString() << allCommands << QuietStart + QStringList{Closed} << false << false;
     QTest::newRow("ignores quit") << "on quit\n"
-                                  << allCommands << QuietStart + QStringList{Closed} << true;
+                                  << allCommands << QuietStart + QStringList{Closed} << true
+                                  << false;
     // It prints its whole start-up unasked and never reads a command: the readyok it left
     // waiting makes the first two commands look answered and passes the readiness probe.
     QTest::newRow("never reads its input")
         << "start\nsleep 600\nsay id name Deaf\\nuciok\\nreadyok\ndeaf\n"
         << QStringList{}
-        << QStringList{"Hash value can not be set.", "Newgame failed!", "y", Closed} << true;
+        << QStringList{"Hash value can not be set.", "Newgame failed!", "y", Closed} << true
+        << false;
     QTest::newRow("exited before the end")
-        << "on position\nexit 0\n"
-        << StartCommands << QuietStart + QStringList{Closed} << false;
+        << "on position\nsleep 300\nexit 0\n"
+        << StartCommands << QuietStart + QStringList{Closed} << false << true;
 }
 
 // "quit", then the exit wait, then a kill: the process is gone within the exit bound.
@@ -725,12 +737,14 @@ void EngineTest::shutDown() {
     QFETCH(QStringList, commands);
     QFETCH(QStringList, debug);
     QFETCH(bool, waitsOutExit);
+    QFETCH(bool, exitsFirst);
 
     FakeEngine fake(script);
     DebugCapture capture(DebugCapture::AllMessages);
     Engine engine(testBounds());
     QVERIFY(launchAndWait(engine, FakeEngine::path()));
-    const qint64 pid = engine.processId(); // none when it has already exited
+    const qint64 pid = engine.processId();
+    if (exitsFirst) QTRY_VERIFY_WITH_TIMEOUT(engine.hasEnded(), HangMarginMs);
 
     QElapsedTimer timer;
     timer.start();
