@@ -1,5 +1,6 @@
 #include "engine.h"
 
+#include "processgroup.h"
 #include "uciline.h"
 
 #include <QDebug>
@@ -18,6 +19,7 @@ Engine::Engine(const EngineBounds& bounds, QObject* parent)
     : QObject(parent), limits(bounds), process(new QProcess(this)) {
     // Nobody reads the engine's error channel; do not let it pile up in memory.
     process->setStandardErrorFile(QProcess::nullDevice());
+    ProcessGroup::giveOwnGroup(*process);
     // Precise, because a bound is a promise: a coarse timer may run out a little early.
     for (QTimer* timer : {&phaseTimer, &searchTimer, &exitTimer}) {
         timer->setSingleShot(true);
@@ -39,6 +41,7 @@ Engine::Engine(const EngineBounds& bounds, QObject* parent)
             finish();
             return;
         }
+        ProcessGroup::kill(groupLeader);
         process->kill();
         killed = true;
         exitTimer.start(limits.killWaitMs);
@@ -59,6 +62,7 @@ Engine::~Engine() {
         if (process->state() == QProcess::Running) process->write("quit\n");
         qDebug() << "Close command sent to engine.";
     }
+    ProcessGroup::kill(groupLeader);
     if (process->state() != QProcess::NotRunning) {
         process->kill();
         process->waitForFinished(limits.killWaitMs);
@@ -85,6 +89,7 @@ void Engine::launch(const QString& enginePath, const EngineStrength& wanted) {
     phaseTimer.start(limits.bannerWaitMs);
     // By path with no arguments and no shell, so a path with blanks is one program.
     process->start(path, {}, QIODevice::ReadWrite);
+    groupLeader = process->processId();
 }
 
 void Engine::search(std::string_view position, const uci::SearchLimits& searchLimits) {
@@ -476,6 +481,9 @@ void Engine::beginQuit() {
 
 void Engine::finish() {
     exitTimer.stop();
+    // The engine has gone; what it started goes too, given the same time to exit.
+    ProcessGroup::end(groupLeader, limits.exitWaitMs);
+    groupLeader = 0;
     setPhase(Phase::Gone);
     // Always later, so that whoever called quit() has connected to it.
     QTimer::singleShot(0, this, &Engine::ended);

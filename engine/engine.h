@@ -192,5 +192,6 @@ private:
     bool closeAnnounced = false;
     bool killed = false;
     bool quitWhileStarting = false;
+    qint64 groupLeader = 0; // the engine's process group, while it may have members
     QStringList searchLines; // the newest lines of this search, for the debug output
 };

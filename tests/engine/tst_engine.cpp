@@ -88,6 +88,8 @@ private slots:
     void shutDown_data();
     void shutDown();
     void deletingKillsAtOnce();
+    void wholeProcessGroupEnds_data();
+    void wholeProcessGroupEnds();
 };
 
 void EngineTest::launch_data() {
@@ -773,6 +775,54 @@ void EngineTest::deletingKillsAtOnce() {
     delete engine;
     QVERIFY(timer.elapsed() < HangMarginMs);
     QVERIFY(processGone(pid));
+}
+
+// Shell text for engines that leave processes behind, each noting its pids in $MARKER.
+const char* const LeftBehind[][2] = {
+    {"wrapper without exec",
+     "echo $$ >> \"$MARKER\"\nsh -c 'echo $$ >> \"$0\"; exec \"$1\"' \"$MARKER\" \"$FAKE\""},
+    {"background child", "sleep 1000 & echo $! >> \"$MARKER\"\nexec \"$FAKE\""},
+    {"detached child", "(sleep 1000 & echo $! >> \"$MARKER\")\nexec \"$FAKE\""},
+    {"grandchild",
+     "sh -c 'sleep 1000 & echo $! >> \"$0\"; wait' \"$MARKER\" & echo $! >> \"$MARKER\"\n"
+     "exec \"$FAKE\""},
+    {"child that ignores SIGTERM",
+     "sh -c 'trap \"\" TERM; echo $$ >> \"$0\"; while :; do sleep 1; done' \"$MARKER\" &\n"
+     "exec \"$FAKE\""},
+};
+
+void EngineTest::wholeProcessGroupEnds_data() {
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<int>("end"); // 0 quit, 1 a fault, 2 deleted
+    for (const auto& row : LeftBehind)
+        for (int end : {0, 1, 2})
+            QTest::addRow("%s, %s", row[0], end == 0 ? "quit" : end == 1 ? "fault" : "deleted")
+                << QString(row[1]) << end;
+}
+
+// Whatever the engine started ends with it: by SIGTERM to its process group once it has gone,
+// by SIGKILL to those left after the exit wait, or at once when the engine is deleted.
+void EngineTest::wholeProcessGroupEnds() {
+    QFETCH(QString, body);
+    QFETCH(int, end);
+    FakeEngine fake("on go\nsay " + QString(200, 'x') + '\n');
+    const QString marker = fake.dir.filePath("pids");
+    auto* engine = new Engine(Tweak{.maxLineBytes = 100}.apply());
+    QVERIFY(launchAndWait(*engine, fake.wrapper("engine", body, marker)));
+    QTRY_VERIFY(!runningFrom(marker).isEmpty());
+    const qint64 pid = engine->processId();
+    if (end == 0) {
+        QVERIFY(quitAndWait(*engine));
+    } else if (end == 1) {
+        QSignalSpy failed(engine, &Engine::failed);
+        QSignalSpy ended(engine, &Engine::ended);
+        engine->search(position({}), {1, 1000});
+        QVERIFY(failed.wait(HangMarginMs));
+        QVERIFY(ended.wait(3 * HangMarginMs) || !ended.isEmpty());
+    }
+    delete engine;
+    QVERIFY(processGone(pid) || processEnded(pid));
+    QTRY_VERIFY_WITH_TIMEOUT(runningFrom(marker).isEmpty(), 3 * HangMarginMs);
 }
 
 QTEST_GUILESS_MAIN(EngineTest)
