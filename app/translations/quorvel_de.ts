@@ -532,6 +532,10 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <source> and </source>
         <translation> und </translation>
     </message>
+    <message>
+        <source>The tag %1 is written with doubled quotes; it is read as &quot;%2&quot;.</source>
+        <translation>Der Tag %1 steht in doppelten Anführungszeichen; er wird als „%2“ gelesen.</translation>
+    </message>
 </context>
 <context>
     <name>GameListDialog</name>

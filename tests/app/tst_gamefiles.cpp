@@ -54,6 +54,7 @@ private slots:
     void engineMissingKeepsTheLoadedGame();
     void saveWritesTheCurrentGame();
     void saveFailure();
+    void lenientReadIsToldInThePane();
     void saveOnAFullDiskKeepsTheOldFile();
     void gameList();
     void refusedInput_data();
@@ -257,6 +258,23 @@ void GameFilesTest::saveWritesTheCurrentGame() {
     // "Copy game" gives the same text.
     game.trigger("actionCopy_game");
     QVERIFY(QGuiApplication::clipboard()->text().endsWith("\n\n1. e4 e5 *\n\n"));
+}
+
+// A game a stricter reader would refuse is loaded, with a note under its origin.
+void GameFilesTest::lenientReadIsToldInThePane() {
+    Game game(settingsXml(QString()));
+    writeFile(game.path("puzzle.pgn"), "[Variant \"From Position\"]\n[White \"\"Mirage\"\"]\n"
+                                       "[Black \"Bob\"]\n\n1. e4 e5 *\n");
+    openPath(game.path("puzzle.pgn"));
+    MessageBoxCloser boxes;
+    game.trigger("actionOpen_game");
+    QVERIFY(boxes.texts.isEmpty());
+    QCOMPARE(uciMoves(game), QStringList({"e2e4", "e7e5"}));
+    QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString("Mirage"));
+    QCOMPARE(game.paneLines().mid(0, 2),
+             QStringList({"Loaded from puzzle.pgn.",
+                          "The tag White is written with doubled quotes; it is read as "
+                          "\"Mirage\"."}));
 }
 
 // A save that cannot be written says so and writes nothing.
