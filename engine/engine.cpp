@@ -16,7 +16,7 @@ constexpr int LinesKeptForDebug = 50;
 } // namespace
 
 Engine::Engine(const EngineBounds& bounds, QObject* parent)
-    : QObject(parent), limits(bounds), process(new QProcess(this)) {
+    : QObject(parent), limits(bounds), process(new QProcess(this)), lines(bounds.maxLineBytes) {
     // Nobody reads the engine's error channel; do not let it pile up in memory.
     process->setStandardErrorFile(QProcess::nullDevice());
     ProcessGroup::giveOwnGroup(*process);
@@ -97,7 +97,7 @@ void Engine::search(std::string_view position, const uci::SearchLimits& searchLi
     // Whatever the engine printed before belongs to an earlier exchange.
     ++exchange;
     process->readAllStandardOutput();
-    partial.clear();
+    lines.clear();
     waiting.clear();
     searchLines.clear();
     stopSent = false;
@@ -172,27 +172,16 @@ void Engine::readOutput() {
     }
 
     const quint64 current = exchange;
-    qsizetype start = 0;
-    for (qsizetype end = data.indexOf('\n'); end >= 0; end = data.indexOf('\n', start)) {
-        if (partial.size() + (end - start) > limits.maxLineBytes) {
-            fail(tr("The engine printed a line longer than %1 KiB.")
-                     .arg(limits.maxLineBytes / 1024));
-            return;
-        }
-        partial += QByteArrayView(data).sliced(start, end - start);
-        start = end + 1;
-        const QString line = QString::fromLatin1(partial.trimmed());
-        partial.clear();
+    const UciLineReader::Result result = lines.feed(data, [&](const QString& line) {
         takeLine(line);
         // A new exchange has begun (or the engine has gone): the rest was printed before it.
-        if (exchange != current || phase == Phase::Quitting || phase == Phase::Gone) return;
-    }
-    if (partial.size() + (data.size() - start) > limits.maxLineBytes) {
-        partial.clear();
+        return exchange == current && phase != Phase::Quitting && phase != Phase::Gone;
+    });
+    if (result == UciLineReader::Result::LineTooLong) {
         fail(tr("The engine printed a line longer than %1 KiB.").arg(limits.maxLineBytes / 1024));
         return;
     }
-    partial += QByteArrayView(data).sliced(start);
+    if (result == UciLineReader::Result::Stopped) return;
     step();
 }
 
@@ -464,7 +453,7 @@ void Engine::beginQuit() {
     phaseTimer.stop();
     searchTimer.stop();
     waiting.clear();
-    partial.clear();
+    lines.clear();
     if (searching && !stopSent) write("stop\n");
     write("quit\n");
     if (!closeAnnounced) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "linereader.h"
 #include "strength.h"
 #include "uciline.h"
 #include "ucioption.h"
@@ -167,7 +168,7 @@ private:
     bool anyOutput = false;
     QString path;
 
-    QByteArray partial;   // the unfinished last line
+    UciLineReader lines;  // the output cut into lines
     QStringList waiting;  // lines read during the start-up and not yet taken
     quint64 exchange = 0; // changes when a new exchange makes earlier output stale
     QElapsedTimer floodClock;
