@@ -102,6 +102,15 @@ QString GameFiles::decode(std::string_view bytes) {
     return text;
 }
 
+QString GameFiles::pgnWarningText(const PgnWarning& warning, const PgnGame& game) {
+    switch (warning.kind) {
+    case PgnWarning::Kind::DoubledQuotes:
+        break;
+    }
+    return tr("The tag %1 is written with doubled quotes; it is read as \"%2\".")
+        .arg(decode(warning.tag), decode(game.tag(warning.tag)));
+}
+
 QString GameFiles::pgnErrorText(const PgnError& error) {
     using Kind = PgnError::Kind;
     if (error.kind == Kind::NoGame) return tr("No game found.");

@@ -70,6 +70,9 @@ public:
 
     // The message for a game that cannot be read: where (game, move) and what, translated.
     static QString pgnErrorText(const PgnError& error);
+    // A warning of a game read, translated: "The tag White is written with doubled quotes; it
+    // is read as "Mirage"."
+    static QString pgnWarningText(const PgnWarning& warning, const PgnGame& game);
     // A reason given by the rules, in the current language (English when not known).
     static QString reasonText(const std::string& reason);
 

@@ -159,9 +159,12 @@ Result GameOpener::readGame(const GameIndex& index, int number, bool several,
     const PgnRead read = readPgnGame(text, number + 1);
     if (!read) return refused(headline, GameFiles::pgnErrorText(read.error));
     const QString numberText = QString::number(number + 1);
-    if (pasted)
-        return loaded(read.game, several ? tr("Game %1 pasted from the clipboard.").arg(numberText)
-                                         : tr("Pasted from the clipboard."));
-    return loaded(read.game, several ? tr("Game %1 loaded from %2.").arg(numberText, fileName)
-                                     : tr("Loaded from %1.").arg(fileName));
+    QString origin = pasted ? several ? tr("Game %1 pasted from the clipboard.").arg(numberText)
+                                      : tr("Pasted from the clipboard.")
+                     : several ? tr("Game %1 loaded from %2.").arg(numberText, fileName)
+                               : tr("Loaded from %1.").arg(fileName);
+    // What a stricter reader would refuse is read, and said under the origin in the pane.
+    for (const PgnWarning& warning : read.warnings)
+        origin += QLatin1Char('\n') + GameFiles::pgnWarningText(warning, read.game);
+    return loaded(read.game, origin);
 }

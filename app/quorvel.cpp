@@ -12,6 +12,7 @@
 #include "material.h"
 #include "materiallabel.h"
 #include "playerbar.h"
+#include "savefile.h"
 #include "settings.h"
 #include "settingsstore.h"
 #include "soundplayer.h"
@@ -27,7 +28,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStyle>
 #include <QTableWidgetItem>
@@ -422,7 +422,8 @@ void Quorvel::takeOpened(const GameOpener::Result& result) {
 }
 
 void Quorvel::refuse(const QString& headline, const QString& detail) {
-    QMessageBox box(QMessageBox::Warning, windowTitle(), headline + QLatin1Char('\n') + detail,
+    QMessageBox box(QMessageBox::Warning, windowTitle(),
+                    detail.isEmpty() ? headline : headline + QLatin1Char('\n') + detail,
                     QMessageBox::Ok, this);
     box.exec();
 }
@@ -466,10 +467,8 @@ void Quorvel::saveGame() {
     const QString name = QFileInfo(path).fileName();
     const std::string text = currentPgn();
     // Written whole or not at all: a failed save leaves an older file as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) < 0 ||
-        !file.commit()) {
-        refuse(tr("Cannot save %1.").arg(name), file.errorString());
+    if (const QString reason = SaveFile::write(path, text); !reason.isEmpty()) {
+        refuse(SaveFile::cannotSave(name, reason));
         return;
     }
     gameFolder = QFileInfo(path).absolutePath();

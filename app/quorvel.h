@@ -105,7 +105,7 @@ private:
     void takeOpened(const GameOpener::Result& result);
     // The game on the board between two people, from where it stands; origin for the pane.
     void showLoadedGame(const PgnGame& game, const QString& origin);
-    void refuse(const QString& headline, const QString& detail);
+    void refuse(const QString& headline, const QString& detail = {});
     // The current game in PGN, as "Save game" and "Copy game" write it.
     std::string currentPgn() const;
 

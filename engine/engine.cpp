@@ -1,5 +1,6 @@
 #include "engine.h"
 
+#include "processgroup.h"
 #include "uciline.h"
 
 #include <QDebug>
@@ -16,9 +17,10 @@ constexpr int LinesKeptForDebug = 50;
 } // namespace
 
 Engine::Engine(const EngineBounds& bounds, QObject* parent)
-    : QObject(parent), limits(bounds), process(new QProcess(this)) {
+    : QObject(parent), limits(bounds), process(new QProcess(this)), lines(bounds.maxLineBytes) {
     // Nobody reads the engine's error channel; do not let it pile up in memory.
     process->setStandardErrorFile(QProcess::nullDevice());
+    ProcessGroup::giveOwnGroup(*process);
     // Precise, because a bound is a promise: a coarse timer may run out a little early.
     for (QTimer* timer : {&phaseTimer, &searchTimer, &exitTimer}) {
         timer->setSingleShot(true);
@@ -40,6 +42,7 @@ Engine::Engine(const EngineBounds& bounds, QObject* parent)
             finish();
             return;
         }
+        ProcessGroup::kill(groupLeader);
         process->kill();
         killed = true;
         exitTimer.start(limits.killWaitMs);
@@ -60,6 +63,7 @@ Engine::~Engine() {
         if (process->state() == QProcess::Running) process->write("quit\n");
         qDebug() << "Close command sent to engine.";
     }
+    ProcessGroup::kill(groupLeader);
     if (process->state() != QProcess::NotRunning) {
         process->kill();
         process->waitForFinished(limits.killWaitMs);
@@ -86,6 +90,7 @@ void Engine::launch(const QString& enginePath, const EngineStrength& wanted) {
     phaseTimer.start(limits.bannerWaitMs);
     // By path with no arguments and no shell, so a path with blanks is one program.
     process->start(path, {}, QIODevice::ReadWrite);
+    groupLeader = process->processId();
 }
 
 void Engine::search(std::string_view position, const uci::SearchLimits& searchLimits,
@@ -94,7 +99,7 @@ void Engine::search(std::string_view position, const uci::SearchLimits& searchLi
     // Whatever the engine printed before belongs to an earlier exchange.
     ++exchange;
     process->readAllStandardOutput();
-    partial.clear();
+    lines.clear();
     waiting.clear();
     searchLines.clear();
     stopSent = false;
@@ -176,27 +181,16 @@ void Engine::readOutput() {
     }
 
     const quint64 current = exchange;
-    qsizetype start = 0;
-    for (qsizetype end = data.indexOf('\n'); end >= 0; end = data.indexOf('\n', start)) {
-        if (partial.size() + (end - start) > limits.maxLineBytes) {
-            fail(tr("The engine printed a line longer than %1 KiB.")
-                     .arg(limits.maxLineBytes / 1024));
-            return;
-        }
-        partial += QByteArrayView(data).sliced(start, end - start);
-        start = end + 1;
-        const QString line = QString::fromLatin1(partial.trimmed());
-        partial.clear();
+    const UciLineReader::Result result = lines.feed(data, [&](const QString& line) {
         takeLine(line);
         // A new exchange has begun (or the engine has gone): the rest was printed before it.
-        if (exchange != current || phase == Phase::Quitting || phase == Phase::Gone) return;
-    }
-    if (partial.size() + (data.size() - start) > limits.maxLineBytes) {
-        partial.clear();
+        return exchange == current && phase != Phase::Quitting && phase != Phase::Gone;
+    });
+    if (result == UciLineReader::Result::LineTooLong) {
         fail(tr("The engine printed a line longer than %1 KiB.").arg(limits.maxLineBytes / 1024));
         return;
     }
-    partial += QByteArrayView(data).sliced(start);
+    if (result == UciLineReader::Result::Stopped) return;
     step();
 }
 
@@ -210,7 +204,11 @@ void Engine::takeLine(const QString& line) {
     case Phase::ReadyProbe:
     case Phase::PositionComplaint:
         waiting << line;
-        if (waiting.size() > limits.floodLines)
+        startUpBytes += line.size() + 1;
+        if (startUpBytes > limits.maxStartUpBytes)
+            fail(tr("The engine printed more than %1 KiB while starting.")
+                     .arg(limits.maxStartUpBytes / 1024));
+        else if (waiting.size() > limits.floodLines)
             fail(tr("The engine printed more output than a search can produce."));
         break;
     case Phase::Syncing:
@@ -392,6 +390,13 @@ void Engine::waitExpired() {
 
 void Engine::processEnded() {
     readOutput();
+    if (phase == Phase::Banner || phase == Phase::UciReply) {
+        // The start-up goes on with every wait ending at once, as its steps expect: a reply
+        // without "uciok" fails it, and one with it reaches the steps after.
+        phaseTimer.stop();
+        waitOver = true;
+        step();
+    }
     switch (phase) {
     case Phase::Ready:
     case Phase::Syncing:
@@ -402,14 +407,16 @@ void Engine::processEnded() {
     case Phase::Quitting:
         finish();
         break;
-    case Phase::Idle:
-    case Phase::Gone:
+    case Phase::HashComplaint:
+    case Phase::StrengthComplaint:
+    case Phase::NewGameComplaint:
+    case Phase::ReadyProbe:
+    case Phase::PositionComplaint:
+        // It spoke UCI and then went: its path is right, and no later command is to blame.
+        quitWhileStarting = true;
+        fail(tr("The engine quit unexpectedly."));
         break;
     default:
-        // The start-up goes on with every wait ending at once, as its steps expect.
-        phaseTimer.stop();
-        waitOver = true;
-        step();
         break;
     }
 }
@@ -456,7 +463,7 @@ void Engine::beginQuit() {
     phaseTimer.stop();
     searchTimer.stop();
     waiting.clear();
-    partial.clear();
+    lines.clear();
     if (searching && !stopSent) write("stop\n");
     write("quit\n");
     if (!closeAnnounced) {
@@ -473,6 +480,9 @@ void Engine::beginQuit() {
 
 void Engine::finish() {
     exitTimer.stop();
+    // The engine has gone; what it started goes too, given the same time to exit.
+    ProcessGroup::end(groupLeader, limits.exitWaitMs);
+    groupLeader = 0;
     setPhase(Phase::Gone);
     // Always later, so that whoever called quit() has connected to it.
     QTimer::singleShot(0, this, &Engine::ended);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "linereader.h"
 #include "strength.h"
 #include "uciline.h"
 #include "ucioption.h"
@@ -40,6 +41,9 @@ struct EngineBounds {
     int killWaitMs = 1000;
     // A longer line is dropped unread and counts as an engine fault.
     int maxLineBytes = 64 * 1024;
+    // All the engine may print during the start-up, its reply to "uci" included: a long list of
+    // options is some tens of KiB, so more is a flood, however slowly it comes.
+    int maxStartUpBytes = 4 * 1024 * 1024;
     // More lines or bytes than these within one flood window are more than a search produces.
     int floodLines = 20000;
     int floodBytes = 8 * 1024 * 1024;
@@ -92,6 +96,8 @@ public:
     // True once quit() (or a fault) has ended the process, or found it gone.
     bool hasEnded() const { return phase == Phase::Gone; }
     qint64 processId() const { return process->processId(); }
+    // True when the start-up failed because the program exited after its reply to "uci".
+    bool quitDuringStartUp() const { return quitWhileStarting; }
 
     // What the engine announced in its reply to "uci": its whole "id name" and its options.
     const UciReply& uciReply() const { return announced; }
@@ -167,12 +173,13 @@ private:
     bool anyOutput = false;
     QString path;
 
-    QByteArray partial;   // the unfinished last line
+    UciLineReader lines;  // the output cut into lines
     QStringList waiting;  // lines read during the start-up and not yet taken
     quint64 exchange = 0; // changes when a new exchange makes earlier output stale
     QElapsedTimer floodClock;
     qint64 floodLinesSeen = 0;
     qint64 floodBytesSeen = 0;
+    qint64 startUpBytes = 0;
 
     EngineStrength strength;
     QStringList firstReply;
@@ -191,5 +198,7 @@ private:
     bool launchCalled = false;
     bool closeAnnounced = false;
     bool killed = false;
+    bool quitWhileStarting = false;
+    qint64 groupLeader = 0; // the engine's process group, while it may have members
     QStringList searchLines; // the newest lines of this search, for the debug output
 };

@@ -75,7 +75,9 @@ std::optional<UciMove> parseMove(QStringView text) {
     UciMove move{squareAt(text, 0), squareAt(text, 2), Empty};
     if (move.from == NoSquare || move.to == NoSquare) return std::nullopt;
     if (text.size() == 5) {
-        switch (text[4].unicode()) {
+        // Engines write the letter in either case; any other letter makes the text no move, so
+        // that "e7e8k" is told as the illegal move it is rather than played as a queen.
+        switch (text[4].toLower().unicode()) {
         case 'n':
             move.promotion = Knight;
             break;
@@ -89,7 +91,7 @@ std::optional<UciMove> parseMove(QStringView text) {
             move.promotion = Queen;
             break;
         default:
-            break;
+            return std::nullopt;
         }
     }
     return move;

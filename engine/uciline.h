@@ -67,9 +67,8 @@ struct UciMove {
     // "e2e4", "e7e8q".
     QString text() const;
 };
-// Four or five characters: two square names, then n, b, r or q for a promotion. Another fifth
-// letter is left unread (the move reads without it). Nothing for any other text, "0000"
-// included.
+// Four or five characters: two square names, then n, b, r or q (either case) for a promotion.
+// Nothing for any other text: another fifth letter, "0000" included.
 std::optional<UciMove> parseMove(QStringView text);
 
 // A score as the engine gives it, from the side to move's point of view.

@@ -297,8 +297,10 @@ void GameController::setName(std::uint32_t side, const QString& name) {
 
 void GameController::engineStarted(EnginePlayer* seat, bool ok) {
     if (!ok) {
-        fallBackToPeople(tr("Engine did not respond to initialization command. Starting a two "
-                            "player game."));
+        fallBackToPeople(seat->engine()->quitDuringStartUp()
+                             ? tr("The engine quit unexpectedly. Starting a two player game.")
+                             : tr("Engine did not respond to initialization command. Starting a "
+                                  "two player game."));
         return;
     }
     if (!seat->engine()->isRunning()) {

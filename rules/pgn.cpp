@@ -3,6 +3,7 @@
 #include "san.h"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -78,6 +79,7 @@ struct Lexer {
     std::string_view symbol;   // a symbol's text; a broken tag's line
     std::string_view name;     // a tag's name
     std::string_view value;    // a tag's value as written, escapes still in
+    bool doubledQuotes = false; // the value was written between doubled quotes
     const char* why = nullptr; // what is wrong with a broken tag
     std::uint64_t work = 0;
     const std::atomic<bool>* stop = nullptr;
@@ -216,6 +218,12 @@ struct Lexer {
         name = text.substr(nameStart, at - nameStart);
         skipSpaces();
         if (at == text.size() || text[at] != '"') return broken("the tag's value is not in quotes");
+        // [White ""Mirage""], as some collections write it: the doubled quotes count as one
+        // pair. An empty value, [White ""], is no such case.
+        doubledQuotes = at + 2 < text.size() && text[at + 1] == '"' && text[at + 2] != '"' &&
+                        text[at + 2] != ']' && text[at + 2] != ' ' && text[at + 2] != '\t' &&
+                        text[at + 2] != '\n' && text[at + 2] != '\r';
+        if (doubledQuotes) ++at;
         const std::size_t valueStart = ++at;
         while (at < text.size() && text[at] != '"' && text[at] != '\n') {
             // An escape never takes the line's end with it.
@@ -224,10 +232,11 @@ struct Lexer {
             at += text[at] == '\\' ? 2 : 1;
             step();
         }
-        if (at == text.size() || text[at] != '"')
+        if (at == text.size() || text[at] != '"' ||
+            (doubledQuotes && (at + 1 == text.size() || text[at + 1] != '"')))
             return broken("the tag's value has no closing quote");
         value = text.substr(valueStart, at - valueStart);
-        ++at;
+        at += doubledQuotes ? 2 : 1;
         skipSpaces();
         if (at == text.size() || text[at] != ']') return broken("the tag has no closing bracket");
         ++at;
@@ -277,7 +286,7 @@ template <class Visitor> std::size_t scanGame(Lexer& lex, Visitor& visitor) {
                                 lex.text.substr(variationStart, end - variationStart), "");
             return end;
         case Token::Tag:
-            if (!visitor.tag(lex.name, lex.value)) return lex.at;
+            if (!visitor.tag(lex.name, lex.value, lex.doubledQuotes)) return lex.at;
             break;
         case Token::BrokenTag:
             if (!visitor.problem(PgnError::Kind::BrokenTag, lex.symbol, lex.why)) return lex.at;
@@ -348,7 +357,7 @@ struct IndexVisitor {
     std::size_t offset; // of the game
     PgnGameInfo& info;
 
-    bool tag(std::string_view name, std::string_view value) {
+    bool tag(std::string_view name, std::string_view value, bool) {
         const int listed = name == "Event"    ? int(PgnListTag::Event)
                            : name == "Date"   ? int(PgnListTag::Date)
                            : name == "White"  ? int(PgnListTag::White)
@@ -394,19 +403,24 @@ struct ReadVisitor {
         return false;
     }
 
-    bool tag(std::string_view name, std::string_view value) {
+    bool tag(std::string_view name, std::string_view value, bool doubledQuotes) {
         if (int(read.game.tags.size()) >= MaxPgnTags && read.game.tag(name).empty())
             return fail(PgnError::Kind::TooLong, name,
                         "a game has at most " + std::to_string(MaxPgnTags) + " tags");
         read.game.setTag(name, pgnTagValue(value));
+        if (doubledQuotes && read.warnings.size() < std::size_t(MaxPgnTags))
+            read.warnings.push_back({PgnWarning::Kind::DoubledQuotes, std::string(name)});
         return true;
     }
 
     // The moves start from the FEN tag's position, if there is one.
     bool start() {
-        const std::string variant = read.game.tag("Variant");
-        if (!variant.empty() && variant != "Standard" && variant != "standard" &&
-            variant != "chess" && variant != "Chess")
+        // Names of standard chess in any case; "From Position" is what lichess writes for a
+        // game set up from a FEN.
+        std::string variant = read.game.tag("Variant");
+        std::string lower = variant;
+        for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        if (!lower.empty() && lower != "standard" && lower != "chess" && lower != "from position")
             return fail(PgnError::Kind::UnknownVariant, variant, "");
         bool hasFen = false;
         for (const PgnTag& tag : read.game.tags) hasFen |= tag.name == "FEN";

@@ -138,9 +138,20 @@ struct PgnError {
 constexpr int MaxPgnPlies = 20000;
 constexpr int MaxPgnTags = 256;
 
+// What a reader more exacting than ours would refuse, read all the same.
+struct PgnWarning {
+    enum class Kind {
+        DoubledQuotes, // [White ""Mirage""], read as Mirage
+    };
+    Kind kind;
+    std::string tag; // the tag's name
+};
+
 struct PgnRead {
     PgnGame game; // the game read, when there is no error
     PgnError error;
+    std::vector<PgnWarning> warnings; // of a game read
+
     explicit operator bool() const { return error.kind == PgnError::Kind::None; }
 };
 
@@ -148,8 +159,10 @@ struct PgnRead {
 // braces and after ";"; NAGs ("$14") and the annotations "!", "?", "!?", "?!", "!!", "??";
 // variations in parentheses (skipped, nested to any depth); escape lines starting with "%";
 // move numbers with or without dots; SAN as readSan takes it, "e.p." included; the four
-// results. A FEN tag (with or without SetUp) gives the starting position and counters. The
-// game number goes into error messages only: pass the game's number from the index.
+// results; a Variant tag naming standard chess ("Standard", "Chess", "From Position", in any
+// case); a tag value between doubled quotes ([White ""Mirage""]), with a warning. A FEN tag
+// (with or without SetUp) gives the starting position and counters. The game number goes into
+// error messages only: pass the game's number from the index.
 // The record ends as GameRecord::settle() decides with the game's result (the one after the
 // moves, else the Result tag). Any byte sequence is safe to pass.
 PgnRead readPgnGame(std::string_view text, int gameNumber = 1);

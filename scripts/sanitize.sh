@@ -3,6 +3,8 @@
 # and UndefinedBehaviorSanitizer in build-sanitize/ (assertions on, warnings as errors), and
 # runs every test headless there. The first report of either ends the process that raised
 # it with an error, so the test fails. Extra arguments go to ctest, e.g. -R rules_.
+# SANITIZE_DISPLAY=x11 runs the tests on the real X11 platform under Xvfb instead of the
+# offscreen one (the system's D-Bus library then leaks, suppressed below).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-sanitize"
@@ -22,5 +24,10 @@ cmake --build "$build" --parallel "$(nproc)"
 export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_init_order=1"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitize/lsan-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+if [ "${SANITIZE_DISPLAY:-}" = x11 ]; then
+    export QT_QPA_PLATFORM=xcb
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" \
+        ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "$@"
+fi
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "$@"

@@ -1,5 +1,7 @@
 #include "engineprobe.h"
 
+#include "processgroup.h"
+
 EngineProbe::EngineProbe(QObject* parent) : QObject(parent) {
     replyTimer.setSingleShot(true);
     connect(&replyTimer, &QTimer::timeout, this, [this] {
@@ -10,7 +12,9 @@ EngineProbe::EngineProbe(QObject* parent) : QObject(parent) {
 EngineProbe::~EngineProbe() {
     if (process) {
         process->disconnect(this);
-        // Killed rather than asked: the window is going, and the kill ends the child at once.
+        // Killed rather than asked: the window is going, and the kill ends the child at once,
+        // with everything it started.
+        ProcessGroup::kill(process->processId());
         process->kill();
         delete process;
     }
@@ -32,6 +36,7 @@ void EngineProbe::start(const QString& path) {
     process = new QProcess(this);
     // Never read: discarded, so that an engine chattering there cannot fill our memory.
     process->setStandardErrorFile(QProcess::nullDevice());
+    ProcessGroup::giveOwnGroup(*process);
     connect(process, &QProcess::readyReadStandardOutput, this, &EngineProbe::readOutput);
     connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) fail(tr("it could not be started"));
@@ -103,15 +108,25 @@ void EngineProbe::release() {
         old->deleteLater();
         return;
     }
-    connect(old, &QProcess::finished, old, &QObject::deleteLater);
+    const qint64 leader = old->processId();
+    const int grace = exitWaitMs;
+    // Whatever the engine started goes with it, given the same time to exit.
+    connect(old, &QProcess::finished, old, [old, leader, grace] {
+        ProcessGroup::end(leader, grace);
+        old->deleteLater();
+    });
     connect(old, &QProcess::errorOccurred, old, [old](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) old->deleteLater();
     });
     if (old->state() == QProcess::Running) {
         old->write("quit\n");
         old->closeWriteChannel();
-        QTimer::singleShot(exitWaitMs, old, [old] { old->kill(); });
+        QTimer::singleShot(exitWaitMs, old, [old, leader] {
+            ProcessGroup::kill(leader);
+            old->kill();
+        });
     } else {
+        ProcessGroup::kill(leader);
         old->kill();
     }
 }

@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QShowEvent>
 
@@ -419,9 +420,17 @@ void Settings::on_buttonBox_accepted() {
     QWidget* owner = parentWidget();
     if (owner && owner->isVisible()) edited.windowGeometry = owner->normalGeometry();
 
+    if (!values->apply(edited)) {
+        // Nothing was taken: the window stays open, so OK may be tried again or Cancel pressed.
+        QMessageBox box(QMessageBox::Warning, windowTitle(),
+                        values->lastSaveError() + QLatin1Char('\n') +
+                            tr("The settings were not saved."),
+                        QMessageBox::Ok, this);
+        box.exec();
+        return;
+    }
     probe->cancel();
     hide();
-    values->apply(edited);
 }
 
 void Settings::on_buttonBox_rejected() {

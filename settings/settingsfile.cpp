@@ -75,6 +75,45 @@ std::optional<TimeControl> playableControl(const QString& text) {
     return control;
 }
 
+// The text of a known element, or nothing when it is longer than a sane value of its kind.
+// The reader has the whole text by then: the bound keeps a huge value from going further
+// (into a file dialog, a process start, a label).
+std::optional<QString> boundedText(QXmlStreamReader& xml, qsizetype maxBytes) {
+    QString text = xml.readElementText();
+    // UTF-8 takes at least one byte a character and at most three a UTF-16 unit.
+    if (text.size() > maxBytes || (text.size() * 3 > maxBytes && text.toUtf8().size() > maxBytes))
+        return std::nullopt;
+    return text;
+}
+
+// The element the reader stands on, whole, as XML; the reader is left on its end tag.
+// Blank text between elements is left to the writer's own layout.
+QString captureElement(QXmlStreamReader& xml) {
+    QString text;
+    QXmlStreamWriter out(&text);
+    int depth = 0;
+    do {
+        if (xml.isStartElement()) ++depth;
+        if (xml.isEndElement()) --depth;
+        if (!(xml.isCharacters() && xml.isWhitespace())) out.writeCurrentToken(xml);
+        if (depth == 0) break;
+        xml.readNext();
+    } while (!xml.atEnd() && !xml.hasError());
+    return text;
+}
+
+// Writes an element kept by captureElement back in its place among the others.
+void writeCaptured(QXmlStreamWriter& xml, const QString& element) {
+    QXmlStreamReader in(element);
+    while (!in.atEnd()) {
+        in.readNext();
+        if (in.hasError()) break;
+        if (in.isStartDocument() || in.isEndDocument()) continue;
+        if (in.isCharacters() && in.isWhitespace()) continue;
+        xml.writeCurrentToken(in);
+    }
+}
+
 QString flag(bool value) {
     return value ? QStringLiteral("1") : QStringLiteral("0");
 }
@@ -93,8 +132,8 @@ SettingsValues readSettingsXml(const QByteArray& text, SettingsValues values, bo
             complete = false;
             continue;
         }
-        // An element of another name is entered, not skipped: it ends the group at its end
-        // tag, and its children are read as members of the group.
+        values.unknownElements.clear();
+        qsizetype unknownSize = 0;
         while (xml.readNextStartElement()) {
             const auto name = xml.name();
             if (name == u"wSqColor") {
@@ -103,19 +142,20 @@ SettingsValues readSettingsXml(const QByteArray& text, SettingsValues values, bo
                 values.bSqColor = colourOr(xml.readElementText(), defaults.bSqColor);
             } else if (name == u"font") {
                 QFont parsed = values.font;
-                if (parsed.fromString(xml.readElementText())) values.font = parsed;
+                if (auto text = boundedText(xml, V::MaxTextBytes); text && parsed.fromString(*text))
+                    values.font = parsed;
             } else if (name == u"piecePath") {
-                values.piecePath = xml.readElementText();
+                if (auto text = boundedText(xml, V::MaxPathBytes)) values.piecePath = *text;
             } else if (name == u"wSqPath") {
-                values.wSqPath = xml.readElementText();
+                if (auto text = boundedText(xml, V::MaxPathBytes)) values.wSqPath = *text;
             } else if (name == u"bSqPath") {
-                values.bSqPath = xml.readElementText();
+                if (auto text = boundedText(xml, V::MaxPathBytes)) values.bSqPath = *text;
             } else if (name == u"sWSqColor") {
                 values.sWSqColor = xml.readElementText() == u"1";
             } else if (name == u"sBSqColor") {
                 values.sBSqColor = xml.readElementText() == u"1";
             } else if (name == u"enginePath") {
-                values.enginePath = xml.readElementText();
+                if (auto text = boundedText(xml, V::MaxPathBytes)) values.enginePath = *text;
             } else if (name == u"depth") {
                 values.depth =
                     boundedNumber(xml.readElementText(), V::MinDepth, V::MaxDepth, defaults.depth);
@@ -123,7 +163,7 @@ SettingsValues readSettingsXml(const QByteArray& text, SettingsValues values, bo
                 values.time =
                     boundedNumber(xml.readElementText(), V::MinTime, V::MaxTime, defaults.time);
             } else if (name == u"language") {
-                values.language = xml.readElementText();
+                if (auto text = boundedText(xml, V::MaxTextBytes)) values.language = *text;
             } else if (name == u"playerSide") {
                 values.humanPlaysWhite = xml.readElementText() != u"black";
             } else if (name == u"limitStrength") {
@@ -156,7 +196,14 @@ SettingsValues readSettingsXml(const QByteArray& text, SettingsValues values, bo
                 values.soundVolume = boundedNumber(xml.readElementText(), V::MinVolume,
                                                    V::MaxVolume, defaults.soundVolume);
             } else {
-                complete = false;
+                // A newer version's element: kept whole for writing back, and the reading goes
+                // on after it.
+                const QString element = captureElement(xml);
+                unknownSize += element.size();
+                if (unknownSize <= V::MaxUnknownBytes && !xml.hasError())
+                    values.unknownElements << element;
+                else
+                    complete = false;
             }
         }
     }
@@ -202,6 +249,7 @@ QByteArray writeSettingsXml(const SettingsValues& values) {
     writeText(xml, QStringLiteral("animation"), flag(values.animation));
     writeText(xml, QStringLiteral("sound"), flag(values.sound));
     writeText(xml, QStringLiteral("soundVolume"), QString::number(values.soundVolume));
+    for (const QString& element : values.unknownElements) writeCaptured(xml, element);
     xml.writeEndElement();
     xml.writeEndDocument();
     return text;

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -60,19 +61,30 @@ struct SettingsValues {
     // The game's sounds, and their volume (a scale of loudness as heard).
     bool sound = true;
     qint32 soundVolume = 80;
+
+    // Longer text is no value a person chose: such an element gives the default.
+    static constexpr qsizetype MaxPathBytes = 4096;
+    static constexpr qsizetype MaxTextBytes = 1000; // the font, the language
+    // Elements of the group this version does not know (a newer one wrote them), as XML, kept
+    // so that writing the file loses nothing; up to this much of them in all.
+    static constexpr qsizetype MaxUnknownBytes = 64 * 1024;
+    QStringList unknownElements;
 };
 
 // Reads the text of a settings file over the given values: an element that is read
 // replaces its value, everything else keeps it. A number out of range becomes the nearest
 // valid one, other text in a number, an invalid colour or a time control that TimeControl
 // refuses (or "?", which is for stored games) the default of SettingsValues.
-// Elements of other names, and what follows them in their group, are not applied; a syntax
-// error ends the reading, keeping what was read before it. fullyRead, when given, tells
-// whether the file held nothing of that kind, so that writing it loses nothing. Needs a
+// A path longer than MaxPathBytes, or a font or language longer than MaxTextBytes, is refused
+// the same way. Elements of other names in the group are kept whole in unknownElements, and
+// the reading goes on after them; a syntax error ends the reading, keeping what was read
+// before it. fullyRead, when given, tells whether the file held nothing that writing would
+// lose (broken XML, another group, unknown elements beyond their bound). Needs a
 // QGuiApplication for the font.
 SettingsValues readSettingsXml(const QByteArray& xml, SettingsValues values,
                                bool* fullyRead = nullptr);
 
 // The text of a settings file holding the values: every element, in the order the reader
-// knows, colours as #rrggbb (their alpha is not kept), carriage returns as references.
+// knows, colours as #rrggbb (their alpha is not kept), carriage returns as references; then
+// the unknown elements as they were read.
 QByteArray writeSettingsXml(const SettingsValues& values);

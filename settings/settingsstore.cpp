@@ -1,11 +1,11 @@
 #include "settingsstore.h"
 
 #include "apppaths.h"
+#include "savefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -62,33 +62,27 @@ void SettingsStore::read() {
 }
 
 bool SettingsStore::apply(const SettingsValues& values) {
+    // Values that could not be saved are not taken: the window that offered them stays open,
+    // and Cancel there gets back to what the file holds.
+    if (!writeValues(values)) return false;
     current = values;
-    const bool written = write();
     emit applied();
-    return written;
+    return true;
 }
 
 bool SettingsStore::write() {
-    // Written beside the old file and swapped in only when complete, so a failure or a crash
-    // never leaves a truncated settings file behind.
+    return writeValues(current);
+}
+
+bool SettingsStore::writeValues(const SettingsValues& values) {
     if (location.perUser) QDir().mkpath(QFileInfo(location.write).absolutePath());
-    QSaveFile file(location.write);
-    // Unbuffered, so that a failed write is seen before the file is committed.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered)) {
+    const QString reason = SaveFile::write(location.write, writeSettingsXml(values));
+    if (!reason.isEmpty()) {
+        saveError = SaveFile::cannotSave(QFileInfo(location.write).fileName(), reason);
         report("Opening settings file for save failed.");
         return false;
     }
-    const QByteArray text = writeSettingsXml(current);
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        file.commit();
-        report("Opening settings file for save failed.");
-        return false;
-    }
-    if (!file.commit()) {
-        report("Opening settings file for save failed.");
-        return false;
-    }
+    saveError.clear();
     fileFullyRead = true;
     return true;
 }

@@ -20,11 +20,14 @@ public:
     explicit SettingsStore(QObject* parent = nullptr);
 
     const SettingsValues& values() const { return current; }
-    // Takes the values, writes the file and says so by applied(). False when the file could not
-    // be written (the values are taken all the same).
+    // Writes the file with the values, then takes them and says so by applied(). False when the
+    // file could not be written: the values are not taken, and the old file is left as it was.
     bool apply(const SettingsValues& values);
     // Writes the file as the values stand; false when it could not be written.
     bool write();
+    // Why the last write failed, for a warning ("Cannot save settings.xml: File too large.");
+    // empty after a write that succeeded.
+    const QString& lastSaveError() const { return saveError; }
 
     // Keeps the main window's geometry, and writes the file when it changed, unless the file
     // held something this version could not read (which a rewrite would lose).
@@ -43,10 +46,12 @@ signals:
 
 private:
     void read();
+    bool writeValues(const SettingsValues& values);
 
     SettingsValues current;
     // The file read at construction and the one written.
     AppPaths::SettingsLocation location;
     // False when the file held an element of another name or broken XML.
     bool fileFullyRead = true;
+    QString saveError;
 };

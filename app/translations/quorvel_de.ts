@@ -101,6 +101,10 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <source>The engine quit unexpectedly.</source>
         <translation>Die Engine wurde unerwartet beendet.</translation>
     </message>
+    <message>
+        <source>The engine printed more than %1 KiB while starting.</source>
+        <translation>Die Engine hat beim Start mehr als %1 KiB ausgegeben.</translation>
+    </message>
 </context>
 <context>
     <name>EnginePlayer</name>
@@ -248,6 +252,10 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>The game is drawn.</source>
         <translation>Die Partie endet remis.</translation>
+    </message>
+    <message>
+        <source>The engine quit unexpectedly. Starting a two player game.</source>
+        <translation>Die Engine wurde unerwartet beendet. Es beginnt ein Spiel für zwei Personen.</translation>
     </message>
 </context>
 <context>
@@ -523,6 +531,10 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source> and </source>
         <translation> und </translation>
+    </message>
+    <message>
+        <source>The tag %1 is written with doubled quotes; it is read as &quot;%2&quot;.</source>
+        <translation>Der Tag %1 steht in doppelten Anführungszeichen; er wird als „%2“ gelesen.</translation>
     </message>
 </context>
 <context>
@@ -802,10 +814,6 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <translation>Partie speichern</translation>
     </message>
     <message>
-        <source>Cannot save %1.</source>
-        <translation>%1 kann nicht gespeichert werden.</translation>
-    </message>
-    <message>
         <source>Game saved to %1.</source>
         <translation>Partie in %1 gespeichert.</translation>
     </message>
@@ -844,6 +852,13 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>The position (FEN) is refused: %1.</source>
         <translation>Die Stellung (FEN) wird abgelehnt: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>SaveFile</name>
+    <message>
+        <source>Cannot save %1: %2.</source>
+        <translation>%1 kann nicht gespeichert werden: %2.</translation>
     </message>
 </context>
 <context>
@@ -1031,6 +1046,10 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>Volume:</source>
         <translation>Lautstärke:</translation>
+    </message>
+    <message>
+        <source>The settings were not saved.</source>
+        <translation>Die Einstellungen wurden nicht gespeichert.</translation>
     </message>
 </context>
 <context>

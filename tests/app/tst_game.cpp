@@ -219,8 +219,8 @@ void GameTest::engineGoneAfterStartUp() {
     MessageBoxCloser boxes;
     DebugCapture debug;
     game.startEngineGame();
-    QTRY_VERIFY(debug.lines().contains("Engine not running."));
-    QVERIFY(boxes.texts.isEmpty());
+    QTRY_COMPARE(boxes.texts,
+                 QStringList("The engine quit unexpectedly. Starting a two player game."));
     QVERIFY(!game.engine());
     QTRY_VERIFY(game.engines().isEmpty());
     QVERIFY(game.betweenPeople());
@@ -430,13 +430,26 @@ void GameTest::exitDuringASearch_data() {
     QTest::newRow("never reads its input") << "on go\ndeaf\n" << false;
 }
 
-// Exit during a search: the window goes from the screen at once, the engine is ended within
-// the exit bound, and then the window closes.
+// An engine behind a wrapper that does not exec it, with a background child and a grandchild,
+// all noted in $MARKER: every one of them must end with the engine.
+const QString LeavesProcesses =
+    QStringLiteral("sleep 1000 & echo $! >> \"$MARKER\"\n"
+                   "sh -c 'sleep 1000 & echo $! >> \"$0\"; wait' \"$MARKER\" & "
+                   "echo $! >> \"$MARKER\"\n"
+                   "echo $$ >> \"$MARKER\"\n"
+                   "\"$FAKE\"");
+
+// Exit during a search: the window goes from the screen at once, the engine and whatever it
+// started are ended within the exit bound, and then the window closes.
 void GameTest::exitDuringASearch() {
     QFETCH(QString, script);
     QFETCH(bool, obeysQuit);
     Game game(settingsXml(QUORVEL_FAKE_ENGINE, 10, 60));
     FakeEngine fake(script);
+    const QString marker = fake.dir.filePath("pids");
+    game.changeSettings([&](SettingsValues& values) {
+        values.enginePath = fake.wrapper("engine", LeavesProcesses, marker);
+    });
     MessageBoxCloser boxes;
     QVERIFY(game.startEngineGame());
     game.drag(sq("e2"), sq("e4"));
@@ -452,6 +465,7 @@ void GameTest::exitDuringASearch() {
     QVERIFY(closed.wait(testBounds().exitWaitMs + HangMarginMs));
     if (!obeysQuit) QVERIFY(timer.elapsed() >= testBounds().exitWaitMs);
     QVERIFY(processGone(pid));
+    QTRY_VERIFY_WITH_TIMEOUT(runningFrom(marker).isEmpty(), HangMarginMs);
     if (obeysQuit)
         QCOMPARE(fake.commands().mid(fake.commands().size() - 2), QStringList({"stop", "quit"}));
     game.window.reset();
@@ -462,6 +476,10 @@ void GameTest::exitDuringASearch() {
 void GameTest::windowDestroyedDuringASearch() {
     Game game(settingsXml(QUORVEL_FAKE_ENGINE, 10, 60));
     FakeEngine fake("on go\ndeaf\n");
+    const QString marker = fake.dir.filePath("pids");
+    game.changeSettings([&](SettingsValues& values) {
+        values.enginePath = fake.wrapper("engine", LeavesProcesses, marker);
+    });
     EngineBounds bounds = testBounds();
     bounds.exitWaitMs = 10 * HangMarginMs;
     game.window->setEngineBounds(bounds);
@@ -476,6 +494,7 @@ void GameTest::windowDestroyedDuringASearch() {
     game.window.reset();
     QVERIFY(timer.elapsed() < HangMarginMs);
     QVERIFY(processGone(pid));
+    QTRY_VERIFY_WITH_TIMEOUT(runningFrom(marker).isEmpty(), HangMarginMs);
 }
 
 // Each search adds its rows; the table keeps only the newest ones.

@@ -1,4 +1,5 @@
 #include "fakeengine.h"
+#include "filesizelimit.h"
 #include "gamefiles.h"
 #include "gamelistdialog.h"
 #include "clockwidget.h"
@@ -55,6 +56,8 @@ private slots:
     void saveWritesTheCurrentGame();
     void clocksSavedAndRead();
     void saveFailure();
+    void lenientReadIsToldInThePane();
+    void saveOnAFullDiskKeepsTheOldFile();
     void gameList();
     void refusedInput_data();
     void refusedInput();
@@ -315,6 +318,23 @@ void GameFilesTest::saveWritesTheCurrentGame() {
     QVERIFY(QGuiApplication::clipboard()->text().endsWith("\n\n1. e4 e5 *\n\n"));
 }
 
+// A game a stricter reader would refuse is loaded, with a note under its origin.
+void GameFilesTest::lenientReadIsToldInThePane() {
+    Game game(settingsXml(QString()));
+    writeFile(game.path("puzzle.pgn"), "[Variant \"From Position\"]\n[White \"\"Mirage\"\"]\n"
+                                       "[Black \"Bob\"]\n\n1. e4 e5 *\n");
+    openPath(game.path("puzzle.pgn"));
+    MessageBoxCloser boxes;
+    game.trigger("actionOpen_game");
+    QVERIFY(boxes.texts.isEmpty());
+    QCOMPARE(uciMoves(game), QStringList({"e2e4", "e7e5"}));
+    QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString("Mirage"));
+    QCOMPARE(game.paneLines().mid(0, 2),
+             QStringList({"Loaded from puzzle.pgn.",
+                          "The tag White is written with doubled quotes; it is read as "
+                          "\"Mirage\"."}));
+}
+
 // A save that cannot be written says so and writes nothing.
 void GameFilesTest::saveFailure() {
     Game game(settingsXml(QString()));
@@ -325,9 +345,35 @@ void GameFilesTest::saveFailure() {
     };
     MessageBoxCloser boxes;
     game.trigger("actionSave_game");
-    QCOMPARE(boxes.texts.size(), 1);
-    QVERIFY2(boxes.texts[0].startsWith("Cannot save inside.pgn.\n"), qPrintable(boxes.texts[0]));
+    QCOMPARE(boxes.texts, QStringList("Cannot save inside.pgn: Not a directory."));
     QVERIFY(!game.paneLines().last().startsWith("Game saved"));
+}
+
+// Saving over a game on a full disk (here: a file size limit) says so with the system's
+// reason and leaves the old file byte for byte, with no temporary file beside it.
+void GameFilesTest::saveOnAFullDiskKeepsTheOldFile() {
+    Game game(settingsXml(QString()));
+    const QString path = game.path("game.pgn");
+    const QByteArray old = "1. e4 e5 *\n\n\n";
+    writeFile(path, old);
+    game.drag(sq("d2"), sq("d4"));
+    GameFiles::dialogs.saveFile = [&](QWidget*, const QString&, const QString&, const QString&) {
+        return path;
+    };
+    MessageBoxCloser boxes;
+    {
+        FileSizeLimit limit(64);
+        QVERIFY(limit.isSet());
+        game.trigger("actionSave_game");
+        QTRY_COMPARE(boxes.texts.size(), 1);
+    }
+    QCOMPARE(boxes.texts, QStringList("Cannot save game.pgn: File too large."));
+    QVERIFY(!game.paneLines().last().startsWith("Game saved"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+    QCOMPARE(QFileInfo(path).dir().entryList({"game.pgn*"}, QDir::Files),
+             QStringList("game.pgn"));
 }
 
 // A file of three games: the list shows them without parsing them; Cancel keeps the game, a

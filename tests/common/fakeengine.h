@@ -42,6 +42,19 @@ public:
         wrapper.setPermissions(wrapper.permissions() | QFileDevice::ExeOwner);
         return programPath;
     }
+    // A shell script that notes pids in the file `marker` and then runs the fake engine: its
+    // body is shell text in which $FAKE is the engine and $MARKER the file. For engines that
+    // leave processes behind (a wrapper that does not exec, background children).
+    QString wrapper(const QString& name, const QString& body, const QString& marker) const {
+        const QString programPath = dir.filePath(name);
+        QFile file(programPath);
+        if (!file.open(QIODevice::WriteOnly)) return {};
+        file.write("#!/bin/sh\nFAKE='" + path().toUtf8() + "'\nMARKER='" + marker.toUtf8() +
+                   "'\n" + body.toUtf8() + '\n');
+        file.close();
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+        return programPath;
+    }
     QStringList commandsOf(const QString& name) const {
         return readLines(dir.filePath(name + QStringLiteral(".log")));
     }

@@ -34,6 +34,7 @@ struct Tweak {
     int syncWaitMs = -1;
     int maxLineBytes = -1;
     int floodLines = -1;
+    int maxStartUpBytes = -1;
     EngineBounds apply() const {
         EngineBounds bounds = testBounds();
         const auto set = [](int& field, int value) {
@@ -47,6 +48,7 @@ struct Tweak {
         set(bounds.syncWaitMs, syncWaitMs);
         set(bounds.maxLineBytes, maxLineBytes);
         set(bounds.floodLines, floodLines);
+        set(bounds.maxStartUpBytes, maxStartUpBytes);
         return bounds;
     }
 };
@@ -86,6 +88,8 @@ private slots:
     void shutDown_data();
     void shutDown();
     void deletingKillsAtOnce();
+    void wholeProcessGroupEnds_data();
+    void wholeProcessGroupEnds();
 };
 
 void EngineTest::launch_data() {
@@ -169,11 +173,18 @@ void EngineTest::launch_data() {
     QTest::newRow("engine exits at start") << "start\nexit 1\n"
                                            << Tweak{} << false << QStringList{LoadingFailed}
                                            << QStringList{} << QStringList{Closed} << 0;
-    // Every wait ends at once once the process has gone; the caller sees it is not running.
+    // An engine that spoke UCI and went is told as gone, not as one that refused a command.
     QTest::newRow("engine exits after uciok")
         << "on uci\nsay id name Brief\\nuciok\nexit 0\n"
-        << Tweak{} << true << QStringList{"Brief", NoResponse, InitFailure} << QStringList{"uci"}
-        << quietDebug << 0;
+        << Tweak{.complaintWaitMs = LongWait} << false
+        << QStringList{"Brief", QuitUnexpectedly} << QStringList{"uci"} << QStringList{Closed}
+        << 0;
+    QTest::newRow("start-up reply over its byte bound")
+        << "on uci\nsay id name Big\nflood option name " + QString(400, 'x') +
+               " type button\\n\n"
+        << Tweak{.maxStartUpBytes = 64 * 1024} << false
+        << QStringList{"The engine printed more than 64 KiB while starting."}
+        << QStringList{"uci"} << QStringList{Closed} << 0;
 }
 
 // Each row runs one engine from its start to its end: the log then holds every command it read.
@@ -702,21 +713,24 @@ void EngineTest::shutDown_data() {
     QTest::addColumn<QStringList>("commands");
     QTest::addColumn<QStringList>("debug");
     QTest::addColumn<bool>("waitsOutExit");
+    QTest::addColumn<bool>("exitsFirst"); // by itself after its start-up, before quit()
 
     const QStringList allCommands = StartCommands + QStringList{"quit"};
     QTest::newRow("quits when told")
-        << QString() << allCommands << QuietStart + QStringList{Closed} << false;
+        << QString() << allCommands << QuietStart + QStringList{Closed} << false << false;
     QTest::newRow("ignores quit") << "on quit\n"
-                                  << allCommands << QuietStart + QStringList{Closed} << true;
+                                  << allCommands << QuietStart + QStringList{Closed} << true
+                                  << false;
     // It prints its whole start-up unasked and never reads a command: the readyok it left
     // waiting makes the first two commands look answered and passes the readiness probe.
     QTest::newRow("never reads its input")
         << "start\nsleep 600\nsay id name Deaf\\nuciok\\nreadyok\ndeaf\n"
         << QStringList{}
-        << QStringList{"Hash value can not be set.", "Newgame failed!", "y", Closed} << true;
+        << QStringList{"Hash value can not be set.", "Newgame failed!", "y", Closed} << true
+        << false;
     QTest::newRow("exited before the end")
-        << "on position\nexit 0\n"
-        << StartCommands << QuietStart + QStringList{Closed} << false;
+        << "on position\nsleep 300\nexit 0\n"
+        << StartCommands << QuietStart + QStringList{Closed} << false << true;
 }
 
 // "quit", then the exit wait, then a kill: the process is gone within the exit bound.
@@ -725,12 +739,14 @@ void EngineTest::shutDown() {
     QFETCH(QStringList, commands);
     QFETCH(QStringList, debug);
     QFETCH(bool, waitsOutExit);
+    QFETCH(bool, exitsFirst);
 
     FakeEngine fake(script);
     DebugCapture capture(DebugCapture::AllMessages);
     Engine engine(testBounds());
     QVERIFY(launchAndWait(engine, FakeEngine::path()));
-    const qint64 pid = engine.processId(); // none when it has already exited
+    const qint64 pid = engine.processId();
+    if (exitsFirst) QTRY_VERIFY_WITH_TIMEOUT(engine.hasEnded(), HangMarginMs);
 
     QElapsedTimer timer;
     timer.start();
@@ -759,6 +775,54 @@ void EngineTest::deletingKillsAtOnce() {
     delete engine;
     QVERIFY(timer.elapsed() < HangMarginMs);
     QVERIFY(processGone(pid));
+}
+
+// Shell text for engines that leave processes behind, each noting its pids in $MARKER.
+const char* const LeftBehind[][2] = {
+    {"wrapper without exec",
+     "echo $$ >> \"$MARKER\"\nsh -c 'echo $$ >> \"$0\"; exec \"$1\"' \"$MARKER\" \"$FAKE\""},
+    {"background child", "sleep 1000 & echo $! >> \"$MARKER\"\nexec \"$FAKE\""},
+    {"detached child", "(sleep 1000 & echo $! >> \"$MARKER\")\nexec \"$FAKE\""},
+    {"grandchild",
+     "sh -c 'sleep 1000 & echo $! >> \"$0\"; wait' \"$MARKER\" & echo $! >> \"$MARKER\"\n"
+     "exec \"$FAKE\""},
+    {"child that ignores SIGTERM",
+     "sh -c 'trap \"\" TERM; echo $$ >> \"$0\"; while :; do sleep 1; done' \"$MARKER\" &\n"
+     "exec \"$FAKE\""},
+};
+
+void EngineTest::wholeProcessGroupEnds_data() {
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<int>("end"); // 0 quit, 1 a fault, 2 deleted
+    for (const auto& row : LeftBehind)
+        for (int end : {0, 1, 2})
+            QTest::addRow("%s, %s", row[0], end == 0 ? "quit" : end == 1 ? "fault" : "deleted")
+                << QString(row[1]) << end;
+}
+
+// Whatever the engine started ends with it: by SIGTERM to its process group once it has gone,
+// by SIGKILL to those left after the exit wait, or at once when the engine is deleted.
+void EngineTest::wholeProcessGroupEnds() {
+    QFETCH(QString, body);
+    QFETCH(int, end);
+    FakeEngine fake("on go\nsay " + QString(200, 'x') + '\n');
+    const QString marker = fake.dir.filePath("pids");
+    auto* engine = new Engine(Tweak{.maxLineBytes = 100}.apply());
+    QVERIFY(launchAndWait(*engine, fake.wrapper("engine", body, marker)));
+    QTRY_VERIFY(!runningFrom(marker).isEmpty());
+    const qint64 pid = engine->processId();
+    if (end == 0) {
+        QVERIFY(quitAndWait(*engine));
+    } else if (end == 1) {
+        QSignalSpy failed(engine, &Engine::failed);
+        QSignalSpy ended(engine, &Engine::ended);
+        engine->search(position({}), {1, 1000});
+        QVERIFY(failed.wait(HangMarginMs));
+        QVERIFY(ended.wait(3 * HangMarginMs) || !ended.isEmpty());
+    }
+    delete engine;
+    QVERIFY(processGone(pid) || processEnded(pid));
+    QTRY_VERIFY_WITH_TIMEOUT(runningFrom(marker).isEmpty(), 3 * HangMarginMs);
 }
 
 QTEST_GUILESS_MAIN(EngineTest)

@@ -216,7 +216,8 @@ void UciLineTest::parseMove_data() {
     QTest::newRow("bishop") << "b2a1b" << true << 9 << 0 << Bishop;
     QTest::newRow("rook") << "h7h8r" << true << 55 << 63 << Rook;
     QTest::newRow("queen") << "e7e8q" << true << 52 << 60 << Queen;
-    QTest::newRow("another fifth letter is left unread") << "e7e8k" << true << 52 << 60 << Empty;
+    QTest::newRow("capital promotion letter") << "e7e8Q" << true << 52 << 60 << Queen;
+    QTest::newRow("another fifth letter") << "e7e8k" << false << 0 << 0 << 0;
     QTest::newRow("null move") << "0000" << false << 0 << 0 << 0;
     QTest::newRow("capital squares") << "E2E4" << false << 0 << 0 << 0;
     QTest::newRow("off the board") << "e9e4" << false << 0 << 0 << 0;
@@ -234,7 +235,7 @@ void UciLineTest::parseMove() {
     QTEST(move->from, "from");
     QTEST(move->to, "to");
     QTEST(move->promotion, "promotion");
-    if (move->promotion != Empty || text.size() == 4) QCOMPARE(move->text(), text);
+    QCOMPARE(move->text(), text.toLower());
 }
 
 void UciLineTest::parseBestMove_data() {
@@ -348,11 +349,11 @@ void UciLineTest::readBestMove_data() {
                                     << QStringList{moveString(R"x("bestmove", "h7h8r")x")};
     QTest::newRow("queen promotion") << QStringList{"bestmove e7e8q"} << "e7e8q"
                                      << QStringList{moveString(R"x("bestmove", "e7e8q")x")};
-    QTest::newRow("unknown fifth letter ignored")
-        << QStringList{"bestmove e7e8x"} << "e7e8"
+    QTest::newRow("unknown fifth letter is no move")
+        << QStringList{"bestmove e7e8x"} << ""
         << QStringList{moveString(R"x("bestmove", "e7e8x")x")};
-    QTest::newRow("capital promotion letter ignored")
-        << QStringList{"bestmove e7e8Q"} << "e7e8"
+    QTest::newRow("capital promotion letter")
+        << QStringList{"bestmove e7e8Q"} << "e7e8q"
         << QStringList{moveString(R"x("bestmove", "e7e8Q")x")};
     QTest::newRow("no legal move")
         << QStringList{"info depth 0 score mate 0", "bestmove (none)"} << ""

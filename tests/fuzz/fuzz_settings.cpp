@@ -49,7 +49,8 @@ bool sameStored(const SettingsValues& a, const SettingsValues& b) {
            a.strength == b.strength && a.windowGeometry == b.windowGeometry &&
            a.alwaysQueen == b.alwaysQueen && a.timeControl == b.timeControl &&
            a.personTimeControl == b.personTimeControl && a.playOnAfterFlag == b.playOnAfterFlag &&
-           a.animation == b.animation && a.sound == b.sound && a.soundVolume == b.soundVolume;
+           a.animation == b.animation && a.sound == b.sound && a.soundVolume == b.soundVolume &&
+           a.unknownElements.size() == b.unknownElements.size();
 }
 
 // Values that no element of a written file leaves in place.
@@ -100,6 +101,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     (first.personTimeControl->isValid() &&
                      first.personTimeControl->kind() != TimeControl::Kind::Unknown)),
                show(first));
+    for (const QString* path : {&first.piecePath, &first.wSqPath, &first.bSqPath, &first.enginePath})
+        FUZZ_CHECK(path->toUtf8().size() <= V::MaxPathBytes, "a path of " +
+                                                                 std::to_string(path->size()) +
+                                                                 " characters taken");
+    FUZZ_CHECK(first.language.toUtf8().size() <= V::MaxTextBytes, "a long language taken");
     const QByteArray written = writeSettingsXml(first);
     bool fullyRead = false;
     const SettingsValues second = readSettingsXml(written, unlikely(), &fullyRead);

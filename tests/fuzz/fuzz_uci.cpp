@@ -86,7 +86,10 @@ void checkBestMove(const QString& line) {
     FUZZ_CHECK(from >= 0 && from < 64 && to >= 0 && to < 64, text(line));
     FUZZ_CHECK(QString::fromStdString(squareName(from) + squareName(to)) == moveText.left(4),
                text(line) + ": read as " + squareName(from) + squareName(to));
-    const int letter = moveText.size() == 5 ? QString("nbrq").indexOf(moveText[4]) : -1;
+    const int letter =
+        moveText.size() == 5 ? QString("nbrq").indexOf(moveText[4], 0, Qt::CaseInsensitive) : -1;
+    FUZZ_CHECK(moveText.size() == 4 || letter >= 0,
+               text(line) + ": read with a fifth letter that names no piece");
     if (letter < 0)
         FUZZ_CHECK(best.move->promotion == Empty, text(line) + ": a promotion without its letter");
     else

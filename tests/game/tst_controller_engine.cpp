@@ -57,6 +57,8 @@ private slots:
     void engineOpensFromAPosition();
     void faults_data();
     void faults();
+    void promotionLetter_data();
+    void promotionLetter();
     void match_data();
     void match();
     void matchFaultToldForItsSide_data();
@@ -178,6 +180,37 @@ void ControllerEngineTest::faults() {
     QTRY_VERIFY(processGone(pid));
     QTRY_VERIFY(!game->enginesRunning());
     QCOMPARE(heard.failed.size(), 1);
+}
+
+void ControllerEngineTest::promotionLetter_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("played"); // empty: refused as an illegal move
+    QTest::newRow("queen") << "e7e8q" << "e7e8q";
+    QTest::newRow("capital knight") << "e7e8N" << "e7e8n";
+    QTest::newRow("king") << "e7e8k" << "";
+    QTest::newRow("pawn") << "e7e8p" << "";
+    QTest::newRow("letter after a quiet move") << "a1b1x" << "";
+}
+
+// Only n, b, r or q make a promotion; another letter is an illegal move, never a queen.
+void ControllerEngineTest::promotionLetter() {
+    QFETCH(QString, answer);
+    QFETCH(QString, played);
+    FakeEngine fake("on go\nsay bestmove " + answer + '\n');
+    Heard heard(*game);
+    game->loadGame(recordOf("7k/4P3/8/8/8/8/8/K7 w - - 0 1"), {}, {});
+    game->startAgainstEngine(Black, {FakeEngine::path(), {}});
+    QTRY_VERIFY_WITH_TIMEOUT(game->record().plyCount() == 1 || !heard.failed.isEmpty(),
+                             3 * HangMarginMs);
+    if (played.isEmpty()) {
+        QCOMPARE(heard.failed.size(), 1);
+        QCOMPARE(heard.failed.first().at(1).toString(),
+                 "The engine played an illegal move: " + answer + '.');
+        QCOMPARE(game->record().plyCount(), 0);
+    } else {
+        QVERIFY(heard.failed.isEmpty());
+        QCOMPARE(uciMoves(*game), QStringList{played});
+    }
 }
 
 void ControllerEngineTest::match_data() {

@@ -155,6 +155,33 @@ void TestPgn::importFeatures_data() {
                                          << "e2e4"
                                          << "*"
                                          << "";
+    // Lenient where other readers are: the variant names of standard chess, in any case.
+    QTest::newRow("variant from position")
+        << "[Variant \"From Position\"]\n[FEN \"k7/8/8/8/8/8/4P3/K7 w - - 0 1\"]\n\n1. e4 *"
+        << "e2e4"
+        << "*"
+        << "Variant=From Position";
+    QTest::newRow("variant standard in capitals") << "[Variant \"STANDARD\"]\n\n1. e4 *"
+                                                  << "e2e4"
+                                                  << "*"
+                                                  << "";
+    QTest::newRow("variant from position in lower case") << "[Variant \"from position\"]\n1. d4 *"
+                                                         << "d2d4"
+                                                         << "*"
+                                                         << "";
+    QTest::newRow("doubled quotes") << "[White \"\"Mirage\"\"]\n[Black \"B\"]\n\n1. e4 *"
+                                    << "e2e4"
+                                    << "*"
+                                    << "White=Mirage";
+    QTest::newRow("doubled quotes with blanks inside")
+        << "[Event \"\"Puzzle 12: mate in 2\"\" ]\n1. e4 *"
+        << "e2e4"
+        << "*"
+        << "Event=Puzzle 12: mate in 2";
+    QTest::newRow("empty value is no doubled quote") << "[White \"\"]\n\n1. e4 *"
+                                                     << "e2e4"
+                                                     << "*"
+                                                     << "White=";
 }
 
 void TestPgn::importFeatures() {
@@ -170,6 +197,17 @@ void TestPgn::importFeatures() {
         const QString name = tag.section('=', 0, 0);
         QCOMPARE(qstr(read.game.tag(name.toStdString())), tag.section('=', 1));
     }
+    // Doubled quotes are read with a warning naming the tag; nothing else warns.
+    const qsizetype doubled = pgn.indexOf("\"\"");
+    const bool warned = doubled >= 0 && pgn.at(doubled + 2) != ']';
+    QCOMPARE(read.warnings.size(), std::size_t(warned ? 1 : 0));
+    if (warned) QCOMPARE(qstr(read.warnings.front().tag), tag.section('=', 0, 0));
+    // The index lists the same value.
+    const std::vector<PgnGameInfo> games = indexPgn(pgn.toStdString());
+    QVERIFY(!games.empty());
+    if (tag.startsWith("White="))
+        QCOMPARE(qstr(games.front().tag(pgn.toStdString(), PgnListTag::White)),
+                 tag.section('=', 1));
 }
 
 Q_DECLARE_METATYPE(GameResult)
@@ -459,6 +497,9 @@ void TestPgn::errors_data() {
                                   "fields, this one has 0.";
     QTest::newRow("variant") << "[Variant \"chess960\"]\n\n1. e4 *" << 1 << Kind::UnknownVariant
                              << "Game 1: the variant \"chess960\" is not standard chess.";
+    QTest::newRow("doubled quotes not closed")
+        << "[White \"\"Mirage\"]\n\n1. e4 *" << 1 << Kind::BrokenTag
+        << "Game 1: broken tag \"[White \"\"Mirage\"]\": the tag's value has no closing quote.";
     QTest::newRow("no game") << "  ; only a comment\n{and another}\n"
                              << 1 << Kind::NoGame << "No game found.";
     QTest::newRow("empty text") << "" << 1 << Kind::NoGame << "No game found.";

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 // Bounds short enough that a stalled engine costs the test a moment, not the real 10 s.
@@ -36,6 +38,8 @@ private slots:
     void outcomes_data();
     void outcomes();
     void restartEndsTheFirstEngine();
+    void whatTheEngineStartedEnds_data();
+    void whatTheEngineStartedEnds();
     void stockfish();
 };
 
@@ -115,6 +119,45 @@ void EngineProbeTest::restartEndsTheFirstEngine() {
     probe.cancel();
     QCOMPARE(probe.state(), EngineProbe::State::Idle);
     QTRY_VERIFY_WITH_TIMEOUT(processGone(second), HangMarginMs);
+}
+
+void EngineProbeTest::whatTheEngineStartedEnds_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("deleted"); // the probe deleted while the engine still runs
+    // It answers once the wrapper's processes have had time to note themselves.
+    QTest::newRow("answered and quit") << "on uci\nsleep 500\nsay uciok" << false;
+    QTest::newRow("never reads") << "start\ndeaf" << false;
+    QTest::newRow("probe deleted") << "start\ndeaf" << true;
+}
+
+// An engine behind a wrapper that does not exec it, with a background child and a grandchild:
+// all of them end with the probe's engine.
+void EngineProbeTest::whatTheEngineStartedEnds() {
+    QFETCH(QString, script);
+    QFETCH(bool, deleted);
+    FakeEngine fake(script);
+    const QString marker = fake.dir.filePath("pids");
+    const QString wrapper = fake.wrapper(
+        "engine",
+        "sleep 1000 & echo $! >> \"$MARKER\"\n"
+        "sh -c 'sleep 1000 & echo $! >> \"$0\"; wait' \"$MARKER\" & echo $! >> \"$MARKER\"\n"
+        "echo $$ >> \"$MARKER\"\n\"$FAKE\"",
+        marker);
+    auto probe = std::make_unique<EngineProbe>();
+    probe->replyWaitMs = ShortReplyMs;
+    probe->exitWaitMs = ShortExitMs;
+    QSignalSpy finished(probe.get(), &EngineProbe::finished);
+    probe->start(wrapper);
+    const auto noted = [&] {
+        QFile file(marker);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(noted(), 4, HangMarginMs);
+    if (deleted)
+        probe.reset();
+    else
+        QVERIFY(finished.wait(HangMarginMs));
+    QTRY_VERIFY_WITH_TIMEOUT(runningFrom(marker).isEmpty(), 2 * HangMarginMs);
 }
 
 void EngineProbeTest::stockfish() {

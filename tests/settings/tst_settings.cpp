@@ -65,6 +65,7 @@ private slots:
     void geometryOnScreen_data();
     void geometryOnScreen();
     void windowGeometryWrittenUnlessFileUnread();
+    void overLongValuesGiveDefaults();
 
 private:
     void writeSettingsFile(const QByteArray& content);
@@ -201,16 +202,26 @@ void SettingsTest::readingQuirks_data() {
                                       "<Board2D><sWSqColor>1</sWSqColor><depth>5</depth></Board2D>"
                                << ""
                                << "" << true << 5;
-    QTest::newRow("a foreign element ends the group")
+    QTest::newRow("the reading goes on after a foreign element")
         << head + "<Board2D><wSqColor>#010203</wSqColor><font>Sans,10,-1,5,400,0,0,0,0,0</font>"
                   "<colour>x</colour><piecePath>late</piecePath><depth>4</depth></Board2D>"
         << "#010203"
-        << "" << false << 20;
-    QTest::newRow("children of a foreign element are members")
+        << "late" << false << 4;
+    QTest::newRow("children of a foreign element are not members")
         << head + "<Board2D><group><piecePath>inside</piecePath></group>"
                   "<depth>4</depth></Board2D>"
         << ""
-        << "inside" << false << 20;
+        << "" << false << 4;
+    QTest::newRow("a path of 4096 bytes is taken")
+        << head + "<Board2D><piecePath>" + QByteArray(4096, 'p') + "</piecePath></Board2D>"
+        << "" << QString(4096, 'p') << false << 20;
+    QTest::newRow("a longer path gives the default")
+        << head + "<Board2D><piecePath>" + QByteArray(4097, 'p') + "</piecePath></Board2D>"
+        << "" << "" << false << 20;
+    QTest::newRow("the bound counts bytes, not characters")
+        << head + "<Board2D><piecePath>" + QString(2049, QChar(0xe9)).toUtf8() +
+               "</piecePath><depth>2</depth></Board2D>"
+        << "" << "" << false << 2;
     QTest::newRow("group below another root")
         << head + "<config><other/><Board2D><depth>6</depth><piecePath>p</piecePath></Board2D>"
                   "</config>"
@@ -570,14 +581,41 @@ void SettingsTest::windowGeometryWrittenUnlessFileUnread() {
     const QByteArray newer = QByteArray(fullFile).replace(
         "<language>en</language>", "<language>en</language><boardTheme>x</boardTheme>");
     const QByteArray broken = QByteArray(fullFile).replace("</depth>", "</dept>");
-    for (const QByteArray& content : {newer, broken}) {
-        writeSettingsFile(content);
-        {
-            SettingsStore settings;
-            settings.rememberWindowGeometry(QRect(30, 40, 700, 500));
-        }
-        QCOMPARE(ScratchDir::settingsText(), content);
+    writeSettingsFile(broken);
+    {
+        SettingsStore settings;
+        settings.rememberWindowGeometry(QRect(30, 40, 700, 500));
     }
+    QCOMPARE(ScratchDir::settingsText(), broken);
+    // A newer version's element is kept: the file is written, with it after the known ones.
+    writeSettingsFile(newer);
+    {
+        SettingsStore settings;
+        settings.rememberWindowGeometry(QRect(30, 40, 700, 500));
+    }
+    const QByteArray rewritten = ScratchDir::settingsText();
+    QVERIFY(rewritten.contains("<windowGeometry>30,40,700,500</windowGeometry>"));
+    QVERIFY(rewritten.contains("<language>en</language>"));
+    QVERIFY2(rewritten.contains("    <soundVolume>80</soundVolume>\n    <boardTheme>x</boardTheme>\n"
+                                "</Board2D>"),
+             rewritten.constData());
+}
+
+// A value no person chose (a path of megabytes, a font of a thousand characters) gives the
+// default, and the file written then holds the default.
+void SettingsTest::overLongValuesGiveDefaults() {
+    const QByteArray hugePath = "/usr/bin/" + QByteArray(10 * 1024 * 1024, 'e');
+    writeSettingsFile(QByteArray(fullFile)
+                          .replace("<enginePath>/usr/games/stockfish</enginePath>",
+                                   "<enginePath>" + hugePath + "</enginePath>")
+                          .replace("<font>DejaVu Sans,13,-1,5,700,0,0,0,0,0</font>",
+                                   "<font>DejaVu Sans,13" + QByteArray(1000, ' ') + "</font>"));
+    SettingsStore store;
+    QCOMPARE(store.values().enginePath, SettingsStore::installedStockfish());
+    QCOMPARE(store.values().font.toString(), SettingsValues().font.toString());
+    QCOMPARE(store.values().depth, 12);
+    QVERIFY(store.write());
+    QVERIFY(ScratchDir::settingsText().size() < 4096);
 }
 
 QTEST_MAIN(SettingsTest)

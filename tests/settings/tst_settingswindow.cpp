@@ -1,6 +1,7 @@
 #include "apppaths.h"
 #include "engineprobe.h"
 #include "fakeengine.h"
+#include "filesizelimit.h"
 #include "scratchdir.h"
 #include "settings.h"
 #include "stdoutcapture.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -89,6 +91,8 @@ private slots:
     void engineChosenThenCancelled();
     void okAppliesInOrder();
     void cancelThenOkSavesNothingCancelled();
+    void okThatCannotSave();
+    void unknownElementsSurviveOk();
     void sideChoice_data();
     void sideChoice();
     void strengthControl_data();
@@ -504,6 +508,69 @@ void SettingsWindowTest::okAppliesInOrder() {
     QCOMPARE(reread.values().depth, 14);
     QCOMPARE(reread.values().wSqColor, QColor("#102030"));
     QVERIFY(!reread.values().alwaysQueen);
+}
+
+// An OK whose file cannot be written (here: a file size limit, as on a full disk) says so,
+// keeps the window open with the edits, takes nothing and leaves the old file as it was.
+void SettingsWindowTest::okThatCannotSave() {
+    const QByteArray original = "<Board2D><depth>5</depth><time>4</time></Board2D>\n";
+    writeFile(original);
+    makeSettings();
+    int changes = 0;
+    connect(store, &SettingsStore::applied, this, [&] { ++changes; });
+    settings->show();
+    find<QSpinBox>("spinBoxDepth")->setValue(15);
+    QString warning;
+    whenDialogShows<QMessageBox>([&](QMessageBox* box) {
+        warning = box->text();
+        box->accept();
+    });
+    {
+        FileSizeLimit limit(64);
+        QVERIFY(limit.isSet());
+        StdoutCapture out;
+        QTest::mouseClick(find<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+    }
+    QCOMPARE(warning, QString("Cannot save settings.xml: File too large.\n"
+                              "The settings were not saved."));
+    QVERIFY(settings->isVisible());
+    QCOMPARE(find<QSpinBox>("spinBoxDepth")->value(), 15);
+    QCOMPARE(store->values().depth, 5);
+    QCOMPARE(changes, 0);
+    QCOMPARE(ScratchDir::settingsText(), original);
+    QCOMPARE(QDir("media").entryList(QDir::Files), QStringList("settings.xml"));
+
+    // Once it can be written, OK saves the edits.
+    QTest::mouseClick(find<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Ok),
+                      Qt::LeftButton);
+    QVERIFY(settings->isHidden());
+    QCOMPARE(changes, 1);
+    QCOMPARE(SettingsStore().values().depth, 15);
+}
+
+// A file from a newer version: OK keeps the elements this one does not know, after its own.
+void SettingsWindowTest::unknownElementsSurviveOk() {
+    writeFile("<Board2D><depth>5</depth><boardTheme name=\"walnut\"><grain>fine</grain>"
+              "</boardTheme><time>4</time><clockFace>digital</clockFace></Board2D>\n");
+    makeSettings();
+    QCOMPARE(store->values().time, 4); // read past the unknown element
+    settings->show();
+    find<QSpinBox>("spinBoxDepth")->setValue(9);
+    QTest::mouseClick(find<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Ok),
+                      Qt::LeftButton);
+    const QByteArray written = ScratchDir::settingsText();
+    QVERIFY2(written.endsWith("    <soundVolume>80</soundVolume>\n"
+                              "    <boardTheme name=\"walnut\">\n"
+                              "        <grain>fine</grain>\n"
+                              "    </boardTheme>\n"
+                              "    <clockFace>digital</clockFace>\n"
+                              "</Board2D>\n"),
+             written.constData());
+    SettingsStore reread;
+    QCOMPARE(reread.values().depth, 9);
+    QCOMPARE(reread.values().time, 4);
+    QCOMPARE(reread.values().unknownElements.size(), 2);
 }
 
 // Every kind of edit, cancelled: the next OK stores the values from before the edits.
