@@ -118,6 +118,11 @@ Quorvel::Quorvel(QWidget* parent)
         if (sound) sounds->play(*sound);
     });
     connect(controller, &GameController::recordReset, this, [this] { endSounded = false; });
+    // A person hears that their time runs short; an engine's clock is its own business.
+    for (const std::uint32_t side : {White, Black})
+        connect(clocks[side], &ClockWidget::ranLow, this, [this, side] {
+            if (controller->isHuman(side)) sounds->play(Sound::LowTime);
+        });
     connect(controller, &GameController::gameEnded, this, [this] {
         if (!endSounded) sounds->play(Sound::GameEnd);
         endSounded = true;

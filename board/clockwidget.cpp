@@ -70,9 +70,11 @@ void ClockWidget::follow() {
     const QString text = format(ns, countsUp_);
     const bool low = !countsUp_ && reader_ && (ns <= 0 || ns <= lowNs_);
     if (text != text_ || low != low_) {
+        const bool ranLowNow = low && !low_ && running_;
         text_ = text;
         low_ = low;
         update();
+        if (ranLowNow) emit ranLow();
     }
     if (!running_ || !reader_) return;
     const qint64 wait = untilNextText(ns, countsUp_);

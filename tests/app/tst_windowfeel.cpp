@@ -1,6 +1,7 @@
 // The board's company in the main window: a steady board whatever the names, the material beside
 // the names.
 
+#include "clockwidget.h"
 #include "fakeengine.h"
 #include "gametest.h"
 #include "materiallabel.h"
@@ -70,6 +71,7 @@ private slots:
     void soundOfEachMove_data();
     void soundOfEachMove();
     void soundsOfTheEnginesMovesAndTheSettings();
+    void lowTimeSoundsForAPersonOnly();
     void noAudioNoError();
     void marksSavedAndOpened();
 };
@@ -201,6 +203,21 @@ void WindowFeelTest::soundsOfTheEnginesMovesAndTheSettings() {
     game.changeSettings([](SettingsValues& values) { values.sound = false; });
     play(game, "e7e5");
     QCOMPARE(player->played.size(), 4);
+}
+
+// A person's clock running low sounds; the engine's does not.
+void WindowFeelTest::lowTimeSoundsForAPersonOnly() {
+    Game game(settingsXml(QUORVEL_FAKE_ENGINE));
+    FakeEngine fake(QStringLiteral("on go\nsay bestmove d7d5\n"));
+    RecordingPlayer* player = recordSounds(game);
+    QVERIFY(game.startEngineGame());
+    QVERIFY(game.controller()->isHuman(White) && !game.controller()->isHuman(Black));
+    auto* white = game.widget<ClockWidget>("clockWhite");
+    auto* black = game.widget<ClockWidget>("clockBlack");
+    emit black->ranLow();
+    QVERIFY(player->played.isEmpty());
+    emit white->ranLow();
+    QCOMPARE(player->played, QList<Sound>{Sound::LowTime});
 }
 
 // The real player on a machine that may have no audio at all: moves play on, nothing is told.

@@ -4,6 +4,7 @@
 #include "clockwidget.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -41,6 +42,7 @@ private slots:
     void colours_data();
     void colours();
     void repaintsOnlyForNewText();
+    void ranLowOncePerCrossing();
     void followsRealTime();
     void sizeStays();
 };
@@ -138,6 +140,32 @@ void ClockWidgetTest::colours() {
     for (int x = 0; x < image.width() && !found; ++x)
         found = image.pixelColor(x, image.height() / 2) == text;
     QVERIFY(found);
+}
+
+// Only a running clock that crosses its mark tells it, once; a stopped one or a clock already
+// low does not, and after a take-back above the mark it can tell again.
+void ClockWidgetTest::ranLowOncePerCrossing() {
+    qint64 ms = 25'000;
+    ClockWidget clock;
+    QSignalSpy ranLow(&clock, &ClockWidget::ranLow);
+    clock.setReader([&ms] { return ms * Ms; });
+    clock.setLowTime(20'000 * Ms);
+    ms = 19'000;
+    clock.refresh();
+    QCOMPARE(ranLow.size(), 0); // not running
+    ms = 25'000;
+    clock.setRunning(true);
+    ms = 19'500;
+    clock.refresh();
+    QCOMPARE(ranLow.size(), 1);
+    ms = 10'000;
+    clock.refresh();
+    QCOMPARE(ranLow.size(), 1);
+    ms = 30'000;
+    clock.refresh();
+    ms = 5'000;
+    clock.refresh();
+    QCOMPARE(ranLow.size(), 2);
 }
 
 // Reads that give the same text paint nothing; a new text or a crossed low mark paints once.
