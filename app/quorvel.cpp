@@ -271,8 +271,12 @@ void Quorvel::clearPanes() {
     columnNames.clear();
 }
 
+// The default entry of the engine list: its program, its options and its name.
 EngineConfig Quorvel::engineConfig() const {
-    return {store->values().enginePath, store->values().strength};
+    const SettingsValues& values = store->values();
+    if (const EngineEntry* entry = values.engines.defaultEntry())
+        return {entry->path, values.strength, entry->options, entry->name};
+    return {values.enginePath, values.strength, {}, {}};
 }
 
 uci::SearchLimits Quorvel::searchLimits() const {

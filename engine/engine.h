@@ -1,5 +1,6 @@
 #pragma once
 
+#include "enginelist.h"
 #include "strength.h"
 #include "uciline.h"
 #include "ucioption.h"
@@ -69,6 +70,14 @@ public:
     // Starts the program at the path (no arguments, no shell) and runs the UCI start-up, which
     // gives the engine this strength by the options it announces (nothing at full strength).
     void launch(const QString& path, const EngineStrength& strength = {});
+    // The same with the person's option values, sent after "uci" and before "ucinewgame" as the
+    // engine spells them, only those it announced and whose value differs from its default; a
+    // value for Hash takes the place of our own.
+    void launch(const QString& path, const EngineStrength& strength,
+                const QList<EngineOptionValue>& options);
+    // Sends one option now (a button: no value), while the engine waits for a command. False
+    // when it is not ready or does not announce the option.
+    bool setOption(const QString& name, const QString& value = {});
     // Asks for a move in the position of a "position" command (without its line feed), as the
     // game record writes it (GameRecord::uciPosition), within the limits. Only when isReady().
     void search(std::string_view position, const uci::SearchLimits& limits);
@@ -170,6 +179,7 @@ private:
     qint64 floodBytesSeen = 0;
 
     EngineStrength strength;
+    QList<EngineOptionValue> optionValues;
     QStringList firstReply;
     bool anyReply = false;
     QStringList replyLines; // the reply to "uci" up to "uciok"

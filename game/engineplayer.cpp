@@ -29,7 +29,7 @@ EnginePlayer::EnginePlayer(std::uint32_t side, const EngineConfig& config,
 void EnginePlayer::launch() {
     if (state != State::Idle) return;
     state = State::Starting;
-    link->launch(engineConfig.path, engineConfig.strength);
+    link->launch(engineConfig.path, engineConfig.strength, engineConfig.options);
 }
 
 void EnginePlayer::launchEnded(bool ok) {

@@ -10,8 +10,17 @@
 
 // What an engine seat is made from: the program and how it is to play.
 struct EngineConfig {
+    EngineConfig() = default;
+    EngineConfig(const QString& path, const EngineStrength& strength = {},
+                 const QList<EngineOptionValue>& options = {}, const QString& name = {})
+        : path(path), strength(strength), options(options), name(name) {}
+
     QString path;
     EngineStrength strength;
+    // The person's option values of the engine list's entry (only those changed from the
+    // engine's defaults) and the entry's name, shown while the engine starts.
+    QList<EngineOptionValue> options;
+    QString name;
     bool operator==(const EngineConfig&) const = default;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "enginelist.h"
 #include "strength.h"
 #include "timecontrol.h"
 
@@ -60,6 +61,9 @@ struct SettingsValues {
     // The game's sounds, and their volume (a scale of loudness as heard).
     bool sound = true;
     qint32 soundVolume = 80;
+    // The engines kept. The default entry's path is also written as enginePath, which older
+    // versions read; a file without a list makes its enginePath the list's one entry.
+    EngineList engines;
 };
 
 // Reads the text of a settings file over the given values: an element that is read
@@ -76,3 +80,9 @@ SettingsValues readSettingsXml(const QByteArray& xml, SettingsValues values,
 // The text of a settings file holding the values: every element, in the order the reader
 // knows, colours as #rrggbb (their alpha is not kept), carriage returns as references.
 QByteArray writeSettingsXml(const SettingsValues& values);
+
+// Makes the engine list and enginePath name the same default engine: a path no entry holds
+// becomes an entry of its own and the default (an older version may have written it); one an
+// entry holds makes that entry the default; enginePath becomes the default entry's path. So
+// whoever chooses another default sets enginePath to its path as well.
+void joinEnginePath(SettingsValues& values);

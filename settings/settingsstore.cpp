@@ -28,6 +28,8 @@ void report(const char* message) {
 SettingsStore::SettingsStore(QObject* parent) : QObject(parent) {
     current.enginePath = installedStockfish();
     read();
+    // Also without a file: the engine found becomes the list's first entry.
+    joinEnginePath(current);
 }
 
 QString SettingsStore::installedStockfish(const QString& usualPath) {
@@ -63,6 +65,8 @@ void SettingsStore::read() {
 
 bool SettingsStore::apply(const SettingsValues& values) {
     current = values;
+    // A path set on its own (typed in the settings window) joins the list as its default.
+    joinEnginePath(current);
     const bool written = write();
     emit applied();
     return written;
