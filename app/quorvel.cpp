@@ -6,6 +6,7 @@
 #include "board2d.h"
 #include "boardbinding.h"
 #include "gamecontroller.h"
+#include "enginelistdialog.h"
 #include "gamelistdialog.h"
 #include "settings.h"
 #include "settingsstore.h"
@@ -121,6 +122,10 @@ Quorvel::Quorvel(QWidget* parent)
 
     // The menus call the controller.
     connect(ui->actionSettings, &QAction::triggered, this, &Quorvel::showSettings);
+    enginesAction = new QAction(tr("Engines…"), this);
+    enginesAction->setObjectName(QStringLiteral("actionEngines"));
+    ui->menuOptions->addAction(enginesAction);
+    connect(enginesAction, &QAction::triggered, this, &Quorvel::showEngines);
     connect(ui->actionAbout, &QAction::triggered, this, &Quorvel::showAbout);
     connect(ui->actionNew_game, &QAction::triggered, this, &Quorvel::againstHuman);
     connect(ui->actionNew_game_against_computer, &QAction::triggered, this, &Quorvel::startEngine);
@@ -255,6 +260,28 @@ void Quorvel::changeLabel(const bool& label, const QString& text) {
 
 void Quorvel::showSettings() {
     settings->show();
+}
+
+// The list goes to the store on OK; the game in play keeps its engines until the next one.
+void Quorvel::showEngines() {
+    auto* dialog = new EngineListDialog(store->values().engines, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &EngineListDialog::buttonPressed, this,
+            [this](const QString& path, const QString& option) {
+                for (const std::uint32_t side : {White, Black})
+                    if (const auto* seat = qobject_cast<const EnginePlayer*>(
+                            controller->player(side));
+                        seat && seat->config().path == path)
+                        seat->engine()->setOption(option);
+            });
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        SettingsValues values = store->values();
+        values.engines = dialog->list();
+        const EngineEntry* chosen = values.engines.defaultEntry();
+        values.enginePath = chosen ? chosen->path : QString();
+        store->apply(values);
+    });
+    dialog->open();
 }
 
 void Quorvel::showAbout() {

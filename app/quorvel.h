@@ -67,6 +67,7 @@ private slots:
     void showSearchInfo(const uci::SearchInfo& info);
     void changeLabel(const bool& label, const QString& text);
     void showSettings();
+    void showEngines();
     void showAbout();
     void startEngine();
     void againstHuman();
@@ -100,6 +101,9 @@ private:
     void refuse(const QString& headline, const QString& detail);
     // The current game in PGN, as "Save game" and "Copy game" write it.
     std::string currentPgn() const;
+
+    // Options → Engines…, created in code.
+    QAction* enginesAction = nullptr;
 
     Ui::Quorvel* ui;
     SettingsStore* store;

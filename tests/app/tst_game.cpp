@@ -1,10 +1,13 @@
 #include "fakeengine.h"
+#include "enginelistdialog.h"
 #include "gametest.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -18,6 +21,7 @@ private slots:
     void noEngineAtThePath_data();
     void noEngineAtThePath();
     void fileThatDoesNotSpeakUci();
+    void engineFromTheList();
     void engineAsBlack();
     void engineAsWhite();
     void strengthFromTheSettings();
@@ -592,6 +596,41 @@ void GameTest::faultInAMatch() {
     QVERIFY(!enabled(game, "actionStop"));
     QVERIFY(!enabled(game, "actionTake_back"));
     QVERIFY(boxes.texts.isEmpty());
+}
+
+// Options → Engines…: the entry made default there plays, with its options in its start-up.
+void GameTest::engineFromTheList() {
+    FakeEngine fake(QStringLiteral(
+        "on uci\nsay id name Listed 2.0\\noption name Threads type spin default 1 min 1 max 8"
+        "\\nuciok\n"));
+    Game game(settingsXml(QStringLiteral("/nonexistent/engine")));
+    const SettingsDialogs real = Settings::dialogs;
+    Settings::dialogs.openFile = [](QWidget*, const QString&, const QString&) {
+        return FakeEngine::path();
+    };
+    OnModal<EngineListDialog> answer([](EngineListDialog* dialog) {
+        dialog->addButton->click();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->addButton->isEnabled(), 20000);
+        QVERIFY2(dialog->list().entries.size() == 2, qPrintable(dialog->status->text()));
+        dialog->defaultButton->click();
+        dialog->accept();
+    });
+    game.trigger("actionEngines");
+    QTRY_COMPARE_WITH_TIMEOUT(answer.seen, 1, 20000);
+    Settings::dialogs = real;
+    const EngineList& list = game.settings()->store().values().engines;
+    QCOMPARE(list.defaultEntry()->name, QStringLiteral("Listed 2.0"));
+    QCOMPARE(game.settings()->store().values().enginePath, FakeEngine::path());
+    QVERIFY(ScratchDir::settingsText().contains("<name>Listed 2.0</name>"));
+
+    game.changeSettings([](SettingsValues& values) {
+        values.engines.entries[values.engines.defaultIndex].options = {{"threads", "2"}};
+    });
+    QVERIFY(game.startEngineGame());
+    const QStringList commands = fake.commands();
+    QVERIFY(commands.indexOf("setoption name Threads value 2") > commands.indexOf("uci"));
+    QVERIFY(commands.indexOf("setoption name Threads value 2") < commands.indexOf("ucinewgame"));
+    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QStringLiteral("Listed 2.0"));
 }
 
 QTEST_MAIN(GameTest)

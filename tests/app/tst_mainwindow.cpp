@@ -163,7 +163,7 @@ void MainWindowTest::menus() {
         {"actionOpen_game", "Ctrl+O"}, {"actionSave_game", "Ctrl+S"}, {"actionPaste", "Ctrl+V"}};
     for (const auto& [action, keys] : shortcuts)
         QCOMPARE(window.findChild<QAction*>(action)->shortcut(), QKeySequence(keys));
-    QCOMPARE(entries("menuOptions"), QStringList({"actionSettings:Settings"}));
+    QCOMPARE(entries("menuOptions"), QStringList({"actionSettings:Settings", "actionEngines:Engines…"}));
     QCOMPARE(entries("menuAbout"), QStringList({"actionAbout:About"}));
     QCOMPARE(window.findChild<QAction*>("actionExit")->parent(), &window);
 }

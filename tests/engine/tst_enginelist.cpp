@@ -50,7 +50,8 @@ void EngineListTest::editing() {
     QCOMPARE(names(list), (QStringList{"stockfish", "Toga II 3.0", "stockfish (2)"}));
     list.setDefault(1);
     QCOMPARE(list.duplicate(0), 1);
-    QCOMPARE(names(list), (QStringList{"stockfish", "stockfish (3)", "Toga II 3.0", "stockfish (2)"}));
+    QCOMPARE(names(list),
+             (QStringList{"stockfish", "stockfish (3)", "Toga II 3.0", "stockfish (2)"}));
     QCOMPARE(list.defaultEntry()->name, QStringLiteral("Toga II 3.0"));
     QVERIFY(!list.rename(1, QStringLiteral("Toga II 3.0")));
     QVERIFY(!list.rename(1, QStringLiteral("   ")));
@@ -78,8 +79,7 @@ void EngineListTest::commands_data() {
         << Commands{"setoption name Threads value 2\n", "setoption name Hash value 64\n"};
     QTest::newRow("stockfish: out of range clamped, no number dropped, unknown dropped")
         << "stockfish"
-        << Values{{"Threads", "100000"}, {"Hash", "lots"}, {"Contempt", "20"},
-                  {"Clear Hash", "x"}}
+        << Values{{"Threads", "100000"}, {"Hash", "lots"}, {"Contempt", "20"}, {"Clear Hash", "x"}}
         << Commands{"setoption name Threads value 1024\n"};
     QTest::newRow("stockfish: check and string")
         << "stockfish"
@@ -88,8 +88,10 @@ void EngineListTest::commands_data() {
                     "setoption name SyzygyPath value /tb/a b\n"};
     QTest::newRow("toga2: combo in its spelling, names with blanks")
         << "toga2"
-        << Values{{"NullMove Pruning", "fail high"}, {"Verification Search", "Sometimes"},
-                  {"Number of Threads", "2"}, {"BookFile", ""}}
+        << Values{{"NullMove Pruning", "fail high"},
+                  {"Verification Search", "Sometimes"},
+                  {"Number of Threads", "2"},
+                  {"BookFile", ""}}
         << Commands{"setoption name NullMove Pruning value Fail High\n",
                     "setoption name Number of Threads value 2\n",
                     "setoption name BookFile value <empty>\n"};
@@ -113,8 +115,11 @@ void EngineListTest::commands() {
 // the engine no longer announces kept as they are.
 void EngineListTest::changedValuesOnly() {
     const QList<UciOption> options = fixture(QStringLiteral("stockfish"));
-    QCOMPARE(changedOptionValues({{"threads", "2"}, {"hash", "16"}, {"Clear Hash", ""},
-                                  {"Gone Option", "7"}, {"Ponder", "false"}},
+    QCOMPARE(changedOptionValues({{"threads", "2"},
+                                  {"hash", "16"},
+                                  {"Clear Hash", ""},
+                                  {"Gone Option", "7"},
+                                  {"Ponder", "false"}},
                                  options),
              (Values{{"Threads", "2"}, {"Gone Option", "7"}}));
 }
