@@ -5,8 +5,8 @@
 #include "apppaths.h"
 #include "board2d.h"
 #include "boardbinding.h"
-#include "gamecontroller.h"
 #include "enginelistdialog.h"
+#include "gamecontroller.h"
 #include "gamelistdialog.h"
 #include "settings.h"
 #include "settingsstore.h"
@@ -91,12 +91,6 @@ private:
     QLabel* label;
 };
 
-void tellUser(const QString& text) {
-    QMessageBox box;
-    box.setText(text);
-    box.exec();
-}
-
 } // namespace
 
 Quorvel::Quorvel(QWidget* parent)
@@ -144,6 +138,8 @@ Quorvel::Quorvel(QWidget* parent)
     // The controller's news reaches the views.
     connect(controller, &GameController::gameStarted, this, [this] {
         clearPanes();
+        showSideLabel(White);
+        showSideLabel(Black);
         // Turned so that a person playing Black against an engine has Black at the bottom.
         board->setFlipped(!controller->isHuman(White) && controller->isHuman(Black));
     });
@@ -156,11 +152,11 @@ Quorvel::Quorvel(QWidget* parent)
     connect(controller, &GameController::searchInfo, this,
             [this](std::uint32_t, const uci::SearchInfo& info) { showSearchInfo(info); });
     connect(controller, &GameController::playerNameChanged, this,
-            [this](std::uint32_t side, const QString& name) { changeLabel(side == Black, name); });
+            [this](std::uint32_t side, const QString&) { showSideLabel(side); });
     connect(controller, &GameController::playerFailed, this, [this](std::uint32_t side) {
         changeLabel(side == Black, tr("%1 (failed)").arg(controller->playerName(side)));
     });
-    connect(controller, &GameController::startFailed, this, &tellUser);
+    connect(controller, &GameController::startFailed, this, &Quorvel::tellStartFailed);
     connect(controller, &GameController::stateChanged, this, &Quorvel::updateGameActions);
     connect(store, &SettingsStore::applied, this, &Quorvel::settingsApplied);
 
@@ -251,6 +247,20 @@ void Quorvel::addBottomRow(const QList<uci::InfoField>& fields) {
     }
 }
 
+void Quorvel::showSideLabel(std::uint32_t side) {
+    const auto* seat = qobject_cast<const EnginePlayer*>(controller->player(side));
+    if (seat && seat->engine()->displayName().isEmpty() && !seat->engine()->hasEnded())
+        changeLabel(side == Black, tr("Starting %1…").arg(seat->startingName()));
+    else
+        changeLabel(side == Black, controller->playerName(side));
+}
+
+void Quorvel::tellStartFailed(const QString& text) {
+    QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+    box.setInformativeText(controller->lastStartFailure());
+    box.exec();
+}
+
 void Quorvel::changeLabel(const bool& label, const QString& text) {
     if (label)
         ui->labelBlack->setText(text);
@@ -269,8 +279,8 @@ void Quorvel::showEngines() {
     connect(dialog, &EngineListDialog::buttonPressed, this,
             [this](const QString& path, const QString& option) {
                 for (const std::uint32_t side : {White, Black})
-                    if (const auto* seat = qobject_cast<const EnginePlayer*>(
-                            controller->player(side));
+                    if (const auto* seat =
+                            qobject_cast<const EnginePlayer*>(controller->player(side));
                         seat && seat->config().path == path)
                         seat->engine()->setOption(option);
             });

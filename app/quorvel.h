@@ -86,6 +86,10 @@ private slots:
 
 private:
     void clearPanes();
+    // The side's name, or "Starting …" while its engine starts.
+    void showSideLabel(std::uint32_t side);
+    // A start that failed: the controller's text and the engine's reason, in a box of the window.
+    void tellStartFailed(const QString& text);
     void setBottomHeader(const QList<uci::InfoField>& fields);
     void addBottomRow(const QList<uci::InfoField>& fields);
     void settingsApplied();

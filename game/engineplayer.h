@@ -37,8 +37,13 @@ public:
     const EngineConfig& config() const { return engineConfig; }
     Engine* engine() const { return link; }
 
-    // Starts the program; started() follows, outside the engine's own reading.
+    // Starts the program; started() follows, outside the engine's own reading. The pane hears
+    // "Starting …" at once.
     void launch();
+    // The name to show while the engine starts: the list entry's, else the program's file name.
+    QString startingName() const;
+    // Why the start-up failed, as the engine said it last; empty while nothing failed.
+    QString failure() const { return state == State::Failed ? lastText : QString(); }
 
     bool isHuman() const override { return false; }
     QString name() const override { return link->displayName(); }
@@ -73,6 +78,7 @@ private:
     Engine* link;
     State state = State::Idle;
     bool retiring = false;
+    QString lastText;
     // A turn asked for while the engine was starting.
     std::optional<uci::SearchLimits> pendingLimits;
 };

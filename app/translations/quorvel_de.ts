@@ -222,6 +222,10 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <source>The engine played an illegal move: %1.</source>
         <translation>Die Engine hat einen regelwidrigen Zug gespielt: %1.</translation>
     </message>
+    <message>
+        <source>Starting %1…</source>
+        <translation>%1 wird gestartet…</translation>
+    </message>
 </context>
 <context>
     <name>EngineProbe</name>
@@ -958,6 +962,10 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>Engines…</source>
         <translation>Engines…</translation>
+    </message>
+    <message>
+        <source>Starting %1…</source>
+        <translation>%1 wird gestartet…</translation>
     </message>
 </context>
 <context>

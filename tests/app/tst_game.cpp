@@ -60,8 +60,9 @@ void GameTest::noEngineAtThePath() {
     game.trigger("actionNew_game_against_computer");
     QCOMPARE(boxes.texts, QStringList("No engine to play against found! Please check path in "
                                       "settings. Starting a two player game."));
-    QCOMPARE(boxes.titles, QStringList(QString()));
-    QCOMPARE(boxes.parents, QList<QWidget*>({nullptr}));
+    // The box is the window's: its title and icon.
+    QCOMPARE(boxes.titles, QStringList("Quorvel"));
+    QCOMPARE(boxes.parents, QList<QWidget*>({game.window.get()}));
     QVERIFY(game.engines().isEmpty());
     QVERIFY(game.betweenPeople());
     QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString("Player 1"));
@@ -81,9 +82,17 @@ void GameTest::fileThatDoesNotSpeakUci() {
     game.changeSettings([&](SettingsValues& values) { values.enginePath = path; });
 
     MessageBoxCloser boxes;
-    QVERIFY(!game.startEngineGame());
+    game.trigger("actionNew_game_against_computer");
+    // Said at once, not after the wait.
+    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Starting chatty…"));
+    QCOMPARE(game.paneLines(), QStringList("Starting chatty…"));
     QTRY_COMPARE(boxes.texts, QStringList("Engine did not respond to initialization command. "
                                           "Starting a two player game."));
+    // The box says why.
+    QCOMPARE(boxes.informativeTexts,
+             QStringList("Loading failed!\nEngine did not respond with 'uciok'.\n"
+                         "Check engine path in settings!"));
+    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Player 2"));
     QVERIFY(!game.engine());
     QTRY_VERIFY(game.engines().isEmpty());
     QVERIFY(game.betweenPeople());
@@ -99,7 +108,8 @@ void GameTest::engineAsBlack() {
     QVERIFY(game.engine()->isRunning());
     QVERIFY(game.controller()->isHuman(White));
     QVERIFY(!game.controller()->isHuman(Black));
-    QCOMPARE(game.paneLines().first(), QString("FakeEngine 1.0"));
+    QCOMPARE(game.paneLines().mid(0, 2),
+             QStringList({"Starting quorvel_fake_engine…", "FakeEngine 1.0"}));
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("FakeEngine 1.0"));
     QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString("Player 1"));
     QVERIFY(!game.board()->flipped);
@@ -151,8 +161,8 @@ void GameTest::strengthFromTheSettings() {
                     "option name UCI_Elo type spin default 2000 min 1000 max 3000\\nuciok\n");
     MessageBoxCloser boxes;
     QVERIFY(game.startEngineGame());
-    QCOMPARE(game.paneLines(),
-             QStringList({"Toga II 3.0", "Engine started", "Strength: Elo 1500"}));
+    QCOMPARE(game.paneLines(), QStringList({"Starting quorvel_fake_engine…", "Toga II 3.0",
+                                            "Engine started", "Strength: Elo 1500"}));
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Toga II 3.0"));
     QCOMPARE(fake.commands().mid(0, 6),
              QStringList({"uci", "setoption name Hash value 32",
@@ -177,7 +187,7 @@ void GameTest::longEngineNameKeepsTheWindowSize() {
     QCoreApplication::sendPostedEvents(); // the layouts take the new text by posted events
     auto* label = game.widget<QLabel>("labelBlack");
     QCOMPARE(label->text(), name);
-    QCOMPARE(game.paneLines().first(), name);
+    QCOMPARE(game.paneLines().value(1), name);
     QCOMPARE(game.window->minimumSizeHint(), minimum);
     QCOMPARE(game.window->size(), size);
     // The board gives the label some room, but stays a board.
