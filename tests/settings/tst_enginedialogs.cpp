@@ -1,5 +1,7 @@
 #include "enginelistdialog.h"
 #include "engineoptionsdialog.h"
+#include "engine.h"
+#include "enginerun.h"
 #include "engineprobe.h"
 #include "fakeengine.h"
 #include "settings.h"
@@ -41,6 +43,8 @@ private slots:
     void pickerAndButton();
     void listEdited();
     void addRefusesWhatIsNoEngine();
+    void realEngines_data();
+    void realEngines();
 
 private:
     SettingsDialogs realDialogs;
@@ -202,6 +206,48 @@ void EngineDialogsTest::addRefusesWhatIsNoEngine() {
     QCOMPARE(dialog.status->text(),
              QStringLiteral("notes.txt cannot be used as an engine: it could not be started."));
     QVERIFY(!dialog.removeButton->isEnabled());
+}
+
+void EngineDialogsTest::realEngines_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("stockfish") << "/usr/games/stockfish"
+                               << QStringList{"setoption name Threads value 2",
+                                              "setoption name Hash value 64"};
+    QTest::newRow("toga2") << "/usr/games/toga2"
+                           << QStringList{"setoption name Hash value 32",
+                                          "setoption name NullMove Pruning value Fail High"};
+}
+
+// The options dialog built from what the real engine announces; its values reach the engine's
+// start-up as exactly these lines.
+void EngineDialogsTest::realEngines() {
+    QFETCH(QString, path);
+    QFETCH(QStringList, expected);
+    if (!QFile::exists(path)) QFAIL(qPrintable(path + " is not installed"));
+    EngineProbe probe;
+    probe.replyWaitMs = 3 * HangMarginMs;
+    probe.start(path);
+    QTRY_VERIFY_WITH_TIMEOUT(probe.state() != EngineProbe::State::Running, 4 * HangMarginMs);
+    QCOMPARE(probe.state(), EngineProbe::State::Done);
+    EngineOptionsDialog dialog({probe.reply().name, path, {}});
+    dialog.setAnnounced(probe.reply().options);
+    if (path.endsWith("stockfish")) {
+        qobject_cast<QSpinBox*>(dialog.editor("Threads"))->setValue(2);
+        qobject_cast<QSpinBox*>(dialog.editor("Hash"))->setValue(64);
+    } else {
+        qobject_cast<QComboBox*>(dialog.editor("NullMove Pruning"))->setCurrentText("Fail High");
+    }
+    Engine engine(testBounds());
+    QStringList sent;
+    connect(&engine, &Engine::commandSent, this, [&](const QByteArray& command) {
+        if (command.startsWith("setoption")) sent << QString::fromUtf8(command.trimmed());
+    });
+    QSignalSpy launched(&engine, &Engine::launched);
+    engine.launch(path, {}, dialog.values());
+    QVERIFY(waitLaunched(launched));
+    QCOMPARE(sent, expected);
+    QVERIFY(quitAndWait(engine));
 }
 
 QTEST_MAIN(EngineDialogsTest)
