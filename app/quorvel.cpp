@@ -7,6 +7,7 @@
 #include "boardbinding.h"
 #include "clockbinding.h"
 #include "clockwidget.h"
+#include "enginelistdialog.h"
 #include "gamecontroller.h"
 #include "gamelistdialog.h"
 #include "material.h"
@@ -135,6 +136,10 @@ Quorvel::Quorvel(QWidget* parent)
 
     // The menus call the controller.
     connect(ui->actionSettings, &QAction::triggered, this, &Quorvel::showSettings);
+    enginesAction = new QAction(tr("Engines…"), this);
+    enginesAction->setObjectName(QStringLiteral("actionEngines"));
+    ui->menuOptions->addAction(enginesAction);
+    connect(enginesAction, &QAction::triggered, this, &Quorvel::showEngines);
     connect(ui->actionAbout, &QAction::triggered, this, &Quorvel::showAbout);
     connect(ui->actionNew_game, &QAction::triggered, this, &Quorvel::againstHuman);
     connect(ui->actionNew_game_against_computer, &QAction::triggered, this, &Quorvel::startEngine);
@@ -153,6 +158,8 @@ Quorvel::Quorvel(QWidget* parent)
     // The controller's news reaches the views.
     connect(controller, &GameController::gameStarted, this, [this] {
         clearPanes();
+        showSideLabel(White);
+        showSideLabel(Black);
         // Turned so that a person playing Black against an engine has Black at the bottom.
         board->setFlipped(!controller->isHuman(White) && controller->isHuman(Black));
     });
@@ -165,11 +172,11 @@ Quorvel::Quorvel(QWidget* parent)
     connect(controller, &GameController::searchInfo, this,
             [this](std::uint32_t, const uci::SearchInfo& info) { showSearchInfo(info); });
     connect(controller, &GameController::playerNameChanged, this,
-            [this](std::uint32_t side, const QString& name) { changeLabel(side == Black, name); });
+            [this](std::uint32_t side, const QString&) { showSideLabel(side); });
     connect(controller, &GameController::playerFailed, this, [this](std::uint32_t side) {
         changeLabel(side == Black, tr("%1 (failed)").arg(controller->playerName(side)));
     });
-    connect(controller, &GameController::startFailed, this, &tellUser);
+    connect(controller, &GameController::startFailed, this, &Quorvel::tellStartFailed);
     connect(controller, &GameController::stateChanged, this, &Quorvel::updateGameActions);
     connect(store, &SettingsStore::applied, this, &Quorvel::settingsApplied);
 
@@ -268,6 +275,20 @@ void Quorvel::addBottomRow(const QList<uci::InfoField>& fields) {
     }
 }
 
+void Quorvel::showSideLabel(std::uint32_t side) {
+    const auto* seat = qobject_cast<const EnginePlayer*>(controller->player(side));
+    if (seat && seat->engine()->displayName().isEmpty() && !seat->engine()->hasEnded())
+        changeLabel(side == Black, tr("Starting %1…").arg(seat->startingName()));
+    else
+        changeLabel(side == Black, controller->playerName(side));
+}
+
+void Quorvel::tellStartFailed(const QString& text) {
+    QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+    box.setInformativeText(controller->lastStartFailure());
+    box.exec();
+}
+
 void Quorvel::changeLabel(const bool& label, const QString& text) {
     if (label)
         ui->labelBlack->setText(text);
@@ -277,6 +298,28 @@ void Quorvel::changeLabel(const bool& label, const QString& text) {
 
 void Quorvel::showSettings() {
     settings->show();
+}
+
+// The list goes to the store on OK; the game in play keeps its engines until the next one.
+void Quorvel::showEngines() {
+    auto* dialog = new EngineListDialog(store->values().engines, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &EngineListDialog::buttonPressed, this,
+            [this](const QString& path, const QString& option) {
+                for (const std::uint32_t side : {White, Black})
+                    if (const auto* seat =
+                            qobject_cast<const EnginePlayer*>(controller->player(side));
+                        seat && seat->config().path == path)
+                        seat->engine()->setOption(option);
+            });
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        SettingsValues values = store->values();
+        values.engines = dialog->list();
+        const EngineEntry* chosen = values.engines.defaultEntry();
+        values.enginePath = chosen ? chosen->path : QString();
+        store->apply(values);
+    });
+    dialog->open();
 }
 
 void Quorvel::showAbout() {
@@ -293,8 +336,12 @@ void Quorvel::clearPanes() {
     columnNames.clear();
 }
 
+// The default entry of the engine list: its program, its options and its name.
 EngineConfig Quorvel::engineConfig() const {
-    return {store->values().enginePath, store->values().strength};
+    const SettingsValues& values = store->values();
+    if (const EngineEntry* entry = values.engines.defaultEntry())
+        return {entry->path, values.strength, entry->options, entry->name};
+    return {values.enginePath, values.strength, {}, {}};
 }
 
 uci::SearchLimits Quorvel::searchLimits() const {

@@ -73,6 +73,7 @@ private slots:
     void showSearchInfo(const uci::SearchInfo& info);
     void changeLabel(const bool& label, const QString& text);
     void showSettings();
+    void showEngines();
     void showAbout();
     void startEngine();
     void againstHuman();
@@ -91,6 +92,10 @@ private slots:
 
 private:
     void clearPanes();
+    // The side's name, or "Starting …" while its engine starts.
+    void showSideLabel(std::uint32_t side);
+    // A start that failed: the controller's text and the engine's reason, in a box of the window.
+    void tellStartFailed(const QString& text);
     void setBottomHeader(const QList<uci::InfoField>& fields);
     void addBottomRow(const QList<uci::InfoField>& fields);
     void settingsApplied();
@@ -108,6 +113,9 @@ private:
     void refuse(const QString& headline, const QString& detail = {});
     // The current game in PGN, as "Save game" and "Copy game" write it.
     std::string currentPgn() const;
+
+    // Options → Engines…, created in code.
+    QAction* enginesAction = nullptr;
 
     Ui::Quorvel* ui;
     SettingsStore* store;

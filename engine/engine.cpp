@@ -79,7 +79,13 @@ QStringList Engine::splitWords(const QString& line) {
 }
 
 void Engine::launch(const QString& enginePath, const EngineStrength& wanted) {
+    launch(enginePath, wanted, {});
+}
+
+void Engine::launch(const QString& enginePath, const EngineStrength& wanted,
+                    const QList<EngineOptionValue>& options) {
     if (phase != Phase::Idle) return;
+    optionValues = options;
     launchCalled = true;
     path = enginePath;
     strength = wanted;
@@ -118,6 +124,25 @@ void Engine::search(std::string_view position, const uci::SearchLimits& searchLi
     write("isready\n");
     setPhase(Phase::Syncing);
     phaseTimer.start(isRunning() ? limits.syncWaitMs : 0);
+}
+
+bool Engine::setOption(const QString& name, const QString& value) {
+    const UciOption* option = findUciOption(announced.options, name);
+    if (phase != Phase::Ready || !option) return false;
+    if (option->type == UciOption::Type::Button) {
+        write("setoption name " + option->name.toUtf8() + '\n');
+        return true;
+    }
+    const QList<QByteArray> commands = optionCommands({{option->name, value}}, {*option});
+    // A value equal to the default is sent too: the engine may hold another one by now.
+    const std::optional<QString> valid = validOptionValue(*option, value);
+    if (!commands.isEmpty())
+        write(commands.first());
+    else if (valid && !valid->isEmpty())
+        write("setoption name " + option->name.toUtf8() + " value " + valid->toUtf8() + '\n');
+    else
+        return false;
+    return true;
 }
 
 void Engine::stop() {
@@ -292,7 +317,15 @@ void Engine::step() {
             if (shownName.isEmpty()) shownName = firstReply.value(2);
             if (shownName.isEmpty()) shownName = QFileInfo(path).baseName();
             emit updateRightText(shownName);
-            write("setoption name Hash value 32\n");
+            const QList<QByteArray> own = optionCommands(optionValues, announced.options);
+            const UciOption* hash = findUciOption(announced.options, u"Hash");
+            const QByteArray ownHash =
+                hash ? "setoption name " + hash->name.toUtf8() + " value " : QByteArray();
+            if (!hash || std::none_of(own.begin(), own.end(), [&](const QByteArray& command) {
+                    return command.startsWith(ownHash);
+                }))
+                write("setoption name Hash value 32\n");
+            for (const QByteArray& command : own) write(command);
             startWait(Phase::HashComplaint, limits.complaintWaitMs);
             break;
         }

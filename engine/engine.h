@@ -1,6 +1,7 @@
 #pragma once
 
 #include "linereader.h"
+#include "enginelist.h"
 #include "strength.h"
 #include "uciline.h"
 #include "ucioption.h"
@@ -74,6 +75,14 @@ public:
     // Starts the program at the path (no arguments, no shell) and runs the UCI start-up, which
     // gives the engine this strength by the options it announces (nothing at full strength).
     void launch(const QString& path, const EngineStrength& strength = {});
+    // The same with the person's option values, sent after "uci" and before "ucinewgame" as the
+    // engine spells them, only those it announced and whose value differs from its default; a
+    // value for Hash takes the place of our own.
+    void launch(const QString& path, const EngineStrength& strength,
+                const QList<EngineOptionValue>& options);
+    // Sends one option now (a button: no value), while the engine waits for a command. False
+    // when it is not ready or does not announce the option.
+    bool setOption(const QString& name, const QString& value = {});
     // Asks for a move in the position of a "position" command (without its line feed), as the
     // game record writes it (GameRecord::uciPosition), within the limits. Only when isReady().
     // With a clock in the limits, `clockNow` (when given) is read again as "go" is written, so
@@ -182,6 +191,7 @@ private:
     qint64 startUpBytes = 0;
 
     EngineStrength strength;
+    QList<EngineOptionValue> optionValues;
     QStringList firstReply;
     bool anyReply = false;
     QStringList replyLines; // the reply to "uci" up to "uciok"

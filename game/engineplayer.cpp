@@ -1,6 +1,7 @@
 #include "engineplayer.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 EnginePlayer::EnginePlayer(std::uint32_t side, const EngineConfig& config,
                            const EngineBounds& bounds, QObject* parent)
@@ -9,6 +10,7 @@ EnginePlayer::EnginePlayer(std::uint32_t side, const EngineConfig& config,
     // runs inside the engine's own reading.
     connect(link, &Engine::launched, this, &EnginePlayer::launchEnded, Qt::QueuedConnection);
     connect(link, &Engine::updateRightText, this, [this](const QString& text) {
+        lastText = text;
         if (!retiring) emit message(text);
     });
     connect(link, &Engine::searchInfo, this, [this](const uci::SearchInfo& info) {
@@ -29,7 +31,13 @@ EnginePlayer::EnginePlayer(std::uint32_t side, const EngineConfig& config,
 void EnginePlayer::launch() {
     if (state != State::Idle) return;
     state = State::Starting;
-    link->launch(engineConfig.path, engineConfig.strength);
+    emit message(tr("Starting %1…").arg(startingName()));
+    link->launch(engineConfig.path, engineConfig.strength, engineConfig.options);
+}
+
+QString EnginePlayer::startingName() const {
+    return engineConfig.name.isEmpty() ? QFileInfo(engineConfig.path).fileName()
+                                       : engineConfig.name;
 }
 
 void EnginePlayer::launchEnded(bool ok) {

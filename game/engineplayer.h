@@ -11,8 +11,17 @@
 
 // What an engine seat is made from: the program and how it is to play.
 struct EngineConfig {
+    EngineConfig() = default;
+    EngineConfig(const QString& path, const EngineStrength& strength = {},
+                 const QList<EngineOptionValue>& options = {}, const QString& name = {})
+        : path(path), strength(strength), options(options), name(name) {}
+
     QString path;
     EngineStrength strength;
+    // The person's option values of the engine list's entry (only those changed from the
+    // engine's defaults) and the entry's name, shown while the engine starts.
+    QList<EngineOptionValue> options;
+    QString name;
     bool operator==(const EngineConfig&) const = default;
 };
 
@@ -29,10 +38,15 @@ public:
     const EngineConfig& config() const { return engineConfig; }
     Engine* engine() const { return link; }
 
-    // Starts the program; started() follows, outside the engine's own reading.
+    // Starts the program; started() follows, outside the engine's own reading. The pane hears
+    // "Starting …" at once.
     void launch();
     // Where a search under a clock reads the clocks again as its "go" is sent.
     void setClockReader(Engine::ClockReader reader) { clockReader = std::move(reader); }
+    // The name to show while the engine starts: the list entry's, else the program's file name.
+    QString startingName() const;
+    // Why the start-up failed, as the engine said it last; empty while nothing failed.
+    QString failure() const { return state == State::Failed ? lastText : QString(); }
 
     bool isHuman() const override { return false; }
     QString name() const override { return link->displayName(); }
@@ -67,6 +81,7 @@ private:
     Engine* link;
     State state = State::Idle;
     bool retiring = false;
+    QString lastText;
     // A turn asked for while the engine was starting.
     std::optional<uci::SearchLimits> pendingLimits;
     Engine::ClockReader clockReader;

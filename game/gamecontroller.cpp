@@ -141,6 +141,7 @@ void GameController::startGame(Player* white, Player* black) {
     for (Player* seat : seats) {
         const auto* engine = qobject_cast<EnginePlayer*>(seat);
         if (engine && !QFileInfo::exists(engine->config().path)) {
+            startFailure.clear();
             fallBackToPeople(tr("No engine to play against found! Please check path in settings. "
                                 "Starting a two player game."));
             return;
@@ -297,6 +298,7 @@ void GameController::setName(std::uint32_t side, const QString& name) {
 
 void GameController::engineStarted(EnginePlayer* seat, bool ok) {
     if (!ok) {
+        startFailure = seat->failure();
         fallBackToPeople(seat->engine()->quitDuringStartUp()
                              ? tr("The engine quit unexpectedly. Starting a two player game.")
                              : tr("Engine did not respond to initialization command. Starting a "

@@ -165,6 +165,9 @@ public:
     const GameRecord& record() const { return game; }
     const Player* player(std::uint32_t side) const { return seats[side]; }
     bool isHuman(std::uint32_t side) const;
+    // Why the last engine that could not be started failed, as it said it; empty when the
+    // program was not found at all.
+    QString lastStartFailure() const { return startFailure; }
     // The engine of an engine's seat; null for a person's.
     Engine* engine(std::uint32_t side) const;
     QString playerName(std::uint32_t side) const { return names[side]; }
@@ -289,6 +292,7 @@ private:
     bool endAnnounced = false;
     bool shuttingDown = false;
     bool lastBusy = false;
+    QString startFailure;
     std::optional<LoadedGame> loaded;
     // The game in play was opened or pasted and is played between two people: a new game with
     // an engine plays it on rather than starting afresh.

@@ -11,7 +11,7 @@ packages=(
     qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     qt6-svg-dev qt6-multimedia-dev
     xvfb xauth xdotool
-    stockfish
+    stockfish toga2
     fonts-dejavu-core
 )
 if [ "${1:-}" = clang ]; then

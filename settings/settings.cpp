@@ -53,12 +53,20 @@ SettingsDialogs Settings::dialogs = {
 };
 
 Settings::Settings(SettingsStore* store, QWidget* owner)
-    : QWidget(nullptr), ui(new Ui::Settings), values(store), probe(new EngineProbe(this)) {
+    : QDialog(owner), ui(new Ui::Settings), values(store), probe(new EngineProbe(this)) {
     // The layouts give the window its minimum size, so every text fits in any language.
     resize(314, 288);
     setWindowModality(Qt::ApplicationModal);
-    setParent(owner, Qt::Dialog);
     ui->setupUi(this);
+    connect(ui->buttonBox->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, this,
+            &Settings::restoreDefaults);
+    // Typed or pasted paths count as much as browsed ones.
+    connect(ui->lineEdit, &QLineEdit::editingFinished, this, [this] {
+        if (ui->lineEdit->text() == pendingEnginePath) return;
+        pendingEnginePath = ui->lineEdit->text();
+        ui->lineEdit->setToolTip(pendingEnginePath);
+        probeEngine();
+    });
     connect(probe, &EngineProbe::finished, this, &Settings::showStrengthOffer);
     ui->sliderVolume->setRange(SettingsValues::MinVolume, SettingsValues::MaxVolume);
     connect(ui->checkBoxSound, &QCheckBox::toggled, ui->sliderVolume, &QWidget::setEnabled);
@@ -218,16 +226,17 @@ void Settings::describeTimeControl() {
         ok->setEnabled(game && person);
 }
 
-// The field is wide enough for a usual path such as /usr/games/stockfish; a longer one shows its
-// end, the program's name, and the whole path in the tooltip.
+// The field is wide enough for a usual path such as /usr/games/stockfish and never wider, so a
+// long path does not widen the window: it scrolls, shows its end (the program's name), and the
+// whole path is the tooltip.
 void Settings::showEnginePath() {
     QLineEdit* field = ui->lineEdit;
     field->setText(pendingEnginePath);
     field->setToolTip(pendingEnginePath);
+    field->setCursorPosition(int(pendingEnginePath.size()));
     const QFontMetrics metrics(field->font());
-    const int text = std::min(metrics.horizontalAdvance(pendingEnginePath),
-                              metrics.averageCharWidth() * MaxEnginePathShown);
-    field->setMinimumWidth(text + metrics.averageCharWidth() * 2);
+    field->setMinimumWidth(metrics.averageCharWidth() * (MaxEnginePathShown + 2));
+    field->setMaximumWidth(field->minimumWidth());
 }
 
 void Settings::revert() {
@@ -245,7 +254,7 @@ void Settings::revert() {
 }
 
 bool Settings::event(QEvent* event) {
-    const bool handled = QWidget::event(event);
+    const bool handled = QDialog::event(event);
     if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)
         fitHeightToWidth();
     return handled;
@@ -269,7 +278,7 @@ void Settings::showEvent(QShowEvent* event) {
         revert();
         probeEngine();
     }
-    QWidget::showEvent(event);
+    QDialog::showEvent(event);
 }
 
 void Settings::probeEngine() {
@@ -322,6 +331,10 @@ void Settings::showStrengthOffer() {
     else if (skill)
         ui->spinBoxSkill->setRange(toInt(offer.min), toInt(offer.max));
     const bool offered = offer.kind != StrengthOffer::None;
+    // A limit the engine cannot take is not shown as chosen: it plays at full strength, and
+    // OK stores that. Only once its options are known: while they are read, nothing changes.
+    if (!offered && probed && probe->state() == EngineProbe::State::Done)
+        ui->radioButtonFull->setChecked(true);
     for (QWidget* control :
          {static_cast<QWidget*>(ui->radioButtonFull), static_cast<QWidget*>(ui->radioButtonLimited),
           static_cast<QWidget*>(ui->spinBoxElo), static_cast<QWidget*>(ui->spinBoxSkill)})
@@ -430,11 +443,47 @@ void Settings::on_buttonBox_accepted() {
         return;
     }
     probe->cancel();
-    hide();
+    QDialog::accept();
 }
 
 void Settings::on_buttonBox_rejected() {
+    reject();
+}
+
+void Settings::reject() {
     probe->cancel();
     revert();
-    hide();
+    QDialog::reject();
+}
+
+void Settings::restoreDefaults() {
+    const SettingsValues defaults;
+    if (ui->tabWidget->currentWidget() == ui->board2d) {
+        pendingWSqColor = defaults.wSqColor;
+        pendingBSqColor = defaults.bSqColor;
+        pendingFont = defaults.font;
+        pendingPiecePath = defaults.piecePath;
+        pendingWSqPath = defaults.wSqPath;
+        pendingBSqPath = defaults.bSqPath;
+        pendingSWSqColor = defaults.sWSqColor;
+        pendingSBSqColor = defaults.sBSqColor;
+        ui->wSqCButton->setIcon(swatch(pendingWSqColor));
+        ui->bSqCButton->setIcon(swatch(pendingBSqColor));
+        ui->fontButton->setFont(pendingFont);
+        return;
+    }
+    // The engine stays: it is the engine list's to choose.
+    ui->spinBoxDepth->setValue(defaults.depth);
+    ui->spinBoxTime->setValue(defaults.time);
+    ui->checkBoxQueen->setChecked(defaults.alwaysQueen);
+    (defaults.humanPlaysWhite ? ui->radioButtonW : ui->radioButtonB)->setChecked(true);
+    (defaults.strength.limited ? ui->radioButtonLimited : ui->radioButtonFull)->setChecked(true);
+    ui->spinBoxElo->setValue(defaults.strength.elo);
+    ui->spinBoxSkill->setValue(defaults.strength.skillLevel);
+    ui->comboBoxTimeControl->setCurrentIndex(0);
+    ui->lineEditTimeControl->setText(defaults.timeControl.text());
+    ui->checkBoxPersonTime->setChecked(false);
+    ui->lineEditPersonTime->clear();
+    ui->checkBoxPlayOn->setChecked(defaults.playOnAfterFlag);
+    describeTimeControl();
 }

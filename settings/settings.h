@@ -5,11 +5,11 @@
 #include "strength.h"
 
 #include <QColor>
+#include <QDialog>
 #include <QFont>
 #include <QList>
 #include <QRect>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -30,9 +30,10 @@ struct SettingsDialogs {
 
 // The settings window. It edits the values the store owns: the appearance values the window's
 // buttons change are kept as pending values, the others in the form's widgets, until OK hands
-// them all to the store. Cancel, or showing the window again, puts every pending value and
-// widget back to the store's values.
-class Settings : public QWidget {
+// them all to the store. Cancel (also Escape and the close button), or showing the window again,
+// puts every pending value and widget back to the store's values. "Restore defaults" puts the
+// shown tab's values back to the program's defaults, taken with OK.
+class Settings : public QDialog {
     Q_OBJECT
 
 public:
@@ -47,7 +48,7 @@ public:
     static constexpr int MaxSkillLevel = SettingsValues::MaxSkillLevel;
     static constexpr int MinVolume = SettingsValues::MinVolume;
     static constexpr int MaxVolume = SettingsValues::MaxVolume;
-    // The engine path field grows with the path up to this many characters.
+    // The engine path field is this many characters wide; a longer path scrolls in it.
     static constexpr int MaxEnginePathShown = 32;
 
     // A dialog window of the owner, editing the store's values.
@@ -70,6 +71,10 @@ public:
     bool pendingSWSqColor = false;
     bool pendingSBSqColor = false;
     QString pendingEnginePath;
+
+    void reject() override;
+    // The shown tab's values back to the defaults (not yet taken).
+    void restoreDefaults();
 
 protected:
     bool event(QEvent* event) override;

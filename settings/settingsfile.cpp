@@ -1,5 +1,6 @@
 #include "settingsfile.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -114,6 +115,84 @@ void writeCaptured(QXmlStreamWriter& xml, const QString& element) {
     }
 }
 
+// <engines default="N"><engine><name/><path/><option name="…">value</option>…</engine>…</engines>
+EngineList readEngineList(QXmlStreamReader& xml) {
+    EngineList list;
+    const auto cut = [](const QString& text) { return text.left(EngineList::MaxTextLength); };
+    list.defaultIndex = xml.attributes().value(QStringLiteral("default")).toInt();
+    while (xml.readNextStartElement()) {
+        if (xml.name() != u"engine" || list.entries.size() >= EngineList::MaxEntries) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        EngineEntry entry;
+        while (xml.readNextStartElement()) {
+            if (xml.name() == u"name") {
+                entry.name = cut(xml.readElementText()).simplified();
+            } else if (xml.name() == u"path") {
+                entry.path = cut(xml.readElementText());
+            } else if (xml.name() == u"option" && entry.options.size() < EngineList::MaxOptions) {
+                const QString option =
+                    cut(xml.attributes().value(QStringLiteral("name")).toString()).simplified();
+                const QString value = cut(xml.readElementText());
+                if (!option.isEmpty()) entry.options.append({option, value});
+            } else {
+                xml.skipCurrentElement();
+            }
+        }
+        // Names are how seats and the New game dialog find an entry, so they stay unique.
+        entry.name = list.uniqueName(entry.name.isEmpty() ? QFileInfo(entry.path).fileName()
+                                                          : entry.name);
+        list.entries.append(entry);
+    }
+    if (list.defaultIndex < 0 || list.defaultIndex >= list.entries.size()) list.defaultIndex = 0;
+    return list;
+}
+
+void writeEngineList(QXmlStreamWriter& xml, const EngineList& list) {
+    xml.writeStartElement(QStringLiteral("engines"));
+    xml.writeAttribute(QStringLiteral("default"), QString::number(list.defaultIndex));
+    for (const EngineEntry& entry : list.entries) {
+        xml.writeStartElement(QStringLiteral("engine"));
+        writeText(xml, QStringLiteral("name"), entry.name);
+        writeText(xml, QStringLiteral("path"), entry.path);
+        for (const EngineOptionValue& option : entry.options) {
+            xml.writeStartElement(QStringLiteral("option"));
+            xml.writeAttribute(QStringLiteral("name"), option.name);
+            if (option.value.contains(QLatin1Char('\r'))) {
+                const QStringList parts = option.value.split(QLatin1Char('\r'));
+                for (qsizetype i = 0; i < parts.size(); ++i) {
+                    if (i > 0) xml.writeEntityReference(QStringLiteral("#13"));
+                    if (!parts[i].isEmpty()) xml.writeCharacters(parts[i]);
+                }
+            } else {
+                xml.writeCharacters(option.value);
+            }
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+}
+
+} // namespace
+
+void joinEnginePath(SettingsValues& values) {
+    EngineList& list = values.engines;
+    if (!values.enginePath.isEmpty()) {
+        const auto held = std::find_if(list.entries.begin(), list.entries.end(),
+                                       [&](const EngineEntry& e) { return e.path == values.enginePath; });
+        if (held == list.entries.end()) {
+            list.setDefault(list.add(QFileInfo(values.enginePath).fileName(), values.enginePath));
+        } else if (list.defaultEntry()->path != values.enginePath) {
+            list.setDefault(int(held - list.entries.begin()));
+        }
+    }
+    if (const EngineEntry* chosen = list.defaultEntry()) values.enginePath = chosen->path;
+}
+
+namespace {
+
 QString flag(bool value) {
     return value ? QStringLiteral("1") : QStringLiteral("0");
 }
@@ -195,6 +274,8 @@ SettingsValues readSettingsXml(const QByteArray& text, SettingsValues values, bo
             } else if (name == u"soundVolume") {
                 values.soundVolume = boundedNumber(xml.readElementText(), V::MinVolume,
                                                    V::MaxVolume, defaults.soundVolume);
+            } else if (name == u"engines") {
+                values.engines = readEngineList(xml);
             } else {
                 // A newer version's element: kept whole for writing back, and the reading goes
                 // on after it.
@@ -207,6 +288,7 @@ SettingsValues readSettingsXml(const QByteArray& text, SettingsValues values, bo
             }
         }
     }
+    joinEnginePath(values);
     // The reader reports the end of the file after the group as a premature end; a file cut
     // short holds no more than was read either.
     if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
@@ -230,7 +312,8 @@ QByteArray writeSettingsXml(const SettingsValues& values) {
     writeText(xml, QStringLiteral("bSqPath"), values.bSqPath);
     writeText(xml, QStringLiteral("sWSqColor"), flag(values.sWSqColor));
     writeText(xml, QStringLiteral("sBSqColor"), flag(values.sBSqColor));
-    writeText(xml, QStringLiteral("enginePath"), values.enginePath);
+    const EngineEntry* chosen = values.engines.defaultEntry();
+    writeText(xml, QStringLiteral("enginePath"), chosen ? chosen->path : values.enginePath);
     writeText(xml, QStringLiteral("depth"), QString::number(values.depth));
     writeText(xml, QStringLiteral("time"), QString::number(values.time));
     writeText(xml, QStringLiteral("language"), values.language);
@@ -249,6 +332,7 @@ QByteArray writeSettingsXml(const SettingsValues& values) {
     writeText(xml, QStringLiteral("animation"), flag(values.animation));
     writeText(xml, QStringLiteral("sound"), flag(values.sound));
     writeText(xml, QStringLiteral("soundVolume"), QString::number(values.soundVolume));
+    writeEngineList(xml, values.engines);
     for (const QString& element : values.unknownElements) writeCaptured(xml, element);
     xml.writeEndElement();
     xml.writeEndDocument();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "enginelist.h"
 #include "strength.h"
 #include "timecontrol.h"
 
@@ -69,6 +70,9 @@ struct SettingsValues {
     // so that writing the file loses nothing; up to this much of them in all.
     static constexpr qsizetype MaxUnknownBytes = 64 * 1024;
     QStringList unknownElements;
+    // The engines kept. The default entry's path is also written as enginePath, which older
+    // versions read; a file without a list makes its enginePath the list's one entry.
+    EngineList engines;
 };
 
 // Reads the text of a settings file over the given values: an element that is read
@@ -88,3 +92,9 @@ SettingsValues readSettingsXml(const QByteArray& xml, SettingsValues values,
 // knows, colours as #rrggbb (their alpha is not kept), carriage returns as references; then
 // the unknown elements as they were read.
 QByteArray writeSettingsXml(const SettingsValues& values);
+
+// Makes the engine list and enginePath name the same default engine: a path no entry holds
+// becomes an entry of its own and the default (an older version may have written it); one an
+// entry holds makes that entry the default; enginePath becomes the default entry's path. So
+// whoever chooses another default sets enginePath to its path as well.
+void joinEnginePath(SettingsValues& values);

@@ -28,6 +28,8 @@ void report(const char* message) {
 SettingsStore::SettingsStore(QObject* parent) : QObject(parent) {
     current.enginePath = installedStockfish();
     read();
+    // Also without a file: the engine found becomes the list's first entry.
+    joinEnginePath(current);
 }
 
 QString SettingsStore::installedStockfish(const QString& usualPath) {
@@ -62,10 +64,13 @@ void SettingsStore::read() {
 }
 
 bool SettingsStore::apply(const SettingsValues& values) {
+    // A path set on its own (typed in the settings window) joins the list as its default.
+    SettingsValues joined = values;
+    joinEnginePath(joined);
     // Values that could not be saved are not taken: the window that offered them stays open,
     // and Cancel there gets back to what the file holds.
-    if (!writeValues(values)) return false;
-    current = values;
+    if (!writeValues(joined)) return false;
+    current = joined;
     emit applied();
     return true;
 }

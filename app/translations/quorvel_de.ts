@@ -107,6 +107,116 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     </message>
 </context>
 <context>
+    <name>EngineListDialog</name>
+    <message>
+        <source>Engines</source>
+        <translation>Engines</translation>
+    </message>
+    <message>
+        <source>Add…</source>
+        <translation>Hinzufügen…</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>Duplizieren</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Options…</source>
+        <translation>Optionen…</translation>
+    </message>
+    <message>
+        <source>Make default</source>
+        <translation>Als Standard</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Program:</source>
+        <translation>Programm:</translation>
+    </message>
+    <message>
+        <source>%1 (default)</source>
+        <translation>%1 (Standard)</translation>
+    </message>
+    <message>
+        <source>Engine</source>
+        <translation>Engine</translation>
+    </message>
+    <message>
+        <source>Reading the name and options of %1…</source>
+        <translation>Name und Optionen von %1 werden gelesen…</translation>
+    </message>
+    <message>
+        <source>%1 cannot be used as an engine: %2.</source>
+        <translation>%1 kann nicht als Engine dienen: %2.</translation>
+    </message>
+    <message>
+        <source>%1 added.</source>
+        <translation>%1 hinzugefügt.</translation>
+    </message>
+    <message>
+        <source>An engine needs a name.</source>
+        <translation>Eine Engine braucht einen Namen.</translation>
+    </message>
+    <message>
+        <source>Another engine is called %1.</source>
+        <translation>Eine andere Engine heißt schon %1.</translation>
+    </message>
+    <message>
+        <source>No program was found at this path.</source>
+        <translation>Unter diesem Pfad wurde kein Programm gefunden.</translation>
+    </message>
+</context>
+<context>
+    <name>EngineOptionsDialog</name>
+    <message>
+        <source>Options of %1</source>
+        <translation>Optionen von %1</translation>
+    </message>
+    <message>
+        <source>Reading the engine&apos;s options…</source>
+        <translation>Die Optionen der Engine werden gelesen…</translation>
+    </message>
+    <message>
+        <source>Reset to defaults</source>
+        <translation>Standardwerte</translation>
+    </message>
+    <message>
+        <source>The engine&apos;s options could not be read: %1.</source>
+        <translation>Die Optionen der Engine konnten nicht gelesen werden: %1.</translation>
+    </message>
+    <message>
+        <source>The engine announces no options.</source>
+        <translation>Die Engine bietet keine Optionen an.</translation>
+    </message>
+    <message>
+        <source>Values that differ from the engine&apos;s defaults are sent when the engine starts.</source>
+        <translation>Werte, die von den Vorgaben der Engine abweichen, werden beim Start der Engine gesendet.</translation>
+    </message>
+    <message>
+        <source>Browse…</source>
+        <translation>Durchsuchen…</translation>
+    </message>
+    <message>
+        <source>Sent to the engine at once while it plays.</source>
+        <translation>Wird der Engine sofort gesendet, während sie spielt.</translation>
+    </message>
+    <message>
+        <source>Default: %1</source>
+        <translation>Vorgabe: %1</translation>
+    </message>
+    <message>
+        <source>(empty)</source>
+        <translation>(leer)</translation>
+    </message>
+</context>
+<context>
     <name>EnginePlayer</name>
     <message>
         <source>The engine gave no move although it has legal moves.</source>
@@ -115,6 +225,10 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>The engine played an illegal move: %1.</source>
         <translation>Die Engine hat einen regelwidrigen Zug gespielt: %1.</translation>
+    </message>
+    <message>
+        <source>Starting %1…</source>
+        <translation>%1 wird gestartet…</translation>
     </message>
 </context>
 <context>
@@ -852,6 +966,14 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>The position (FEN) is refused: %1.</source>
         <translation>Die Stellung (FEN) wird abgelehnt: %1.</translation>
+    </message>
+    <message>
+        <source>Engines…</source>
+        <translation>Engines…</translation>
+    </message>
+    <message>
+        <source>Starting %1…</source>
+        <translation>%1 wird gestartet…</translation>
     </message>
 </context>
 <context>

@@ -42,6 +42,7 @@ public:
         QObject::connect(&timer, &QTimer::timeout, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 texts << box->text();
+                informativeTexts << box->informativeText();
                 titles << box->windowTitle();
                 parents << box->parentWidget();
                 box->accept();
@@ -50,6 +51,7 @@ public:
         timer.start();
     }
     QStringList texts;
+    QStringList informativeTexts;
     QStringList titles;
     QList<QWidget*> parents;
 

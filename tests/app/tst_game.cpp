@@ -1,12 +1,15 @@
 #include "fakeengine.h"
 #include "clockwidget.h"
+#include "enginelistdialog.h"
 #include "gametest.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLayout>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -20,6 +23,7 @@ private slots:
     void noEngineAtThePath_data();
     void noEngineAtThePath();
     void fileThatDoesNotSpeakUci();
+    void engineFromTheList();
     void engineAsBlack();
     void engineAsWhite();
     void strengthFromTheSettings();
@@ -60,8 +64,9 @@ void GameTest::noEngineAtThePath() {
     game.trigger("actionNew_game_against_computer");
     QCOMPARE(boxes.texts, QStringList("No engine to play against found! Please check path in "
                                       "settings. Starting a two player game."));
-    QCOMPARE(boxes.titles, QStringList(QString()));
-    QCOMPARE(boxes.parents, QList<QWidget*>({nullptr}));
+    // The box is the window's: its title and icon.
+    QCOMPARE(boxes.titles, QStringList("Quorvel"));
+    QCOMPARE(boxes.parents, QList<QWidget*>({game.window.get()}));
     QVERIFY(game.engines().isEmpty());
     QVERIFY(game.betweenPeople());
     QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString("Player 1"));
@@ -81,9 +86,17 @@ void GameTest::fileThatDoesNotSpeakUci() {
     game.changeSettings([&](SettingsValues& values) { values.enginePath = path; });
 
     MessageBoxCloser boxes;
-    QVERIFY(!game.startEngineGame());
+    game.trigger("actionNew_game_against_computer");
+    // Said at once, not after the wait.
+    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Starting chatty…"));
+    QCOMPARE(game.paneLines(), QStringList("Starting chatty…"));
     QTRY_COMPARE(boxes.texts, QStringList("Engine did not respond to initialization command. "
                                           "Starting a two player game."));
+    // The box says why.
+    QCOMPARE(boxes.informativeTexts,
+             QStringList("Loading failed!\nEngine did not respond with 'uciok'.\n"
+                         "Check engine path in settings!"));
+    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Player 2"));
     QVERIFY(!game.engine());
     QTRY_VERIFY(game.engines().isEmpty());
     QVERIFY(game.betweenPeople());
@@ -99,7 +112,8 @@ void GameTest::engineAsBlack() {
     QVERIFY(game.engine()->isRunning());
     QVERIFY(game.controller()->isHuman(White));
     QVERIFY(!game.controller()->isHuman(Black));
-    QCOMPARE(game.paneLines().first(), QString("FakeEngine 1.0"));
+    QCOMPARE(game.paneLines().mid(0, 2),
+             QStringList({"Starting quorvel_fake_engine…", "FakeEngine 1.0"}));
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("FakeEngine 1.0"));
     QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString("Player 1"));
     QVERIFY(!game.board()->flipped);
@@ -151,8 +165,8 @@ void GameTest::strengthFromTheSettings() {
                     "option name UCI_Elo type spin default 2000 min 1000 max 3000\\nuciok\n");
     MessageBoxCloser boxes;
     QVERIFY(game.startEngineGame());
-    QCOMPARE(game.paneLines(),
-             QStringList({"Toga II 3.0", "Engine started", "Strength: Elo 1500"}));
+    QCOMPARE(game.paneLines(), QStringList({"Starting quorvel_fake_engine…", "Toga II 3.0",
+                                            "Engine started", "Strength: Elo 1500"}));
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Toga II 3.0"));
     QCOMPARE(fake.commands().mid(0, 6),
              QStringList({"uci", "setoption name Hash value 32",
@@ -177,7 +191,7 @@ void GameTest::longEngineNameKeepsTheWindowSize() {
     QCoreApplication::sendPostedEvents(); // the layouts take the new text by posted events
     auto* label = game.widget<QLabel>("labelBlack");
     QCOMPARE(label->text(), name);
-    QCOMPARE(game.paneLines().first(), name);
+    QCOMPARE(game.paneLines().value(1), name);
     QCOMPARE(game.window->minimumSizeHint(), minimum);
     QCOMPARE(game.window->size(), size);
     game.window->layout()->activate();
@@ -665,6 +679,41 @@ void GameTest::clocksInTheWindow() {
     game.changeSettings([](SettingsValues& values) { values.timeControl = TimeControl(); });
     game.trigger("actionNew_game");
     QVERIFY(!white->isVisible() && !black->isVisible());
+}
+
+// Options → Engines…: the entry made default there plays, with its options in its start-up.
+void GameTest::engineFromTheList() {
+    FakeEngine fake(QStringLiteral(
+        "on uci\nsay id name Listed 2.0\\noption name Threads type spin default 1 min 1 max 8"
+        "\\nuciok\n"));
+    Game game(settingsXml(QStringLiteral("/nonexistent/engine")));
+    const SettingsDialogs real = Settings::dialogs;
+    Settings::dialogs.openFile = [](QWidget*, const QString&, const QString&) {
+        return FakeEngine::path();
+    };
+    OnModal<EngineListDialog> answer([](EngineListDialog* dialog) {
+        dialog->addButton->click();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->addButton->isEnabled(), 20000);
+        QVERIFY2(dialog->list().entries.size() == 2, qPrintable(dialog->status->text()));
+        dialog->defaultButton->click();
+        dialog->accept();
+    });
+    game.trigger("actionEngines");
+    QTRY_COMPARE_WITH_TIMEOUT(answer.seen, 1, 20000);
+    Settings::dialogs = real;
+    const EngineList& list = game.settings()->store().values().engines;
+    QCOMPARE(list.defaultEntry()->name, QStringLiteral("Listed 2.0"));
+    QCOMPARE(game.settings()->store().values().enginePath, FakeEngine::path());
+    QVERIFY(ScratchDir::settingsText().contains("<name>Listed 2.0</name>"));
+
+    game.changeSettings([](SettingsValues& values) {
+        values.engines.entries[values.engines.defaultIndex].options = {{"threads", "2"}};
+    });
+    QVERIFY(game.startEngineGame());
+    const QStringList commands = fake.commands();
+    QVERIFY(commands.indexOf("setoption name Threads value 2") > commands.indexOf("uci"));
+    QVERIFY(commands.indexOf("setoption name Threads value 2") < commands.indexOf("ucinewgame"));
+    QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QStringLiteral("Listed 2.0"));
 }
 
 QTEST_MAIN(GameTest)

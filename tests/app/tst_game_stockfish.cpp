@@ -44,7 +44,8 @@ void StockfishGameTest::wholeGameWithTheMouse() {
     QVERIFY(game.startEngineGame());
     QVERIFY(boxes.texts.isEmpty());
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Stockfish 15.1"));
-    QCOMPARE(game.paneLines().mid(0, 2), QStringList({"Stockfish 15.1", "Engine started"}));
+    QCOMPARE(game.paneLines().mid(0, 3),
+             QStringList({"Starting stockfish…", "Stockfish 15.1", "Engine started"}));
 
     auto* table = game.widget<QTableWidget>("bottom");
     GameRecord shadow; // the game as the test follows it
@@ -122,8 +123,8 @@ void StockfishGameTest::gameAtElo1350() {
                                     "setoption name UCI_LimitStrength value true\n",
                                     "setoption name UCI_Elo value 1350\n", "ucinewgame\n",
                                     "isready\n", "position startpos\n"}));
-    QCOMPARE(game.paneLines(),
-             QStringList({"Stockfish 15.1", "Engine started", "Strength: Elo 1350"}));
+    QCOMPARE(game.paneLines(), QStringList({"Starting stockfish…", "Stockfish 15.1",
+                                            "Engine started", "Strength: Elo 1350"}));
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Stockfish 15.1"));
 
     GameRecord shadow; // the game as the test follows it

@@ -200,6 +200,8 @@ void MainWindowTest::menus() {
         QCOMPARE(window.findChild<QAction*>(action)->shortcut(), QKeySequence(keys));
     QCOMPARE(entries("menuOptions"), QStringList({"actionSettings:&Settings"}));
     QCOMPARE(entries("menuAbout"), QStringList({"actionAbout:&About"}));
+    QCOMPARE(entries("menuOptions"), QStringList({"actionSettings:Settings", "actionEngines:Engines…"}));
+    QCOMPARE(entries("menuAbout"), QStringList({"actionAbout:About"}));
     QCOMPARE(window.findChild<QAction*>("actionExit")->parent(), &window);
 }
 

@@ -274,7 +274,7 @@ void BoardEngineTest::engineOpensWithWhite() {
     QVERIFY(scene.game.isBusy());
     QCOMPARE(board.cursor().shape(), Qt::BusyCursor);
 
-    QTRY_COMPARE(scene.sent().mid(2), QStringList{QStringLiteral("White: d2d4")});
+    QTRY_COMPARE(scene.sent().mid(3), QStringList{QStringLiteral("White: d2d4")});
     QCOMPARE(uciMoves(scene.game), QStringList{"d2d4"});
     QCOMPARE(board.position().mailbox[sq("d4")], Pawn + White);
     QCOMPARE(board.position().sideToMove, Black);
@@ -282,9 +282,9 @@ void BoardEngineTest::engineOpensWithWhite() {
     QTRY_VERIFY(!scene.game.isBusy());
 
     scene.drag(sq("e7"), sq("e5"));
-    QTRY_COMPARE(scene.sent().size(), 5);
-    QCOMPARE(scene.sent().at(3), QStringLiteral("Black: e7e5"));
-    QCOMPARE(scene.sent().at(4), QStringLiteral("White: c2c4"));
+    QTRY_COMPARE(scene.sent().size(), 6);
+    QCOMPARE(scene.sent().at(4), QStringLiteral("Black: e7e5"));
+    QCOMPARE(scene.sent().at(5), QStringLiteral("White: c2c4"));
     QVERIFY(fake.commands().contains(QStringLiteral("position startpos moves d2d4 e7e5")));
     QCOMPARE(fake.searches().size(), 2);
 }

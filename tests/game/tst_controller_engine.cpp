@@ -88,7 +88,8 @@ void ControllerEngineTest::personAgainstEngine() {
     QVERIFY(game->isBusy());
     QVERIFY(!game->acceptsMoves());
     QTRY_VERIFY_WITH_TIMEOUT(game->acceptsMoves(), 3 * HangMarginMs);
-    QCOMPARE(heard.lines(), (QStringList{"FakeEngine 1.0", "Engine started"}));
+    QCOMPARE(heard.lines(),
+             (QStringList{"Starting quorvel_fake_engine…", "FakeEngine 1.0", "Engine started"}));
     QCOMPARE(game->playerName(Black), QString("FakeEngine 1.0"));
     QCOMPARE(game->playerName(White), QString("Player 1"));
 
@@ -98,7 +99,7 @@ void ControllerEngineTest::personAgainstEngine() {
     QVERIFY(game->acceptsMoves());
     // The fake engine plays the first legal move of the position it was told.
     QCOMPARE(uciMoves(*game), (QStringList{"e2e4", "b8a6"}));
-    QCOMPARE(heard.lines().mid(2), (QStringList{"White: e2e4", "Black: b8a6"}));
+    QCOMPARE(heard.lines().mid(3), (QStringList{"White: e2e4", "Black: b8a6"}));
     QCOMPARE(searchedPositions(fake.commands()), recordPositions(game->record(), Black));
     QVERIFY(fake.commands().contains("go depth 3 movetime 1000"));
     // The engine's search information, for its side.

@@ -66,6 +66,7 @@ private slots:
     void geometryOnScreen();
     void windowGeometryWrittenUnlessFileUnread();
     void overLongValuesGiveDefaults();
+    void engineList();
 
 private:
     void writeSettingsFile(const QByteArray& content);
@@ -468,6 +469,8 @@ void SettingsTest::writtenFileLayout() {
     settings.sBSqColor = false;
     settings.depth = 10;
     settings.time = 5;
+    settings.engines = EngineList::fromPath(QStringLiteral("/usr/games/stockfish"));
+    settings.enginePath = QStringLiteral("/usr/games/stockfish");
     store.apply(settings);
 
     const QByteArray xml = ScratchDir::settingsText();
@@ -481,7 +484,8 @@ void SettingsTest::writtenFileLayout() {
                           "elo",              "skillLevel",      "windowGeometry",
                           "alwaysQueen",      "timeControl",     "personTimeControl",
                           "playOnAfterFlag",  "animation",       "sound",
-                          "soundVolume"}));
+                          "soundVolume",      "engines",         "engine",
+                          "name",             "path"}));
     QVERIFY(xml.contains("\n    <wSqColor>#eeeed2</wSqColor>\n"));
     QVERIFY(xml.contains("\n    <bSqColor>#010203</bSqColor>\n"));
     QVERIFY(xml.contains("\n    <sWSqColor>1</sWSqColor>\n"));
@@ -616,6 +620,64 @@ void SettingsTest::overLongValuesGiveDefaults() {
     QCOMPARE(store.values().depth, 12);
     QVERIFY(store.write());
     QVERIFY(ScratchDir::settingsText().size() < 4096);
+}
+
+
+// The list after every older element; an old file's single path becomes its first entry, and
+// enginePath always names the default entry's program, which older versions play.
+void SettingsTest::engineList() {
+    bool fullyRead = false;
+    const SettingsValues old = readSettingsXml(fullFile, SettingsValues(), &fullyRead);
+    QVERIFY(fullyRead);
+    QCOMPARE(old.engines.entries.size(), 1);
+    QCOMPARE(old.engines.defaultEntry()->name, QStringLiteral("stockfish"));
+    QCOMPARE(old.engines.defaultEntry()->path, QStringLiteral("/usr/games/stockfish"));
+
+    SettingsValues values = old;
+    values.engines.add(QStringLiteral("Toga II 3.0"), QStringLiteral("/usr/games/toga2"));
+    values.engines.entries[1].options = {{"NullMove Pruning", "Fail High"},
+                                         {"BookFile", "a <b> & \"c\"\r\n"}};
+    values.engines.duplicate(0);
+    values.engines.entries[1].options = {{"Threads", "2"}, {"Hash", "64"}};
+    values.engines.setDefault(2);
+    // Whoever changes the default says so in enginePath too, or the path would win.
+    values.enginePath = values.engines.defaultEntry()->path;
+    joinEnginePath(values);
+    QCOMPARE(values.engines.defaultIndex, 2);
+    const QByteArray xml = writeSettingsXml(values);
+    QVERIFY(xml.contains("<enginePath>/usr/games/toga2</enginePath>"));
+    QVERIFY(xml.indexOf("<engines default=\"2\">") > xml.indexOf("<soundVolume>"));
+    SettingsValues back = readSettingsXml(xml, SettingsValues(), &fullyRead);
+    QVERIFY(fullyRead);
+    QCOMPARE(back.engines, values.engines);
+    QCOMPARE(writeSettingsXml(back), xml);
+
+    // An older version changed enginePath and kept the list: its engine is added and chosen.
+    QByteArray changed = xml;
+    changed.replace("<enginePath>/usr/games/toga2</enginePath>",
+                    "<enginePath>/opt/ethereal</enginePath>");
+    back = readSettingsXml(changed, SettingsValues());
+    QCOMPARE(back.engines.entries.size(), 4);
+    QCOMPARE(back.engines.defaultEntry()->name, QStringLiteral("ethereal"));
+    QCOMPARE(back.enginePath, QStringLiteral("/opt/ethereal"));
+    // One an entry holds makes that entry the default.
+    changed.replace("<enginePath>/opt/ethereal</enginePath>",
+                    "<enginePath>/usr/games/stockfish</enginePath>");
+    QCOMPARE(readSettingsXml(changed, SettingsValues()).engines.defaultIndex, 0);
+
+    // Broken entries: no name (named after the program), a name taken twice, a default out of
+    // range, unknown children skipped.
+    const SettingsValues odd = readSettingsXml(
+        "<Board2D><enginePath/><engines default=\"9\"><engine><path>/a/sf</path><x>1</x></engine>"
+        "<engine><name>sf</name><path>/b</path><option name=\"\">1</option></engine>"
+        "<junk/></engines></Board2D>",
+        SettingsValues());
+    QCOMPARE(odd.engines.entries.size(), 2);
+    QCOMPARE(odd.engines.entries[0].name, QStringLiteral("sf"));
+    QCOMPARE(odd.engines.entries[1].name, QStringLiteral("sf (2)"));
+    QVERIFY(odd.engines.entries[1].options.isEmpty());
+    QCOMPARE(odd.engines.defaultIndex, 0);
+    QCOMPARE(odd.enginePath, QStringLiteral("/a/sf"));
 }
 
 QTEST_MAIN(SettingsTest)

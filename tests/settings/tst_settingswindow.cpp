@@ -104,6 +104,7 @@ private slots:
     void labelsFit_data();
     void labelsFit();
     void animationAndSound();
+    void behavesAsADialog();
 
 private:
     void writeFile(const QByteArray& xml);
@@ -223,7 +224,7 @@ void SettingsWindowTest::form() {
     }
     QVERIFY(find<QRadioButton>("radioButtonW")->isChecked());
     QVERIFY(!find<QRadioButton>("radioButtonB")->isChecked());
-    QVERIFY(find<QLineEdit>("lineEdit")->isReadOnly());
+    QVERIFY(!find<QLineEdit>("lineEdit")->isReadOnly());
     QCOMPARE(find<QSpinBox>("spinBoxDepth")->minimum(), 1);
     QCOMPARE(find<QSpinBox>("spinBoxDepth")->maximum(), 20);
     QCOMPARE(find<QSpinBox>("spinBoxTime")->minimum(), 1);
@@ -262,7 +263,7 @@ void SettingsWindowTest::form() {
         QCOMPARE(widget->property("text").toString(), c.text);
     }
     auto* buttons = find<QDialogButtonBox>("buttonBox");
-    QCOMPARE(buttons->standardButtons(), QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(buttons->standardButtons(), QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults);
     QCOMPARE(buttons->parentWidget()->objectName(), QString("frame"));
 }
 void SettingsWindowTest::filledFromValuesAtEveryShow() {
@@ -1068,6 +1069,59 @@ void SettingsWindowTest::labelsFit() {
         find<QTabWidget>("tabWidget")->setCurrentIndex(tab);
         QTRY_VERIFY2(settledCut().isEmpty(), qPrintable(cut.join("\n")));
     }
+}
+
+// Escape and the close button cancel, Return is OK; a typed path is read; a long one does not
+// widen the window; a limit the engine cannot take is not shown chosen; "Restore defaults"
+// acts on the shown tab.
+void SettingsWindowTest::behavesAsADialog() {
+    const QString plain = engine("plain", "on uci\nsay id name Fake Plain 1.0\\nuciok\n");
+    writeFile("<Board2D><depth>7</depth><limitStrength>1</limitStrength>"
+              "<wSqColor>#010203</wSqColor></Board2D>");
+    makeSettings();
+    settings->engineProbe().replyWaitMs = 20000;
+    settings->show();
+    QVERIFY(QTest::qWaitForWindowExposed(settings));
+    find<QSpinBox>("spinBoxDepth")->setValue(3);
+    QTest::keyClick(settings, Qt::Key_Escape);
+    QVERIFY(!settings->isVisible());
+    QCOMPARE(store->values().depth, 7);
+
+    settings->show();
+    QCOMPARE(find<QSpinBox>("spinBoxDepth")->value(), 7);
+    find<QSpinBox>("spinBoxDepth")->setValue(4);
+    settings->close();
+    QCOMPARE(store->values().depth, 7);
+
+    settings->show();
+    const int width = settings->minimumSizeHint().width();
+    auto* path = find<QLineEdit>("lineEdit");
+    path->setText("/opt/" + QString(200, 'x') + "/engine");
+    emit path->editingFinished();
+    QCoreApplication::processEvents();
+    QCOMPARE(settings->minimumSizeHint().width(), width);
+    path->setText(plain);
+    emit path->editingFinished();
+    QTRY_COMPARE(settings->engineProbe().state(), EngineProbe::State::Done);
+    QVERIFY(find<QRadioButton>("radioButtonFull")->isChecked());
+    QVERIFY(!find<QRadioButton>("radioButtonLimited")->isChecked());
+
+    find<QSpinBox>("spinBoxDepth")->setValue(5);
+    find<QTabWidget>("tabWidget")->setCurrentIndex(1);
+    auto* restore = find<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::RestoreDefaults);
+    restore->click();
+    QCOMPARE(find<QSpinBox>("spinBoxDepth")->value(), 5); // the General tab is not shown
+    find<QTabWidget>("tabWidget")->setCurrentIndex(0);
+    restore->click();
+    QCOMPARE(find<QSpinBox>("spinBoxDepth")->value(), SettingsValues().depth);
+
+    find<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Ok)->setFocus();
+    QTest::keyClick(settings, Qt::Key_Return);
+    QVERIFY(!settings->isVisible());
+    QCOMPARE(store->values().depth, SettingsValues().depth);
+    QCOMPARE(store->values().wSqColor, SettingsValues().wSqColor);
+    QCOMPARE(store->values().enginePath, plain);
+    QVERIFY(!store->values().strength.limited);
 }
 
 QTEST_MAIN(SettingsWindowTest)
