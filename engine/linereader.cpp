@@ -10,7 +10,8 @@ UciLineReader::Result UciLineReader::feed(QByteArrayView data,
         }
         partial += data.sliced(start, end - start);
         start = end + 1;
-        const QString line = QString::fromLatin1(partial.trimmed());
+        // Trimmed as text: Latin-1's no-break space and next-line are blanks too.
+        const QString line = QString::fromLatin1(partial).trimmed();
         partial.clear();
         if (!take(line)) return Result::Stopped;
     }
