@@ -64,11 +64,6 @@ QString cellValue(const QList<uci::InfoField>& fields, const QString& column) {
     return {};
 }
 
-void tellUser(const QString& text) {
-    QMessageBox box;
-    box.setText(text);
-    box.exec();
-}
 
 } // namespace
 
