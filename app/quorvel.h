@@ -18,6 +18,7 @@
 class Board2D;
 class GameController;
 class QLabel;
+class NewGameDialog;
 class Settings;
 class SettingsStore;
 struct BoardLook;
@@ -68,6 +69,8 @@ private slots:
     void changeLabel(const bool& label, const QString& text);
     void showSettings();
     void showEngines();
+    // File → New game…: the dialog, preset to the person against the default engine.
+    void newGame();
     void showAbout();
     void startEngine();
     void againstHuman();
@@ -94,6 +97,7 @@ private:
     void addBottomRow(const QList<uci::InfoField>& fields);
     void settingsApplied();
     EngineConfig engineConfig() const;
+    void startNewGame(const NewGameDialog& dialog);
     uci::SearchLimits searchLimits() const;
     BoardLook boardLook() const;
 
@@ -108,6 +112,8 @@ private:
 
     // Options → Engines…, created in code.
     QAction* enginesAction = nullptr;
+    // File → New game…, created in code.
+    QAction* newGameAction = nullptr;
 
     Ui::Quorvel* ui;
     SettingsStore* store;

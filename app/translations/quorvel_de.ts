@@ -811,6 +811,61 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     </message>
 </context>
 <context>
+    <name>NewGameDialog</name>
+    <message>
+        <source>New game</source>
+        <translation>Neue Partie</translation>
+    </message>
+    <message>
+        <source>Person</source>
+        <translation>Mensch</translation>
+    </message>
+    <message>
+        <source>White:</source>
+        <translation>Weiß:</translation>
+    </message>
+    <message>
+        <source>Black:</source>
+        <translation>Schwarz:</translation>
+    </message>
+    <message>
+        <source>Standard position</source>
+        <translation>Grundstellung</translation>
+    </message>
+    <message>
+        <source>Current position</source>
+        <translation>Aktuelle Stellung</translation>
+    </message>
+    <message>
+        <source>Position in FEN:</source>
+        <translation>Stellung in FEN:</translation>
+    </message>
+    <message>
+        <source>Start:</source>
+        <translation>Beginn:</translation>
+    </message>
+    <message>
+        <source>- for none, for example 300+3</source>
+        <translation>- für keine, zum Beispiel 300+3</translation>
+    </message>
+    <message>
+        <source>Time control:</source>
+        <translation>Bedenkzeit:</translation>
+    </message>
+    <message>
+        <source>The time control is refused: %1</source>
+        <translation>Die Bedenkzeit wird abgelehnt: %1</translation>
+    </message>
+    <message>
+        <source>&quot;?&quot; is for stored games</source>
+        <translation>„?“ gilt nur für gespeicherte Partien</translation>
+    </message>
+    <message>
+        <source>The position (FEN) is refused: %1.</source>
+        <translation>Die Stellung (FEN) wird abgelehnt: %1.</translation>
+    </message>
+</context>
+<context>
     <name>PromotionChooser</name>
     <message>
         <source>Queen</source>
@@ -966,6 +1021,10 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>Starting %1…</source>
         <translation>%1 wird gestartet…</translation>
+    </message>
+    <message>
+        <source>New game…</source>
+        <translation>Neue Partie…</translation>
     </message>
 </context>
 <context>

@@ -139,7 +139,8 @@ void MainWindowTest::menus() {
         return texts;
     };
     QCOMPARE(entries("menuFile"),
-             QStringList({"actionNew_game_against_computer:New game against computer",
+             QStringList({QString::fromUtf8("actionNew_game_dialog:New game…"),
+                          "actionNew_game_against_computer:New game against computer",
                           "actionNew_game:New game against human",
                           "actionNew_game_engines:New game: computer against computer", "--",
                           QString::fromUtf8("actionOpen_game:Open game…"),
