@@ -3,6 +3,7 @@
 #include "ui_settings.h"
 
 #include "engineprobe.h"
+#include "pieceset.h"
 
 #include <QColorDialog>
 #include <QDebug>
@@ -11,6 +12,7 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QShowEvent>
 
@@ -48,6 +50,10 @@ SettingsDialogs Settings::dialogs = {
     },
     [](bool* confirmed, const QFont& initial, QWidget* parent) {
         return QFontDialog::getFont(confirmed, initial, parent);
+    },
+    [](QWidget* parent, const QString& text) {
+        QMessageBox box(QMessageBox::Warning, parent->windowTitle(), text, QMessageBox::Ok, parent);
+        box.exec();
     },
 };
 
@@ -369,7 +375,23 @@ void Settings::on_bSqPathButton_clicked() {
 
 void Settings::on_pieceButton_clicked() {
     const QString path = dialogs.directory(this, QStringLiteral("Pieces path"), pendingPiecePath);
-    if (!path.isEmpty()) pendingPiecePath = path;
+    if (path.isEmpty()) return;
+    // A folder that lacks pictures is refused, naming them, and the old one kept: the board
+    // would fill the gaps from our own set, which is not what the person chose.
+    if (!QFileInfo(path).isDir()) {
+        dialogs.warning(
+            this, tr("The folder %1 cannot be used for the pieces: it cannot be read.").arg(path));
+        return;
+    }
+    PieceSet pieces;
+    pieces.load(path);
+    if (!pieces.missing().isEmpty()) {
+        dialogs.warning(this, tr("The folder %1 cannot be used for the pieces: these pictures are "
+                                 "missing or unreadable: %2 (SVG or PNG).")
+                                  .arg(path, pieces.missing().join(QStringLiteral(", "))));
+        return;
+    }
+    pendingPiecePath = path;
 }
 
 void Settings::on_fontButton_clicked() {

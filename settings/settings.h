@@ -26,6 +26,8 @@ struct SettingsDialogs {
     std::function<QString(QWidget* parent, const QString& caption, const QString& start)> openFile;
     std::function<QString(QWidget* parent, const QString& caption, const QString& start)> directory;
     std::function<QFont(bool* confirmed, const QFont& initial, QWidget* parent)> font;
+    // A refusal told to the person.
+    std::function<void(QWidget* parent, const QString& text)> warning;
 };
 
 // The settings window. It edits the values the store owns: the appearance values the window's

@@ -1201,6 +1201,14 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <source>&quot;?&quot; stands for an unknown control in stored games; choose a time control, or - for none.</source>
         <translation>„?“ steht in gespeicherten Partien für eine unbekannte Zeitkontrolle; bitte eine Zeitkontrolle wählen oder - für keine.</translation>
     </message>
+    <message>
+        <source>The folder %1 cannot be used for the pieces: it cannot be read.</source>
+        <translation>Der Ordner %1 kann nicht für die Figuren verwendet werden: Er kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be used for the pieces: these pictures are missing or unreadable: %2 (SVG or PNG).</source>
+        <translation>Der Ordner %1 kann nicht für die Figuren verwendet werden: Diese Bilder fehlen oder sind nicht lesbar: %2 (SVG oder PNG).</translation>
+    </message>
 </context>
 <context>
     <name>Strength</name>

@@ -112,6 +112,7 @@ private:
     Settings* settings = nullptr;
     SettingsDialogs realDialogs;
     QList<Asked> asked;
+    QStringList warnings;
 };
 
 void SettingsWindowTest::init() {
@@ -120,6 +121,8 @@ void SettingsWindowTest::init() {
     owner = new QMainWindow;
     debugLines.clear();
     asked.clear();
+    warnings.clear();
+    Settings::dialogs.warning = [this](QWidget*, const QString& text) { warnings << text; };
 }
 
 void SettingsWindowTest::cleanup() {
@@ -374,10 +377,11 @@ void SettingsWindowTest::pieceDirectory() {
     Settings::dialogs.directory = [this](QWidget* parent, const QString& caption,
                                          const QString& start) {
         asked << Asked{parent, caption, start};
-        return QString("/pieces");
+        return QString(QUORVEL_SOURCE_DIR "/media");
     };
     QTest::mouseClick(find<QPushButton>("pieceButton"), Qt::LeftButton);
-    QCOMPARE(settings->pendingPiecePath, QString("/pieces"));
+    QCOMPARE(settings->pendingPiecePath, QString(QUORVEL_SOURCE_DIR "/media"));
+    QVERIFY(warnings.isEmpty());
     QVERIFY(store->values().piecePath.isEmpty());
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].parent, settings);
@@ -388,7 +392,26 @@ void SettingsWindowTest::pieceDirectory() {
         return QString();
     };
     QTest::mouseClick(find<QPushButton>("pieceButton"), Qt::LeftButton);
-    QCOMPARE(settings->pendingPiecePath, QString("/pieces"));
+    QCOMPARE(settings->pendingPiecePath, QString(QUORVEL_SOURCE_DIR "/media"));
+
+    // A folder without all twelve pictures is refused, naming those it lacks; the old one stays.
+    QTemporaryDir partial;
+    QVERIFY(QFile::copy(QUORVEL_SOURCE_DIR "/media/wp.svg", partial.filePath("wp.svg")));
+    QVERIFY(QFile::copy(QUORVEL_SOURCE_DIR "/media/bk.png", partial.filePath("bk.png")));
+    for (const QString& folder : {partial.path(), QString("/nonexistent/pieces")}) {
+        Settings::dialogs.directory = [&](QWidget*, const QString&, const QString&) {
+            return folder;
+        };
+        QTest::mouseClick(find<QPushButton>("pieceButton"), Qt::LeftButton);
+        QCOMPARE(settings->pendingPiecePath, QString(QUORVEL_SOURCE_DIR "/media"));
+    }
+    QCOMPARE(warnings.size(), 2);
+    QCOMPARE(warnings[0], QString("The folder %1 cannot be used for the pieces: these pictures "
+                                  "are missing or unreadable: bp, wn, bn, wb, bb, wr, br, wq, bq, "
+                                  "wk (SVG or PNG).")
+                              .arg(partial.path()));
+    QCOMPARE(warnings[1], QString("The folder /nonexistent/pieces cannot be used for the pieces: "
+                                  "it cannot be read."));
 }
 
 void SettingsWindowTest::fontChosen() {
