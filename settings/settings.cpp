@@ -6,12 +6,14 @@
 #include "pieceset.h"
 
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDebug>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QShowEvent>
@@ -63,6 +65,27 @@ Settings::Settings(SettingsStore* store, QWidget* owner)
     resize(314, 288);
     setWindowModality(Qt::ApplicationModal);
     ui->setupUi(this);
+    // The language, made here rather than in the form so that the form stays as it was.
+    languageChoice = new QComboBox(this);
+    languageChoice->setObjectName(QStringLiteral("comboBoxLanguage"));
+    languageChoice->addItem(tr("System"), QString());
+    languageChoice->addItem(QStringLiteral("English"), QStringLiteral("en"));
+    languageChoice->addItem(QStringLiteral("Deutsch"), QStringLiteral("de"));
+    auto* languageLabel = new QLabel(tr("Language:"), this);
+    languageLabel->setBuddy(languageChoice);
+    languageLabel->setObjectName(QStringLiteral("labelLanguage"));
+    languageNote = new QLabel(this);
+    languageNote->setObjectName(QStringLiteral("labelLanguageNote"));
+    languageNote->setWordWrap(true);
+    ui->generalLayout->addWidget(languageLabel, 9, 0);
+    ui->generalLayout->addWidget(languageChoice, 9, 1, 1, 2);
+    ui->generalLayout->addWidget(languageNote, 10, 0, 1, 3);
+    connect(languageChoice, &QComboBox::currentIndexChanged, this, [this] {
+        languageNote->setText(languageChoice->currentData().toString() ==
+                                      values->values().uiLanguage
+                                  ? QString()
+                                  : tr("The language changes when Quorvel is started again."));
+    });
     connect(ui->buttonBox->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, this,
             &Settings::restoreDefaults);
     // Typed or pasted paths count as much as browsed ones.
@@ -121,6 +144,7 @@ void Settings::fillForm() {
     ui->spinBoxSkill->setValue(applied.strength.skillLevel);
     showStrengthOffer();
     showTimeControl();
+    languageChoice->setCurrentIndex(std::max(0, languageChoice->findData(applied.uiLanguage)));
 }
 
 namespace {
@@ -441,6 +465,7 @@ void Settings::on_buttonBox_accepted() {
         if (edited.personTimeControl == edited.timeControl) edited.personTimeControl.reset();
     }
     edited.playOnAfterFlag = ui->checkBoxPlayOn->isChecked();
+    edited.uiLanguage = languageChoice->currentData().toString();
 
     QWidget* owner = parentWidget();
     if (owner && owner->isVisible()) edited.windowGeometry = owner->normalGeometry();
@@ -489,5 +514,6 @@ void Settings::restoreDefaults() {
     ui->checkBoxPersonTime->setChecked(false);
     ui->lineEditPersonTime->clear();
     ui->checkBoxPlayOn->setChecked(defaults.playOnAfterFlag);
+    languageChoice->setCurrentIndex(0);
     describeTimeControl();
 }

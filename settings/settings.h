@@ -15,6 +15,8 @@
 #include <optional>
 
 class EngineProbe;
+class QComboBox;
+class QLabel;
 
 namespace Ui {
 class Settings;
@@ -109,4 +111,6 @@ private:
 
     SettingsStore* values;
     EngineProbe* probe;
+    QComboBox* languageChoice;
+    QLabel* languageNote;
 };

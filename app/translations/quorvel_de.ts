@@ -1209,6 +1209,18 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <source>The folder %1 cannot be used for the pieces: these pictures are missing or unreadable: %2 (SVG or PNG).</source>
         <translation>Der Ordner %1 kann nicht für die Figuren verwendet werden: Diese Bilder fehlen oder sind nicht lesbar: %2 (SVG oder PNG).</translation>
     </message>
+    <message>
+        <source>System</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>Sprache:</translation>
+    </message>
+    <message>
+        <source>The language changes when Quorvel is started again.</source>
+        <translation>Die Sprache wechselt beim nächsten Start von Quorvel.</translation>
+    </message>
 </context>
 <context>
     <name>Strength</name>

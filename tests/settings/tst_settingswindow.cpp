@@ -189,7 +189,8 @@ void SettingsWindowTest::form() {
         if (child->isWidgetType()) order << child->objectName();
     QCOMPARE(order, QStringList({"radioButtonW", "radioButtonB", "label_6", "label_7", "lineEdit",
                                  "pushButtonEnginePath", "label_8", "spinBoxDepth", "spinBoxTime",
-                                 "groupBoxStrength", "checkBoxQueen", "groupBoxTimeControl"}));
+                                 "groupBoxStrength", "checkBoxQueen", "groupBoxTimeControl",
+                                 "labelLanguage", "comboBoxLanguage", "labelLanguageNote"}));
     struct Placed {
         const char* name;
         int row, column;
@@ -1072,6 +1073,21 @@ void SettingsWindowTest::behavesAsADialog() {
     QCOMPARE(store->values().wSqColor, SettingsValues().wSqColor);
     QCOMPARE(store->values().enginePath, plain);
     QVERIFY(!store->values().strength.limited);
+
+    // The language: System by default, German chosen and taken with OK, with a note that it
+    // comes with the next start.
+    settings->show();
+    auto* language = find<QComboBox>("comboBoxLanguage");
+    QCOMPARE(language->currentText(), QString("System"));
+    language->setCurrentIndex(language->findData("de"));
+    QVERIFY(settings->findChildren<QLabel*>().size() > 0);
+    bool noted = false;
+    for (QLabel* label : settings->findChildren<QLabel*>())
+        noted = noted || label->text() == "The language changes when Quorvel is started again.";
+    QVERIFY(noted);
+    QTest::keyClick(settings, Qt::Key_Return);
+    QCOMPARE(store->values().uiLanguage, QString("de"));
+    QVERIFY(ScratchDir::settingsText().contains("<uiLanguage>de</uiLanguage>"));
 }
 
 QTEST_MAIN(SettingsWindowTest)
