@@ -79,8 +79,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != label || event->type() != QEvent::Paint) return false;
         const QRect area = label->contentsRect();
+        // A closing remark in brackets ("(failed)") is kept whole; the name before it is cut.
+        const QString text = label->text();
+        const qsizetype remark = text.endsWith(u')') ? text.lastIndexOf(u" (") : -1;
+        const QString tail = remark > 0 ? text.mid(remark) : QString();
+        const int room = area.width() - label->fontMetrics().horizontalAdvance(tail);
         const QString shown =
-            label->fontMetrics().elidedText(label->text(), Qt::ElideMiddle, area.width());
+            remark > 0 && room > label->fontMetrics().horizontalAdvance(QStringLiteral("W…"))
+                ? label->fontMetrics().elidedText(text.left(remark), Qt::ElideMiddle, room) + tail
+                : label->fontMetrics().elidedText(text, Qt::ElideMiddle, area.width());
         label->setToolTip(shown == label->text() ? QString() : label->text());
         QPainter painter(label);
         label->style()->drawItemText(&painter, area, int(label->alignment()), label->palette(),

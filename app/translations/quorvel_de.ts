@@ -363,6 +363,14 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <source>The game is drawn.</source>
         <translation>Die Partie endet remis.</translation>
     </message>
+    <message>
+        <source>White: %1</source>
+        <translation>Weiß: %1</translation>
+    </message>
+    <message>
+        <source>Black: %1</source>
+        <translation>Schwarz: %1</translation>
+    </message>
 </context>
 <context>
     <name>GameFiles</name>

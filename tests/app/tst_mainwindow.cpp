@@ -289,6 +289,10 @@ void MainWindowTest::germanTranslation() {
                      .arg("e2e5"),
                  QString("Die Engine hat einen regelwidrigen Zug gespielt: e2e5."));
         QCOMPARE(QCoreApplication::translate("PromotionChooser", "Knight"), QString("Springer"));
+        QCOMPARE(QCoreApplication::translate("GameController", "White: %1").arg("c5b6"),
+                 QString("Weiß: c5b6"));
+        QCOMPARE(QCoreApplication::translate("EnginePlayer", "Starting %1…").arg("stockfish"),
+                 QString("stockfish wird gestartet…"));
         QCOMPARE(QCoreApplication::translate("Engine", "Engine started"), QString("Engine gestartet"));
         QCOMPARE(QCoreApplication::translate("Strength", "Strength: Elo %1").arg(1500),
                  QString("Spielstärke: Elo 1500"));
