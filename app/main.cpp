@@ -1,8 +1,10 @@
 #include "apppaths.h"
 #include "commandline.h"
 #include "quorvel.h"
+#include "settingsfile.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -10,6 +12,25 @@
 #include <QTranslator>
 
 #include <memory>
+
+namespace {
+
+// The language chosen in the settings (the General tab); empty for the system's. Read before
+// the window exists, as its texts are translated when it is made.
+QString chosenLanguage() {
+    QFile file(AppPaths::settingsLocation().read);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return readSettingsXml(file.readAll(), SettingsValues()).uiLanguage;
+}
+
+void loadTranslation(QTranslator& qt, QTranslator& quorvel, const QString& locale) {
+    (void)qt.load(QStringLiteral("qt_") + locale,
+                  QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    for (const QString& dir : AppPaths::translationDirs())
+        if (quorvel.load(QStringLiteral("quorvel_") + locale, dir)) break;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     // The name gives the user's settings folder (~/.config/Quorvel).
@@ -24,10 +45,7 @@ int main(int argc, char* argv[]) {
         // Help, the version and a mistake are answered without a window system, so a console
         // without a display gets them too.
         QCoreApplication console(argc, argv);
-        (void)qtTranslator.load(QStringLiteral("qt_") + locale,
-                                QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-        for (const QString& dir : AppPaths::translationDirs())
-            if (quorvelTranslator.load(QStringLiteral("quorvel_") + locale, dir)) break;
+        loadTranslation(qtTranslator, quorvelTranslator, locale);
         console.installTranslator(&qtTranslator);
         console.installTranslator(&quorvelTranslator);
         command = CommandLine::parse(console.arguments());
@@ -35,6 +53,10 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication app(argc, argv);
+    // English has no translation: loading it empties the translators.
+    if (const QString language = chosenLanguage();
+        !language.isEmpty() && !locale.startsWith(language))
+        loadTranslation(qtTranslator, quorvelTranslator, language);
     app.installTranslator(&qtTranslator);
     app.installTranslator(&quorvelTranslator);
     QGuiApplication::setDesktopFileName(QStringLiteral(QUORVEL_APP_ID));

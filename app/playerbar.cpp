@@ -51,8 +51,16 @@ QSize PlayerBar::minimumSizeHint() const {
 bool PlayerBar::eventFilter(QObject* watched, QEvent* event) {
     if (watched != name || event->type() != QEvent::Paint) return false;
     const QRect area = name->contentsRect();
+    const QFontMetrics metrics = name->fontMetrics();
+    // A closing remark in brackets ("(failed)") is kept whole; the name before it is cut.
+    const QString text = name->text();
+    const qsizetype remark = text.endsWith(u')') ? text.lastIndexOf(u" (") : -1;
+    const QString tail = remark > 0 ? text.mid(remark) : QString();
+    const int room = area.width() - metrics.horizontalAdvance(tail);
     const QString shown =
-        name->fontMetrics().elidedText(name->text(), Qt::ElideMiddle, area.width());
+        remark > 0 && room > metrics.horizontalAdvance(QStringLiteral("W…"))
+            ? metrics.elidedText(text.left(remark), Qt::ElideMiddle, room) + tail
+            : metrics.elidedText(text, Qt::ElideMiddle, area.width());
     name->setToolTip(shown == name->text() ? QString() : name->text());
     QPainter painter(name);
     name->style()->drawItemText(&painter, area, int(name->alignment()), name->palette(),

@@ -14,6 +14,7 @@
 #include "materiallabel.h"
 #include "playerbar.h"
 #include "savefile.h"
+#include "newgamedialog.h"
 #include "settings.h"
 #include "settingsstore.h"
 #include "soundplayer.h"
@@ -131,10 +132,16 @@ Quorvel::Quorvel(QWidget* parent)
 
     // The menus call the controller.
     connect(ui->actionSettings, &QAction::triggered, this, &Quorvel::showSettings);
-    enginesAction = new QAction(tr("Engines…"), this);
+    enginesAction = new QAction(tr("&Engines…"), this);
     enginesAction->setObjectName(QStringLiteral("actionEngines"));
     ui->menuOptions->addAction(enginesAction);
     connect(enginesAction, &QAction::triggered, this, &Quorvel::showEngines);
+    // The three entries below it still start their games at once.
+    newGameAction = new QAction(tr("New &game…"), this);
+    newGameAction->setObjectName(QStringLiteral("actionNew_game_dialog"));
+    newGameAction->setShortcut(QKeySequence::New);
+    ui->menuFile->insertAction(ui->actionNew_game_against_computer, newGameAction);
+    connect(newGameAction, &QAction::triggered, this, &Quorvel::newGame);
     connect(ui->actionAbout, &QAction::triggered, this, &Quorvel::showAbout);
     connect(ui->actionNew_game, &QAction::triggered, this, &Quorvel::againstHuman);
     connect(ui->actionNew_game_against_computer, &QAction::triggered, this, &Quorvel::startEngine);
@@ -315,6 +322,51 @@ void Quorvel::showEngines() {
         store->apply(values);
     });
     dialog->open();
+}
+
+void Quorvel::newGame() {
+    const SettingsValues& values = store->values();
+    auto* dialog = new NewGameDialog(values.engines, values.timeControl, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (const EngineEntry* chosen = values.engines.defaultEntry())
+        dialog->setSeat(values.humanPlaysWhite ? Black : White, chosen->name);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] { startNewGame(*dialog); });
+    dialog->open();
+}
+
+void Quorvel::startNewGame(const NewGameDialog& dialog) {
+    // The control chosen becomes the settings' own, as the General tab would set it.
+    if (const std::optional<TimeControl> control = dialog.timeControl();
+        control && *control != store->values().timeControl) {
+        SettingsValues values = store->values();
+        values.timeControl = *control;
+        store->apply(values);
+    }
+    std::optional<EngineConfig> seats[2];
+    for (const std::uint32_t side : {White, Black})
+        if (const std::optional<EngineEntry> entry = dialog.seat(int(side)))
+            seats[side] =
+                EngineConfig(entry->path, store->values().strength, entry->options, entry->name);
+    const bool withEngine = seats[White] || seats[Black];
+    switch (dialog.start()) {
+    case NewGameDialog::Start::Standard:
+        // A game opened before would be played on: this one starts afresh.
+        controller->startPeople();
+        if (withEngine) controller->startGame(seats[White], seats[Black]);
+        return;
+    case NewGameDialog::Start::Current:
+    case NewGameDialog::Start::Fen: {
+        GameRecord record = controller->record();
+        if (dialog.start() == NewGameDialog::Start::Fen &&
+            !record.restart(dialog.fen().toStdString()))
+            return;
+        // Between people a game loaded goes on from where it stands; an engine joining plays
+        // it on from there.
+        controller->loadGame(record, {}, {});
+        if (withEngine) controller->startGame(seats[White], seats[Black]);
+        return;
+    }
+    }
 }
 
 void Quorvel::showAbout() {

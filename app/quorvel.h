@@ -21,6 +21,7 @@ class GameController;
 class PlayerBar;
 class SoundPlayer;
 class QLabel;
+class NewGameDialog;
 class Settings;
 class SettingsStore;
 struct BoardLook;
@@ -74,6 +75,8 @@ private slots:
     void changeLabel(const bool& label, const QString& text);
     void showSettings();
     void showEngines();
+    // File → New game…: the dialog, preset to the person against the default engine.
+    void newGame();
     void showAbout();
     void startEngine();
     void againstHuman();
@@ -100,6 +103,7 @@ private:
     void addBottomRow(const QList<uci::InfoField>& fields);
     void settingsApplied();
     EngineConfig engineConfig() const;
+    void startNewGame(const NewGameDialog& dialog);
     uci::SearchLimits searchLimits() const;
     BoardLook boardLook() const;
     // The time controls and the play-on option of the settings, for the next game.
@@ -116,6 +120,8 @@ private:
 
     // Options → Engines…, created in code.
     QAction* enginesAction = nullptr;
+    // File → New game…, created in code.
+    QAction* newGameAction = nullptr;
 
     Ui::Quorvel* ui;
     SettingsStore* store;

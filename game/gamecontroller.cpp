@@ -495,8 +495,8 @@ void GameController::play(const Move& move, bool byPerson) {
     }
     engineMovesInARow = byPerson ? 0 : engineMovesInARow + 1;
     emit moveMade(played);
-    emit message((played.side == White ? QStringLiteral("White: ") : QStringLiteral("Black: ")) +
-                 QString::fromStdString(played.uci));
+    const QString uci = QString::fromStdString(played.uci);
+    emit message(played.side == White ? tr("White: %1").arg(uci) : tr("Black: %1").arg(uci));
     announceEnd();
     if (lateFlag) {
         const std::uint32_t flagged = *lateFlag;

@@ -3,14 +3,17 @@
 #include "ui_settings.h"
 
 #include "engineprobe.h"
+#include "pieceset.h"
 
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDebug>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QShowEvent>
@@ -50,6 +53,10 @@ SettingsDialogs Settings::dialogs = {
     [](bool* confirmed, const QFont& initial, QWidget* parent) {
         return QFontDialog::getFont(confirmed, initial, parent);
     },
+    [](QWidget* parent, const QString& text) {
+        QMessageBox box(QMessageBox::Warning, parent->windowTitle(), text, QMessageBox::Ok, parent);
+        box.exec();
+    },
 };
 
 Settings::Settings(SettingsStore* store, QWidget* owner)
@@ -58,6 +65,27 @@ Settings::Settings(SettingsStore* store, QWidget* owner)
     resize(314, 288);
     setWindowModality(Qt::ApplicationModal);
     ui->setupUi(this);
+    // The language, made here rather than in the form so that the form stays as it was.
+    languageChoice = new QComboBox(this);
+    languageChoice->setObjectName(QStringLiteral("comboBoxLanguage"));
+    languageChoice->addItem(tr("System"), QString());
+    languageChoice->addItem(QStringLiteral("English"), QStringLiteral("en"));
+    languageChoice->addItem(QStringLiteral("Deutsch"), QStringLiteral("de"));
+    auto* languageLabel = new QLabel(tr("Language:"), this);
+    languageLabel->setBuddy(languageChoice);
+    languageLabel->setObjectName(QStringLiteral("labelLanguage"));
+    languageNote = new QLabel(this);
+    languageNote->setObjectName(QStringLiteral("labelLanguageNote"));
+    languageNote->setWordWrap(true);
+    ui->generalLayout->addWidget(languageLabel, 9, 0);
+    ui->generalLayout->addWidget(languageChoice, 9, 1, 1, 2);
+    ui->generalLayout->addWidget(languageNote, 10, 0, 1, 3);
+    connect(languageChoice, &QComboBox::currentIndexChanged, this, [this] {
+        languageNote->setText(languageChoice->currentData().toString() ==
+                                      values->values().uiLanguage
+                                  ? QString()
+                                  : tr("The language changes when Quorvel is started again."));
+    });
     connect(ui->buttonBox->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, this,
             &Settings::restoreDefaults);
     // Typed or pasted paths count as much as browsed ones.
@@ -122,6 +150,7 @@ void Settings::fillForm() {
     ui->spinBoxSkill->setValue(applied.strength.skillLevel);
     showStrengthOffer();
     showTimeControl();
+    languageChoice->setCurrentIndex(std::max(0, languageChoice->findData(applied.uiLanguage)));
 }
 
 namespace {
@@ -376,7 +405,23 @@ void Settings::on_bSqPathButton_clicked() {
 
 void Settings::on_pieceButton_clicked() {
     const QString path = dialogs.directory(this, QStringLiteral("Pieces path"), pendingPiecePath);
-    if (!path.isEmpty()) pendingPiecePath = path;
+    if (path.isEmpty()) return;
+    // A folder that lacks pictures is refused, naming them, and the old one kept: the board
+    // would fill the gaps from our own set, which is not what the person chose.
+    if (!QFileInfo(path).isDir()) {
+        dialogs.warning(
+            this, tr("The folder %1 cannot be used for the pieces: it cannot be read.").arg(path));
+        return;
+    }
+    PieceSet pieces;
+    pieces.load(path);
+    if (!pieces.missing().isEmpty()) {
+        dialogs.warning(this, tr("The folder %1 cannot be used for the pieces: these pictures are "
+                                 "missing or unreadable: %2 (SVG or PNG).")
+                                  .arg(path, pieces.missing().join(QStringLiteral(", "))));
+        return;
+    }
+    pendingPiecePath = path;
 }
 
 void Settings::on_fontButton_clicked() {
@@ -429,6 +474,7 @@ void Settings::on_buttonBox_accepted() {
         if (edited.personTimeControl == edited.timeControl) edited.personTimeControl.reset();
     }
     edited.playOnAfterFlag = ui->checkBoxPlayOn->isChecked();
+    edited.uiLanguage = languageChoice->currentData().toString();
 
     QWidget* owner = parentWidget();
     if (owner && owner->isVisible()) edited.windowGeometry = owner->normalGeometry();
@@ -485,5 +531,6 @@ void Settings::restoreDefaults() {
     ui->checkBoxPersonTime->setChecked(false);
     ui->lineEditPersonTime->clear();
     ui->checkBoxPlayOn->setChecked(defaults.playOnAfterFlag);
+    languageChoice->setCurrentIndex(0);
     describeTimeControl();
 }

@@ -15,6 +15,8 @@
 #include <optional>
 
 class EngineProbe;
+class QComboBox;
+class QLabel;
 
 namespace Ui {
 class Settings;
@@ -26,6 +28,8 @@ struct SettingsDialogs {
     std::function<QString(QWidget* parent, const QString& caption, const QString& start)> openFile;
     std::function<QString(QWidget* parent, const QString& caption, const QString& start)> directory;
     std::function<QFont(bool* confirmed, const QFont& initial, QWidget* parent)> font;
+    // A refusal told to the person.
+    std::function<void(QWidget* parent, const QString& text)> warning;
 };
 
 // The settings window. It edits the values the store owns: the appearance values the window's
@@ -107,4 +111,6 @@ private:
 
     SettingsStore* values;
     EngineProbe* probe;
+    QComboBox* languageChoice;
+    QLabel* languageNote;
 };

@@ -141,8 +141,8 @@ EngineList readEngineList(QXmlStreamReader& xml) {
             }
         }
         // Names are how seats and the New game dialog find an entry, so they stay unique.
-        entry.name = list.uniqueName(entry.name.isEmpty() ? QFileInfo(entry.path).fileName()
-                                                          : entry.name);
+        entry.name =
+            list.uniqueName(entry.name.isEmpty() ? QFileInfo(entry.path).fileName() : entry.name);
         list.entries.append(entry);
     }
     if (list.defaultIndex < 0 || list.defaultIndex >= list.entries.size()) list.defaultIndex = 0;
@@ -180,8 +180,9 @@ void writeEngineList(QXmlStreamWriter& xml, const EngineList& list) {
 void joinEnginePath(SettingsValues& values) {
     EngineList& list = values.engines;
     if (!values.enginePath.isEmpty()) {
-        const auto held = std::find_if(list.entries.begin(), list.entries.end(),
-                                       [&](const EngineEntry& e) { return e.path == values.enginePath; });
+        const auto held =
+            std::find_if(list.entries.begin(), list.entries.end(),
+                         [&](const EngineEntry& e) { return e.path == values.enginePath; });
         if (held == list.entries.end()) {
             list.setDefault(list.add(QFileInfo(values.enginePath).fileName(), values.enginePath));
         } else if (list.defaultEntry()->path != values.enginePath) {
@@ -276,6 +277,9 @@ SettingsValues readSettingsXml(const QByteArray& text, SettingsValues values, bo
                                                    V::MaxVolume, defaults.soundVolume);
             } else if (name == u"engines") {
                 values.engines = readEngineList(xml);
+            } else if (name == u"uiLanguage") {
+                const QString language = xml.readElementText().trimmed();
+                values.uiLanguage = language == u"en" || language == u"de" ? language : QString();
             } else {
                 // A newer version's element: kept whole for writing back, and the reading goes
                 // on after it.
@@ -333,6 +337,7 @@ QByteArray writeSettingsXml(const SettingsValues& values) {
     writeText(xml, QStringLiteral("sound"), flag(values.sound));
     writeText(xml, QStringLiteral("soundVolume"), QString::number(values.soundVolume));
     writeEngineList(xml, values.engines);
+    writeText(xml, QStringLiteral("uiLanguage"), values.uiLanguage);
     for (const QString& element : values.unknownElements) writeCaptured(xml, element);
     xml.writeEndElement();
     xml.writeEndDocument();

@@ -73,6 +73,9 @@ struct SettingsValues {
     // The engines kept. The default entry's path is also written as enginePath, which older
     // versions read; a file without a list makes its enginePath the list's one entry.
     EngineList engines;
+    // The language of the program: empty for the system's, else "en" or "de". The older
+    // `language` element is kept as it was and decides nothing.
+    QString uiLanguage;
 };
 
 // Reads the text of a settings file over the given values: an element that is read

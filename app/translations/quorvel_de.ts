@@ -371,6 +371,14 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <source>The engine quit unexpectedly. Starting a two player game.</source>
         <translation>Die Engine wurde unerwartet beendet. Es beginnt ein Spiel für zwei Personen.</translation>
     </message>
+    <message>
+        <source>White: %1</source>
+        <translation>Weiß: %1</translation>
+    </message>
+    <message>
+        <source>Black: %1</source>
+        <translation>Schwarz: %1</translation>
+    </message>
 </context>
 <context>
     <name>GameFiles</name>
@@ -823,6 +831,61 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     </message>
 </context>
 <context>
+    <name>NewGameDialog</name>
+    <message>
+        <source>New game</source>
+        <translation>Neue Partie</translation>
+    </message>
+    <message>
+        <source>Person</source>
+        <translation>Mensch</translation>
+    </message>
+    <message>
+        <source>White:</source>
+        <translation>Weiß:</translation>
+    </message>
+    <message>
+        <source>Black:</source>
+        <translation>Schwarz:</translation>
+    </message>
+    <message>
+        <source>Standard position</source>
+        <translation>Grundstellung</translation>
+    </message>
+    <message>
+        <source>Current position</source>
+        <translation>Aktuelle Stellung</translation>
+    </message>
+    <message>
+        <source>Position in FEN:</source>
+        <translation>Stellung in FEN:</translation>
+    </message>
+    <message>
+        <source>Start:</source>
+        <translation>Beginn:</translation>
+    </message>
+    <message>
+        <source>- for none, for example 300+3</source>
+        <translation>- für keine, zum Beispiel 300+3</translation>
+    </message>
+    <message>
+        <source>Time control:</source>
+        <translation>Bedenkzeit:</translation>
+    </message>
+    <message>
+        <source>The time control is refused: %1</source>
+        <translation>Die Bedenkzeit wird abgelehnt: %1</translation>
+    </message>
+    <message>
+        <source>&quot;?&quot; is for stored games</source>
+        <translation>„?“ gilt nur für gespeicherte Partien</translation>
+    </message>
+    <message>
+        <source>The position (FEN) is refused: %1.</source>
+        <translation>Die Stellung (FEN) wird abgelehnt: %1.</translation>
+    </message>
+</context>
+<context>
     <name>PromotionChooser</name>
     <message>
         <source>Queen</source>
@@ -968,12 +1031,16 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <translation>Die Stellung (FEN) wird abgelehnt: %1.</translation>
     </message>
     <message>
-        <source>Engines…</source>
-        <translation>Engines…</translation>
+        <source>&amp;Engines…</source>
+        <translation>E&amp;ngines…</translation>
     </message>
     <message>
         <source>Starting %1…</source>
         <translation>%1 wird gestartet…</translation>
+    </message>
+    <message>
+        <source>New &amp;game…</source>
+        <translation>Neue &amp;Partie…</translation>
     </message>
 </context>
 <context>
@@ -1172,6 +1239,26 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>The settings were not saved.</source>
         <translation>Die Einstellungen wurden nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be used for the pieces: it cannot be read.</source>
+        <translation>Der Ordner %1 kann nicht für die Figuren verwendet werden: Er kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be used for the pieces: these pictures are missing or unreadable: %2 (SVG or PNG).</source>
+        <translation>Der Ordner %1 kann nicht für die Figuren verwendet werden: Diese Bilder fehlen oder sind nicht lesbar: %2 (SVG oder PNG).</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>Sprache:</translation>
+    </message>
+    <message>
+        <source>The language changes when Quorvel is started again.</source>
+        <translation>Die Sprache wechselt beim nächsten Start von Quorvel.</translation>
     </message>
 </context>
 <context>

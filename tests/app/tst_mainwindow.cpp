@@ -172,7 +172,8 @@ void MainWindowTest::menus() {
         return texts;
     };
     QCOMPARE(entries("menuFile"),
-             QStringList({"actionNew_game_against_computer:New game against &computer",
+             QStringList({QString::fromUtf8("actionNew_game_dialog:New &game…"),
+                          "actionNew_game_against_computer:New game against &computer",
                           "actionNew_game:New game against &human",
                           "actionNew_game_engines:&New game: computer against computer", "--",
                           QString::fromUtf8("actionOpen_game:&Open game…"),
@@ -347,6 +348,10 @@ void MainWindowTest::germanTranslation() {
                  QString("Die Engine hat einen regelwidrigen Zug gespielt: e2e5."));
         QCOMPARE(QCoreApplication::translate("PromotionChooser", "Knight"), QString("Springer"));
         QCOMPARE(QCoreApplication::translate("Settings", "Volume:"), QString("Lautstärke:"));
+        QCOMPARE(QCoreApplication::translate("GameController", "White: %1").arg("c5b6"),
+                 QString("Weiß: c5b6"));
+        QCOMPARE(QCoreApplication::translate("EnginePlayer", "Starting %1…").arg("stockfish"),
+                 QString("stockfish wird gestartet…"));
         QCOMPARE(QCoreApplication::translate("Engine", "Engine started"), QString("Engine gestartet"));
         QCOMPARE(QCoreApplication::translate("Strength", "Strength: Elo %1").arg(1500),
                  QString("Spielstärke: Elo 1500"));

@@ -67,6 +67,7 @@ private slots:
     void windowGeometryWrittenUnlessFileUnread();
     void overLongValuesGiveDefaults();
     void engineList();
+    void languageChoice();
 
 private:
     void writeSettingsFile(const QByteArray& content);
@@ -485,7 +486,7 @@ void SettingsTest::writtenFileLayout() {
                           "alwaysQueen",      "timeControl",     "personTimeControl",
                           "playOnAfterFlag",  "animation",       "sound",
                           "soundVolume",      "engines",         "engine",
-                          "name",             "path"}));
+                          "name",             "path",            "uiLanguage"}));
     QVERIFY(xml.contains("\n    <wSqColor>#eeeed2</wSqColor>\n"));
     QVERIFY(xml.contains("\n    <bSqColor>#010203</bSqColor>\n"));
     QVERIFY(xml.contains("\n    <sWSqColor>1</sWSqColor>\n"));
@@ -678,6 +679,22 @@ void SettingsTest::engineList() {
     QVERIFY(odd.engines.entries[1].options.isEmpty());
     QCOMPARE(odd.engines.defaultIndex, 0);
     QCOMPARE(odd.enginePath, QStringLiteral("/a/sf"));
+}
+
+// The language choice is an element of its own: the old "language" (today's files say "en")
+// decides nothing and is written back as it was.
+void SettingsTest::languageChoice() {
+    SettingsValues values = readSettingsXml(fullFile, SettingsValues());
+    QCOMPARE(values.language, QStringLiteral("en"));
+    QCOMPARE(values.uiLanguage, QString());
+    values.uiLanguage = "de";
+    const QByteArray xml = writeSettingsXml(values);
+    QVERIFY(xml.contains("<language>en</language>"));
+    QVERIFY(xml.indexOf("<uiLanguage>de</uiLanguage>") > xml.indexOf("</engines>"));
+    QCOMPARE(readSettingsXml(xml, SettingsValues()).uiLanguage, QStringLiteral("de"));
+    QByteArray other = xml;
+    other.replace("<uiLanguage>de</uiLanguage>", "<uiLanguage>klingon</uiLanguage>");
+    QCOMPARE(readSettingsXml(other, SettingsValues()).uiLanguage, QString());
 }
 
 QTEST_MAIN(SettingsTest)

@@ -118,6 +118,7 @@ private:
     Settings* settings = nullptr;
     SettingsDialogs realDialogs;
     QList<Asked> asked;
+    QStringList warnings;
 };
 
 void SettingsWindowTest::init() {
@@ -126,6 +127,8 @@ void SettingsWindowTest::init() {
     owner = new QMainWindow;
     debugLines.clear();
     asked.clear();
+    warnings.clear();
+    Settings::dialogs.warning = [this](QWidget*, const QString& text) { warnings << text; };
 }
 
 void SettingsWindowTest::cleanup() {
@@ -192,7 +195,8 @@ void SettingsWindowTest::form() {
         if (child->isWidgetType()) order << child->objectName();
     QCOMPARE(order, QStringList({"radioButtonW", "radioButtonB", "label_6", "label_7", "lineEdit",
                                  "pushButtonEnginePath", "label_8", "spinBoxDepth", "spinBoxTime",
-                                 "groupBoxStrength", "checkBoxQueen", "groupBoxTimeControl"}));
+                                 "groupBoxStrength", "checkBoxQueen", "groupBoxTimeControl",
+                                 "labelLanguage", "comboBoxLanguage", "labelLanguageNote"}));
     struct Placed {
         const char* name;
         int row, column;
@@ -384,10 +388,11 @@ void SettingsWindowTest::pieceDirectory() {
     Settings::dialogs.directory = [this](QWidget* parent, const QString& caption,
                                          const QString& start) {
         asked << Asked{parent, caption, start};
-        return QString("/pieces");
+        return QString(QUORVEL_SOURCE_DIR "/media");
     };
     QTest::mouseClick(find<QPushButton>("pieceButton"), Qt::LeftButton);
-    QCOMPARE(settings->pendingPiecePath, QString("/pieces"));
+    QCOMPARE(settings->pendingPiecePath, QString(QUORVEL_SOURCE_DIR "/media"));
+    QVERIFY(warnings.isEmpty());
     QVERIFY(store->values().piecePath.isEmpty());
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].parent, settings);
@@ -398,7 +403,26 @@ void SettingsWindowTest::pieceDirectory() {
         return QString();
     };
     QTest::mouseClick(find<QPushButton>("pieceButton"), Qt::LeftButton);
-    QCOMPARE(settings->pendingPiecePath, QString("/pieces"));
+    QCOMPARE(settings->pendingPiecePath, QString(QUORVEL_SOURCE_DIR "/media"));
+
+    // A folder without all twelve pictures is refused, naming those it lacks; the old one stays.
+    QTemporaryDir partial;
+    QVERIFY(QFile::copy(QUORVEL_SOURCE_DIR "/media/wp.svg", partial.filePath("wp.svg")));
+    QVERIFY(QFile::copy(QUORVEL_SOURCE_DIR "/media/bk.png", partial.filePath("bk.png")));
+    for (const QString& folder : {partial.path(), QString("/nonexistent/pieces")}) {
+        Settings::dialogs.directory = [&](QWidget*, const QString&, const QString&) {
+            return folder;
+        };
+        QTest::mouseClick(find<QPushButton>("pieceButton"), Qt::LeftButton);
+        QCOMPARE(settings->pendingPiecePath, QString(QUORVEL_SOURCE_DIR "/media"));
+    }
+    QCOMPARE(warnings.size(), 2);
+    QCOMPARE(warnings[0], QString("The folder %1 cannot be used for the pieces: these pictures "
+                                  "are missing or unreadable: bp, wn, bn, wb, bb, wr, br, wq, bq, "
+                                  "wk (SVG or PNG).")
+                              .arg(partial.path()));
+    QCOMPARE(warnings[1], QString("The folder /nonexistent/pieces cannot be used for the pieces: "
+                                  "it cannot be read."));
 }
 
 void SettingsWindowTest::fontChosen() {
@@ -1122,6 +1146,21 @@ void SettingsWindowTest::behavesAsADialog() {
     QCOMPARE(store->values().wSqColor, SettingsValues().wSqColor);
     QCOMPARE(store->values().enginePath, plain);
     QVERIFY(!store->values().strength.limited);
+
+    // The language: System by default, German chosen and taken with OK, with a note that it
+    // comes with the next start.
+    settings->show();
+    auto* language = find<QComboBox>("comboBoxLanguage");
+    QCOMPARE(language->currentText(), QString("System"));
+    language->setCurrentIndex(language->findData("de"));
+    QVERIFY(settings->findChildren<QLabel*>().size() > 0);
+    bool noted = false;
+    for (QLabel* label : settings->findChildren<QLabel*>())
+        noted = noted || label->text() == "The language changes when Quorvel is started again.";
+    QVERIFY(noted);
+    QTest::keyClick(settings, Qt::Key_Return);
+    QCOMPARE(store->values().uiLanguage, QString("de"));
+    QVERIFY(ScratchDir::settingsText().contains("<uiLanguage>de</uiLanguage>"));
 }
 
 QTEST_MAIN(SettingsWindowTest)
