@@ -199,10 +199,9 @@ void MainWindowTest::menus() {
         {"actionCopy_game", "Ctrl+Shift+C"}, {"actionExit", "Ctrl+Q"}};
     for (const auto& [action, keys] : shortcuts)
         QCOMPARE(window.findChild<QAction*>(action)->shortcut(), QKeySequence(keys));
-    QCOMPARE(entries("menuOptions"), QStringList({"actionSettings:&Settings"}));
+    QCOMPARE(entries("menuOptions"),
+             QStringList({"actionSettings:&Settings", QString::fromUtf8("actionEngines:&Engines…")}));
     QCOMPARE(entries("menuAbout"), QStringList({"actionAbout:&About"}));
-    QCOMPARE(entries("menuOptions"), QStringList({"actionSettings:Settings", "actionEngines:Engines…"}));
-    QCOMPARE(entries("menuAbout"), QStringList({"actionAbout:About"}));
     QCOMPARE(window.findChild<QAction*>("actionExit")->parent(), &window);
 }
 

@@ -601,7 +601,8 @@ void SettingsTest::windowGeometryWrittenUnlessFileUnread() {
     const QByteArray rewritten = ScratchDir::settingsText();
     QVERIFY(rewritten.contains("<windowGeometry>30,40,700,500</windowGeometry>"));
     QVERIFY(rewritten.contains("<language>en</language>"));
-    QVERIFY2(rewritten.contains("    <soundVolume>80</soundVolume>\n    <boardTheme>x</boardTheme>\n"
+    // The unknown element goes back after every known one.
+    QVERIFY2(rewritten.contains("    <uiLanguage></uiLanguage>\n    <boardTheme>x</boardTheme>\n"
                                 "</Board2D>"),
              rewritten.constData());
 }
