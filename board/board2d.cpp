@@ -50,7 +50,11 @@ Board2D::Board2D(QWidget* parent) : QWidget(parent) {
     setLook({});
 }
 
-Board2D::~Board2D() = default;
+Board2D::~Board2D() {
+    // The animation is a child: stopped as QObject deletes it, it would call back into a board
+    // that is no longer one.
+    slide->disconnect(this);
+}
 
 int Board2D::squareSize() const {
     return qMin(width() / 9, height() / 9);
