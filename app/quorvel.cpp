@@ -86,6 +86,7 @@ Quorvel::Quorvel(QWidget* parent)
     board->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     ui->gridLayout->addWidget(board, 0, 0, 2, 1);
     board->setLook(boardLook());
+    notePieces();
     board->setAlwaysQueen(store->values().alwaysQueen);
     board->setAnimationDuration(store->values().animation ? Board2D::AnimationMs : 0);
     controller->setSearchLimits(searchLimits());
@@ -160,6 +161,7 @@ Quorvel::Quorvel(QWidget* parent)
     // The controller's news reaches the views.
     connect(controller, &GameController::gameStarted, this, [this] {
         clearPanes();
+        if (!pieceNote.isEmpty()) showRightText(pieceNote);
         showSideLabel(White);
         showSideLabel(Black);
         // Turned so that a person playing Black against an engine has Black at the bottom.
@@ -376,6 +378,20 @@ void Quorvel::showAbout() {
     about->show();
 }
 
+// A piece folder that lacks pictures (it changed since it was chosen, or the settings file was
+// written by hand): our own pictures stand in for them, and the pane says so at every game.
+void Quorvel::notePieces() {
+    const QStringList missing = board->pieces.missing();
+    const QString note =
+        missing.isEmpty()
+            ? QString()
+            : tr("The piece folder %1 lacks %2; Quorvel's own pictures stand in for them.")
+                  .arg(QDir::toNativeSeparators(boardLook().pieceFolder),
+                       missing.join(QStringLiteral(", ")));
+    if (note != pieceNote && !note.isEmpty()) showRightText(note);
+    pieceNote = note;
+}
+
 void Quorvel::clearPanes() {
     ui->bottom->setRowCount(0);
     ui->bottom->setColumnCount(0);
@@ -419,6 +435,7 @@ BoardLook Quorvel::boardLook() const {
 // strength and the time controls come with the next game.
 void Quorvel::settingsApplied() {
     board->setLook(boardLook());
+    notePieces();
     for (PlayerBar* bar : bars) bar->material()->setPieces(board->pieces);
     board->setAlwaysQueen(store->values().alwaysQueen);
     applyTimeControls();

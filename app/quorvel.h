@@ -134,6 +134,9 @@ private:
     SoundPlayer* sounds = nullptr;
     // The game's end has been heard with the move that ended it.
     bool endSounded = false;
+    // What the pane says of missing piece pictures at every game; empty when none are missing.
+    QString pieceNote;
+    void notePieces();
     QStringList columnNames;
     EngineBounds engineBounds;
     bool scrollPending = false;

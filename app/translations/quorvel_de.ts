@@ -1042,6 +1042,10 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <source>New &amp;game…</source>
         <translation>Neue &amp;Partie…</translation>
     </message>
+    <message>
+        <source>The piece folder %1 lacks %2; Quorvel&apos;s own pictures stand in for them.</source>
+        <translation>Im Figurenordner %1 fehlen %2; Quorvels eigene Bilder treten an ihre Stelle.</translation>
+    </message>
 </context>
 <context>
     <name>SaveFile</name>

@@ -8,6 +8,9 @@
 #include "soundplayer.h"
 
 #include <QDate>
+#include <QFile>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLayout>
 
@@ -73,6 +76,7 @@ private slots:
     void soundsOfTheEnginesMovesAndTheSettings();
     void lowTimeSoundsForAPersonOnly();
     void noAudioNoError();
+    void missingPiecesNoted();
     void marksSavedAndOpened();
 };
 
@@ -218,6 +222,22 @@ void WindowFeelTest::lowTimeSoundsForAPersonOnly() {
     QVERIFY(player->played.isEmpty());
     emit white->ranLow();
     QCOMPARE(player->played, QList<Sound>{Sound::LowTime});
+}
+
+// A piece folder emptied since it was chosen: our own pieces stand in, and the pane says so at
+// start and again with each new game.
+void WindowFeelTest::missingPiecesNoted() {
+    QTemporaryDir folder;
+    QVERIFY(QFile::copy(":/wk", folder.filePath("wk.png")));
+    Game game("<Board2D><enginePath>none</enginePath><piecePath>" + folder.path().toUtf8() +
+              "</piecePath></Board2D>\n");
+    const QString note =
+        "The piece folder " + QDir::toNativeSeparators(folder.path()) +
+        " lacks wp, bp, wn, bn, wb, bb, wr, br, wq, bq, bk; Quorvel's own pictures stand in for "
+        "them.";
+    QVERIFY2(game.paneLines().contains(note), qPrintable(game.paneLines().join('\n')));
+    game.trigger("actionNew_game");
+    QVERIFY2(game.paneLines().contains(note), qPrintable(game.paneLines().join('\n')));
 }
 
 // The real player on a machine that may have no audio at all: moves play on, nothing is told.
