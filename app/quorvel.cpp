@@ -382,8 +382,12 @@ void Quorvel::showAbout() {
 // written by hand): our own pictures stand in for them, and the pane says so at every game.
 void Quorvel::notePieces() {
     const QStringList missing = board->pieces.missing();
+    // The default folder without any pictures is the usual case of a run directory: our own set
+    // is then simply the set.
+    const QString chosen = store->values().piecePath;
+    const bool defaultFolder = chosen.isEmpty() || chosen == QLatin1String("media");
     const QString note =
-        missing.isEmpty()
+        missing.isEmpty() || (defaultFolder && missing.size() == 12)
             ? QString()
             : tr("The piece folder %1 lacks %2; Quorvel's own pictures stand in for them.")
                   .arg(QDir::toNativeSeparators(boardLook().pieceFolder),
