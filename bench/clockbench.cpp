@@ -40,6 +40,25 @@
 
 namespace {
 
+// A 1 ms timer that notes how late it came at worst: the event loop's lateness.
+struct LatenessProbe {
+    explicit LatenessProbe(const QElapsedTimer& since) {
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setInterval(1);
+        QObject::connect(&timer, &QTimer::timeout, [this, &since] {
+            const qint64 now = since.nsecsElapsed();
+            if (last >= 0) worstLate = std::max(worstLate, now - last - 1'000'000);
+            last = now;
+        });
+    }
+    void start() { timer.start(); }
+    void stop() { timer.stop(); }
+
+    QTimer timer;
+    qint64 last = -1;
+    qint64 worstLate = 0;
+};
+
 qint64 rawNs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC_RAW, &ts);
@@ -234,16 +253,7 @@ void widgets(TimedApplication& app, int seconds) {
         clocks[toMove]->setRunning(true);
         ++switches;
     });
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    probe.setInterval(1);
-    qint64 lastProbe = -1;
-    qint64 worstLate = 0;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = since.nsecsElapsed();
-        if (lastProbe >= 0) worstLate = std::max(worstLate, now - lastProbe - 1'000'000);
-        lastProbe = now;
-    });
+    LatenessProbe probe(since);
 
     QEventLoop loop;
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
@@ -267,7 +277,7 @@ void widgets(TimedApplication& app, int seconds) {
                 static_cast<long long>(app.events), double(app.worstNs) / 1e6,
                 app.events ? double(app.totalNs) / 1e6 / double(app.events) : 0.0,
                 100.0 * cpu / wall);
-    std::printf("  a 1 ms probe timer came at most %.3f ms late\n", double(worstLate) / 1e6);
+    std::printf("  a 1 ms probe timer came at most %.3f ms late\n", double(probe.worstLate) / 1e6);
 }
 
 void mainWindow(TimedApplication& app, int seconds) {
@@ -310,16 +320,7 @@ void mainWindow(TimedApplication& app, int seconds) {
         });
         QElapsedTimer since;
         since.start();
-        QTimer probe;
-        probe.setTimerType(Qt::PreciseTimer);
-        probe.setInterval(1);
-        qint64 lastProbe = -1;
-        qint64 worstLate = 0;
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            const qint64 now = since.nsecsElapsed();
-            if (lastProbe >= 0) worstLate = std::max(worstLate, now - lastProbe - 1'000'000);
-            lastProbe = now;
-        });
+        LatenessProbe probe(since);
         QEventLoop loop;
         QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
         app.worstNs = app.totalNs = app.events = 0;
@@ -338,7 +339,7 @@ void mainWindow(TimedApplication& app, int seconds) {
                     static_cast<long long>(app.events), double(app.worstNs) / 1e6,
                     app.events ? double(app.totalNs) / 1e6 / double(app.events) : 0.0,
                     100.0 * cpu / wall);
-        std::printf("  a 1 ms probe timer came at most %.3f ms late\n", double(worstLate) / 1e6);
+        std::printf("  a 1 ms probe timer came at most %.3f ms late\n", double(probe.worstLate) / 1e6);
         window.close();
     }
     QDir::setCurrent(before);

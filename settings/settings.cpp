@@ -268,16 +268,21 @@ void Settings::showEnginePath() {
     field->setMaximumWidth(field->minimumWidth());
 }
 
+// The board tab's values, as the window holds them until OK.
+void Settings::takeBoardValues(const SettingsValues& from) {
+    pendingWSqColor = from.wSqColor;
+    pendingBSqColor = from.bSqColor;
+    pendingFont = from.font;
+    pendingPiecePath = from.piecePath;
+    pendingWSqPath = from.wSqPath;
+    pendingBSqPath = from.bSqPath;
+    pendingSWSqColor = from.sWSqColor;
+    pendingSBSqColor = from.sBSqColor;
+}
+
 void Settings::revert() {
     const SettingsValues& applied = values->values();
-    pendingWSqColor = applied.wSqColor;
-    pendingBSqColor = applied.bSqColor;
-    pendingFont = applied.font;
-    pendingPiecePath = applied.piecePath;
-    pendingWSqPath = applied.wSqPath;
-    pendingBSqPath = applied.bSqPath;
-    pendingSWSqColor = applied.sWSqColor;
-    pendingSBSqColor = applied.sBSqColor;
+    takeBoardValues(applied);
     pendingEnginePath = applied.enginePath;
     fillForm();
 }
@@ -505,14 +510,7 @@ void Settings::reject() {
 void Settings::restoreDefaults() {
     const SettingsValues defaults;
     if (ui->tabWidget->currentWidget() == ui->board2d) {
-        pendingWSqColor = defaults.wSqColor;
-        pendingBSqColor = defaults.bSqColor;
-        pendingFont = defaults.font;
-        pendingPiecePath = defaults.piecePath;
-        pendingWSqPath = defaults.wSqPath;
-        pendingBSqPath = defaults.bSqPath;
-        pendingSWSqColor = defaults.sWSqColor;
-        pendingSBSqColor = defaults.sBSqColor;
+        takeBoardValues(defaults);
         ui->wSqCButton->setIcon(swatch(pendingWSqColor));
         ui->bSqCButton->setIcon(swatch(pendingBSqColor));
         ui->fontButton->setFont(pendingFont);

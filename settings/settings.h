@@ -98,6 +98,7 @@ private slots:
 private:
     void fillForm();
     void revert();
+    void takeBoardValues(const SettingsValues& from);
     void probeEngine();
     void showStrengthOffer();
     void fitHeightToWidth();
