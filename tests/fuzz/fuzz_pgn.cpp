@@ -67,6 +67,7 @@ constexpr std::size_t LongSample = 16;
 constexpr double TimeFactor = 25;
 constexpr double GrowthFactor = 8;
 constexpr double TimeAllowanceMs = 10;
+constexpr int TimingRuns = 3;
 constexpr std::size_t MaxIndexBytesPerByte = 128;
 
 bool validTagName(std::string_view name) {
@@ -188,9 +189,22 @@ void checkLongText(std::string_view input, std::size_t length) {
     text.reserve(length + input.size());
     while (text.size() < length) text += input;
 
+    // Timings on a shared machine stray: a bound missed once is timed again, the best of
+    // three runs of each text deciding.
     std::size_t games = 0;
-    const double ms = indexMs(text, games);
+    double ms = indexMs(text, games);
+    const std::string_view part = std::string_view(text).substr(0, length / 4);
+    std::size_t partGames = 0;
+    double partMs = indexMs(part, partGames);
     const double ordinary = ordinaryMs() * double(text.size()) / double(LongText);
+    const auto withinBounds = [&] {
+        return ms <= TimeFactor * ordinary + TimeAllowanceMs &&
+               ms <= GrowthFactor * partMs + TimeAllowanceMs;
+    };
+    for (int run = 1; run < TimingRuns && !withinBounds(); ++run) {
+        ms = std::min(ms, indexMs(text, games));
+        partMs = std::min(partMs, indexMs(part, partGames));
+    }
     FUZZ_CHECK(ms <= TimeFactor * ordinary + TimeAllowanceMs,
                "the index of " + std::to_string(text.size()) + " bytes takes " +
                    std::to_string(ms) + " ms of processor time, as many bytes of ordinary games " +
@@ -201,9 +215,6 @@ void checkLongText(std::string_view input, std::size_t length) {
 
     // Four times the text, four times the time: twice that is allowed, where the square of the
     // length would take sixteen.
-    const std::string_view part = std::string_view(text).substr(0, length / 4);
-    std::size_t partGames = 0;
-    const double partMs = indexMs(part, partGames);
     FUZZ_CHECK(ms <= GrowthFactor * partMs + TimeAllowanceMs,
                "the index of " + std::to_string(text.size()) + " bytes takes " +
                    std::to_string(ms) + " ms of processor time, of its first " +
