@@ -346,6 +346,10 @@ void GameListView::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
 }
 
+void GameListView::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+}
+
 void GameListView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         const int row = rowAt(event->position().toPoint().y());
