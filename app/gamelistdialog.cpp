@@ -435,7 +435,8 @@ void GameListModel::order(std::vector<std::uint32_t>& list) const {
             const std::size_t size = games->game(int(game)).tagSize[column];
             if (size > KeyBytes) longBytes += size;
         }
-        const bool copyLong = longBytes <= maxTieBytes;
+        // Without long values there are no ties to tell apart, nor a place of theirs to keep.
+        const bool copyLong = longBytes > 0 && longBytes <= maxTieBytes;
         if (copyLong) {
             tieValues.values.resize(longBytes);
             tieValues.at.resize(list.size());

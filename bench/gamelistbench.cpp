@@ -83,6 +83,8 @@ public:
     void start() {
         run = {};
         dialog = nullptr;
+        // Each run's own peak: the last run's sort would otherwise stand as this run's index.
+        resetPeak();
         clock.start();
         lastTick = 0;
         lastCpu = cpuMs();
