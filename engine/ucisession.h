@@ -57,7 +57,8 @@ enum class UciWait {
     Exit    // the wait for the process to exit, then for the kill to take
 };
 
-// What the session asks of its owner, or tells it. Only the fields of the kind are set.
+// What the session asks of its owner, or tells it (the kinds from Text on are reports). Only
+// the fields of the kind are set.
 struct UciAction {
     enum class Kind {
         StartProcess,     // text: the program's path (no arguments, no shell)
