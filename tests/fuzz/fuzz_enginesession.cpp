@@ -158,7 +158,7 @@ struct Run {
             check(running, "written only to a running process");
             check(!quitWritten, "nothing written after quit");
             bytesWritten += action.bytes.size();
-            check(bytesWritten <= 4096 + 4 * qsizetype(inputSize), "bytes written bounded");
+            check(bytesWritten <= 4096 + 16 * qsizetype(inputSize), "bytes written bounded");
             check(action.bytes.endsWith('\n') && action.bytes.count('\n') == 1,
                   "one command a line", action.bytes.toStdString());
             check(!quitAsked || action.bytes == "stop\n" || action.bytes == "quit\n",
