@@ -300,6 +300,15 @@ QString GameFiles::moveList(const GameRecord& record, GameResult result) {
     return words.join(QLatin1Char(' '));
 }
 
+bool GameFiles::opensAtStart(const PgnGame& game) {
+    const GameRecord& record = game.record;
+    if (record.startsFromStandardPosition() || record.plyCount() == 0 ||
+        record.plyCount() > PuzzlePlies)
+        return false;
+    const std::optional<GameResult> recorded = resultFromText(game.tag("Result"));
+    return recorded != GameResult::WhiteWins && recorded != GameResult::BlackWins;
+}
+
 std::string GameFiles::pgnDate(const QDate& date) {
     if (!date.isValid()) return "????.??.??";
     return date.toString(QStringLiteral("yyyy.MM.dd")).toStdString();

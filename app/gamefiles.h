@@ -80,6 +80,12 @@ public:
     // Black), then the result when there is one: for the pane.
     static QString moveList(const GameRecord& record, GameResult result);
 
+    // A game opened is shown at its last position, except a puzzle or a study, shown at its
+    // first to be solved: one set up from a position of its own, with at most PuzzlePlies
+    // half-moves on its main line and no decisive result recorded ("*" or a draw).
+    static constexpr int PuzzlePlies = 40;
+    static bool opensAtStart(const PgnGame& game);
+
     // The text "Save game" and "Copy game" write: the record with the players' names, the
     // date, the result (the recorded one while the record ends open; "*" when there is none)
     // and any further tags kept from a loaded game.
