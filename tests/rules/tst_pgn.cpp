@@ -2,6 +2,7 @@
 #include "randomgames.h"
 #include "testutil.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <random>
@@ -24,6 +25,8 @@ private slots:
     void tree_data();
     void tree();
     void treeFromRecordAndComments();
+    void corpusRoundTrip_data();
+    void corpusRoundTrip();
     void randomGamesRoundTrip();
     void fenAndOneMovePgn();
     void errors_data();
@@ -468,6 +471,53 @@ void TestPgn::treeFromRecordAndComments() {
     game.record = fromFen;
     game.comments.clear();
     QVERIFY(qstr(writePgn(game)).contains("[FEN \"4k3/8/8/8/8/8/4P3/R3K3 b Q - 7 30\"]"));
+}
+
+// Our collection of annotated games: read, written and read again gives the same tree, record
+// and tags; a file already in the export format is written back byte for byte.
+void TestPgn::corpusRoundTrip_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("exported");
+    QTest::newRow("import format") << "annotated-import.pgn" << false;
+    QTest::newRow("export format") << "annotated-export.pgn" << true;
+}
+
+void TestPgn::corpusRoundTrip() {
+    QFETCH(QString, file);
+    QFETCH(bool, exported);
+    QFile in(QStringLiteral(QUORVEL_PGN_DATA "/") + file);
+    QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(in.fileName()));
+    const std::string text = in.readAll().toStdString();
+
+    std::string rewritten;
+    int variations = 0, nags = 0, befores = 0, marks = 0, fromFen = 0;
+    const std::vector<PgnGameInfo> index = indexPgn(text);
+    QCOMPARE(index.size(), std::size_t(5));
+    for (const PgnGameInfo& info : index) {
+        const PgnRead read = readPgnGame(text.substr(info.offset(), info.length()));
+        QVERIFY2(read, read.error.message().c_str());
+        QCOMPARE(info.plies, read.game.record.plyCount());
+        const std::string written = writePgn(read.game);
+        rewritten += written;
+        const PgnRead again = readPgnGame(written);
+        QVERIFY2(again, again.error.message().c_str());
+        QVERIFY2(again.game.tree.sameGame(read.game.tree), written.c_str());
+        compareRecords(again.game.record, read.game.record);
+        for (const PgnTag& tag : read.game.tags) QCOMPARE(qstr(again.game.tag(tag.name)), qstr(tag.value));
+        QCOMPARE(qstr(writePgn(again.game)), qstr(written));
+
+        const GameTree& tree = read.game.tree;
+        fromFen += !tree.startsFromStandardPosition();
+        for (NodeId id = 0; tree.contains(id); ++id) {
+            variations += int(std::max<std::size_t>(tree.node(id).children.size(), 1) - 1);
+            nags += !tree.node(id).nags.empty();
+            befores += !tree.node(id).before.empty();
+            marks += !tree.node(id).after.marks.empty();
+        }
+    }
+    // The collection shows what it is for.
+    QVERIFY(variations >= 10 && nags >= 10 && befores >= 2 && marks >= 2 && fromFen >= 2);
+    if (exported) QCOMPARE(qstr(rewritten), qstr(text));
 }
 
 // Seeded random games written into one file, indexed, and each read back to its record.
