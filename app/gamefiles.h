@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gametree.h"
 #include "pgn.h"
 
 #include <QByteArray>
@@ -102,6 +103,10 @@ public:
         // The mover's time left after each half-move, written into the comment of its ply as
         // "[%clk 0:04:58]"; it may be shorter than the moves.
         std::vector<std::optional<qint64>> clocks;
+        // The game with its variations, comments and NAGs, and the nodes of the record's moves
+        // in it (the clocks go into their comments); without it the record and `comments`.
+        std::optional<GameTree> tree;
+        std::vector<NodeId> line;
     };
     static std::string pgnText(const GameRecord& record, const SaveInfo& info);
     // The date as a PGN tag writes it: "2026.12.15".

@@ -609,6 +609,8 @@ std::string Quorvel::currentPgn() const {
     info.clockTags = tags.clockTags;
     info.comments = controller->comments();
     info.clocks = controller->moveClocks();
+    info.tree = controller->tree();
+    info.line = controller->currentLine();
     return GameFiles::pgnText(controller->record(), info);
 }
 

@@ -177,11 +177,17 @@ void GameController::loadGame(const PgnGame& stored, const QString& white, const
     endAnnounced = false;
     replaceSeats(makeSeat(White, std::nullopt), makeSeat(Black, std::nullopt));
     game = std::move(settled);
-    gameTree = GameTree(game);
+    // The file's tree when it holds the record's line; a bare record is one line.
+    const GameTree& read = stored.tree;
+    const bool fromTree = read.startFen() == game.startFen() &&
+                          read.ply(read.lineEnd(GameTree::Root)) == game.plyCount();
+    gameTree = fromTree ? read : GameTree(game);
     playNode = gameTree.lineEnd(GameTree::Root);
     followRecord();
-    for (std::size_t ply = 0; ply < stored.comments.size() && ply <= recordLine.size(); ++ply)
-        gameTree.setAfter(ply == 0 ? GameTree::Root : recordLine[ply - 1], stored.comments[ply]);
+    if (!fromTree)
+        for (std::size_t ply = 0; ply < stored.comments.size() && ply <= recordLine.size(); ++ply)
+            gameTree.setAfter(ply == 0 ? GameTree::Root : recordLine[ply - 1],
+                              stored.comments[ply]);
     loaded = std::move(kept);
     // The time left after the n-th half-move stands in the comment of ply n.
     const std::vector<MarkedComment> notes = comments();

@@ -189,6 +189,8 @@ public:
     // moves along the tree without changing the game.
     const GameTree& tree() const { return gameTree; }
     NodeId currentNode() const { return playNode; }
+    // The record's moves in the tree, first move first.
+    const std::vector<NodeId>& currentLine() const { return recordLine; }
     NodeId viewedNode() const { return view; }
     // The result the list shows after the moves: the record's, else a loaded game's kept one.
     GameResult shownResult() const;
