@@ -23,6 +23,14 @@ QString shownComment(const std::string& text) {
     return QString::fromStdString(text).remove(command).simplified();
 }
 
+// The main line starts a paragraph every ten moves: a paragraph is laid out whole whenever it
+// changes, and one of a whole long game takes tens of milliseconds.
+constexpr int MovesAParagraph = 10;
+
+bool startsParagraph(const GameNode& node) {
+    return node.played.side == White && node.played.moveNumber % MovesAParagraph == 1;
+}
+
 constexpr std::array<std::uint8_t, 6> MoveNags = {1, 2, 3, 4, 5, 6};
 constexpr std::array<std::uint8_t, 8> PositionNags = {10, 13, 14, 15, 16, 17, 18, 19};
 
@@ -90,10 +98,12 @@ MoveListView::MoveListView(GameController& game, QWidget* parent) : QTextBrowser
         const NodeId id = url.toString().toInt(&ok);
         if (ok) this->game.goTo(id);
     });
-    connect(&game, &GameController::treeChanged, this, &MoveListView::rebuild);
+    connect(&game, &GameController::recordReset, this, [this] { stale = true; });
+    connect(&game, &GameController::treeChanged, this, &MoveListView::treeChanged);
+    formats();
     connect(&game, &GameController::viewChanged, this, &MoveListView::showViewed);
     addNavigationKeys(*this, game);
-    rebuild();
+    treeChanged();
 }
 
 void MoveListView::addNavigationKeys(QWidget& on, GameController& game) {
@@ -111,6 +121,60 @@ std::pair<int, int> MoveListView::span(NodeId id) const {
     return found == spans.end() ? std::pair(-1, -1) : found->second;
 }
 
+void MoveListView::formats() {
+    plain.setForeground(palette().text());
+    mainMove = plain;
+    mainMove.setFontWeight(QFont::Bold);
+    sideMove = plain;
+    sideMove.setForeground(palette().placeholderText());
+    comment = plain;
+    comment.setForeground(QColor(0x1f, 0x7a, 0x4d));
+}
+
+// A move made at the end of the game is only added: writing a long game anew takes tens of
+// milliseconds.
+void MoveListView::treeChanged() {
+    if (!append()) rebuild();
+    stale = false;
+    const GameTree& tree = game.tree();
+    shownSize = tree.size();
+    shownEnd = tree.lineEnd(GameTree::Root);
+    resultShown = game.shownResult() != GameResult::Ongoing;
+    showViewed();
+}
+
+bool MoveListView::append() {
+    const GameTree& tree = game.tree();
+    const NodeId end = tree.lineEnd(GameTree::Root);
+    if (stale || resultShown || tree.size() != shownSize + 1 || !tree.contains(shownEnd) ||
+        tree.node(end).parent != shownEnd || game.shownResult() != GameResult::Ongoing)
+        return false;
+    const GameNode& node = tree.node(end);
+    if (!node.before.empty() || !node.nags.empty() || !shownComment(node.after.text).isEmpty())
+        return false;
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    if (cursor.position() > 0) {
+        if (startsParagraph(node))
+            cursor.insertBlock();
+        else
+            cursor.insertText(QStringLiteral(" "), plain);
+    }
+    if (node.played.side == White)
+        cursor.insertText(QString::number(node.played.moveNumber) + QLatin1String(". "), mainMove);
+    else if (shownEnd == GameTree::Root ||
+             !shownComment(tree.node(shownEnd).after.text).isEmpty())
+        cursor.insertText(QString::number(node.played.moveNumber) + QLatin1String("... "),
+                          mainMove);
+    QTextCharFormat anchor = mainMove;
+    anchor.setAnchor(true);
+    anchor.setAnchorHref(QString::number(end));
+    const int start = cursor.position();
+    cursor.insertText(QString::fromStdString(node.played.san), anchor);
+    spans[end] = {start, cursor.position()};
+    return true;
+}
+
 // Written in the export format's order: a move, its variations in parentheses, then the
 // move's continuation; kept on a stack of its own so that deep nesting cannot exhaust the
 // call stack.
@@ -121,15 +185,6 @@ void MoveListView::rebuild() {
     document()->clear();
     QTextCursor cursor(document());
     cursor.beginEditBlock();
-
-    QTextCharFormat plain;
-    plain.setForeground(palette().text());
-    QTextCharFormat mainMove = plain;
-    mainMove.setFontWeight(QFont::Bold);
-    QTextCharFormat sideMove = plain;
-    sideMove.setForeground(palette().placeholderText());
-    QTextCharFormat comment = plain;
-    comment.setForeground(QColor(0x1f, 0x7a, 0x4d));
 
     bool gap = false; // a blank goes before the next word
     const auto write = [&](const QString& text, const QTextCharFormat& format) {
@@ -180,6 +235,10 @@ void MoveListView::rebuild() {
             break;
         case Task::Move: {
             const GameNode& node = tree.node(task.node);
+            if (task.depth == 0 && startsParagraph(node) && cursor.position() > 0) {
+                cursor.insertBlock();
+                gap = false;
+            }
             if (!node.before.empty()) writeComment(node.before);
             if (node.played.side == White)
                 write(QString::number(node.played.moveNumber) + QLatin1Char('.'), format);
@@ -208,7 +267,6 @@ void MoveListView::rebuild() {
         write(QString::fromLatin1(resultText(result)), mainMove);
     cursor.endEditBlock();
     verticalScrollBar()->setValue(scrolled);
-    showViewed();
 }
 
 void MoveListView::showViewed() {

@@ -3,6 +3,7 @@
 #include "gametree.h"
 
 #include <QTextBrowser>
+#include <QTextCharFormat>
 
 #include <cstdint>
 #include <functional>
@@ -41,9 +42,20 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void treeChanged();
     void rebuild();
+    // The move that the game's main line gained at its end, when that is the only change.
+    bool append();
     void showViewed();
+    void formats();
 
     GameController& game;
     std::unordered_map<NodeId, std::pair<int, int>> spans;
+    // What the text shows: the tree's size, its main line's end, whether a result closes it.
+    int shownSize = 0;
+    NodeId shownEnd = NoNode;
+    bool resultShown = false;
+    // The game was replaced or reset since: the text is written anew.
+    bool stale = true;
+    QTextCharFormat plain, mainMove, sideMove, comment;
 };

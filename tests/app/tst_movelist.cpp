@@ -268,7 +268,7 @@ void MoveListTest::openedGameKeepsItsTree() {
     QGuiApplication::clipboard()->setText(text);
     game.trigger("actionPaste");
     QCOMPARE(list(game)->toPlainText(),
-             QString("Start 1. e4! e5 (1... c5 Sicilian 2. Nf3 (2. c3!?)) 2. Nf3 \u2A72 "
+             QString("Start\n1. e4! e5 (1... c5 Sicilian 2. Nf3 (2. c3!?)) 2. Nf3 \u2A72 "
                      "develops 1-0"));
     QCOMPARE(shown(game), after({"e2e4", "e7e5", "g1f3"}));
     game.trigger("actionCopy_game");
