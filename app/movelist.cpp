@@ -352,7 +352,8 @@ QMenu* MoveListView::menuFor(NodeId id) {
 }
 
 void MoveListView::contextMenuEvent(QContextMenuEvent* event) {
-    const NodeId id = moveAt(viewport()->mapFrom(this, event->pos()));
+    // The scroll area hands the viewport's event on: its point is the viewport's.
+    const NodeId id = moveAt(event->pos());
     if (id == NoNode) {
         QTextBrowser::contextMenuEvent(event);
         return;

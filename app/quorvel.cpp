@@ -218,6 +218,8 @@ Quorvel::Quorvel(QWidget* parent)
     connect(store, &SettingsStore::applied, this, &Quorvel::settingsApplied);
 
     againstHuman();
+    // The keys that walk the game work from the start.
+    moveList->setFocus();
 }
 
 Quorvel::~Quorvel() {

@@ -885,7 +885,8 @@ void GameController::lineStart() {
 }
 
 void GameController::lineEnd() {
-    setView(onRecordLine(view) ? playNode : gameTree.lineEnd(view));
+    // With an engine in the game, End always returns to it.
+    setView(onRecordLine(view) || humanSeats() < 2 ? playNode : gameTree.lineEnd(view));
 }
 
 void GameController::nextVariation() {
