@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
         controller.setComment(controller.currentNode(), QString("note %1").arg(i));
     std::printf("the list written anew (a comment edited): %.2f ms (mean of 10)\n", ms(timer) / 10);
 
-    // Moves made at the end between people: the list is written anew for each.
+    // Moves made at the end between people: each is added to the list.
     double longest = 0;
     double total = 0;
     int made = 0;
@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
         ++made;
     }
     if (made > 0)
-        std::printf("a move made, the list written anew: %.2f ms mean, %.2f ms at most (%d moves)\n",
+        std::printf("a move made, added to the list: %.2f ms mean, %.2f ms at most (%d moves; the list is\n"
+                    "written anew for one that ends the game)\n",
                     total / made, longest, made);
     return 0;
 }
