@@ -4,10 +4,10 @@
 #include "gamecontroller.h"
 
 void showGame(const GameController& game, Board2D& board) {
-    const GameRecord& record = game.record();
-    const PlayedMove* last = record.lastMove();
-    board.showPosition(record.position(), game.enterableMoves(), last ? last->move.from : NoSquare,
-                       last ? last->move.to : NoSquare, record.kingInCheck());
+    const PlayedMove* last = game.viewedMove();
+    board.showPosition(game.viewedPosition(), game.enterableMoves(),
+                       last ? last->move.from : NoSquare, last ? last->move.to : NoSquare,
+                       game.viewedCheck());
     board.setMarks(game.marks());
     board.setBusy(game.isBusy());
 }
@@ -17,6 +17,7 @@ void bindBoard(GameController& game, Board2D& board) {
     QObject::connect(&game, &GameController::moveMade, &board, show);
     QObject::connect(&game, &GameController::recordReset, &board, show);
     QObject::connect(&game, &GameController::stateChanged, &board, show);
+    QObject::connect(&game, &GameController::viewChanged, &board, show);
     QObject::connect(&game, &GameController::marksChanged, &board,
                      [&game, &board] { board.setMarks(game.marks()); });
     QObject::connect(&board, &Board2D::moveEntered, &game, &GameController::enterMove);

@@ -3,8 +3,8 @@
 class Board2D;
 class GameController;
 
-// Keeps the board showing the controller's game as it stands (its position, the moves a person
-// may enter, the last move, a check, the busy cursor) and hands the moves a person enters to
+// Keeps the board showing the position the controller's game views (its position, the moves a
+// person may enter, the move that led to it, a check, the busy cursor) and hands the moves a person enters to
 // the controller.
 void bindBoard(GameController& game, Board2D& board);
 

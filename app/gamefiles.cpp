@@ -300,6 +300,15 @@ QString GameFiles::moveList(const GameRecord& record, GameResult result) {
     return words.join(QLatin1Char(' '));
 }
 
+bool GameFiles::opensAtStart(const PgnGame& game) {
+    const GameRecord& record = game.record;
+    if (record.startsFromStandardPosition() || record.plyCount() == 0 ||
+        record.plyCount() > PuzzlePlies)
+        return false;
+    const std::optional<GameResult> recorded = resultFromText(game.tag("Result"));
+    return recorded != GameResult::WhiteWins && recorded != GameResult::BlackWins;
+}
+
 std::string GameFiles::pgnDate(const QDate& date) {
     if (!date.isValid()) return "????.??.??";
     return date.toString(QStringLiteral("yyyy.MM.dd")).toStdString();
@@ -316,6 +325,17 @@ std::string GameFiles::pgnText(const GameRecord& record, const SaveInfo& info) {
     game.setTag("White", info.white.toStdString());
     game.setTag("Black", info.black.toStdString());
     for (const PgnTag& tag : info.clockTags) game.setTag(tag.name, tag.value);
+    if (info.tree) {
+        game.tree = *info.tree;
+        game.comments.clear();
+        for (std::size_t i = 0; i < info.clocks.size() && i < info.line.size(); ++i)
+            if (info.clocks[i] && game.tree.contains(info.line[i])) {
+                const NodeId id = info.line[i];
+                game.tree.setAfter(
+                    id, readMarks(withClk(writeMarks(game.tree.node(id).after), *info.clocks[i])));
+            }
+        return writePgn(game);
+    }
     // The time left after the n-th half-move goes into the comment of ply n.
     const std::size_t plies = std::size_t(record.plyCount());
     game.comments.resize(std::min(std::max(game.comments.size(), info.clocks.size() + 1), plies + 1));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gametree.h"
 #include "pgn.h"
 
 #include <QByteArray>
@@ -80,6 +81,12 @@ public:
     // Black), then the result when there is one: for the pane.
     static QString moveList(const GameRecord& record, GameResult result);
 
+    // A game opened is shown at its last position, except a puzzle or a study, shown at its
+    // first to be solved: one set up from a position of its own, with at most PuzzlePlies
+    // half-moves on its main line and no decisive result recorded ("*" or a draw).
+    static constexpr int PuzzlePlies = 40;
+    static bool opensAtStart(const PgnGame& game);
+
     // The text "Save game" and "Copy game" write: the record with the players' names, the
     // date, the result (the recorded one while the record ends open; "*" when there is none)
     // and any further tags kept from a loaded game.
@@ -96,6 +103,10 @@ public:
         // The mover's time left after each half-move, written into the comment of its ply as
         // "[%clk 0:04:58]"; it may be shorter than the moves.
         std::vector<std::optional<qint64>> clocks;
+        // The game with its variations, comments and NAGs, and the nodes of the record's moves
+        // in it (the clocks go into their comments); without it the record and `comments`.
+        std::optional<GameTree> tree;
+        std::vector<NodeId> line;
     };
     static std::string pgnText(const GameRecord& record, const SaveInfo& info);
     // The date as a PGN tag writes it: "2026.12.15".

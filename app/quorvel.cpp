@@ -12,6 +12,7 @@
 #include "gamelistdialog.h"
 #include "material.h"
 #include "materiallabel.h"
+#include "movelist.h"
 #include "playerbar.h"
 #include "savefile.h"
 #include "newgamedialog.h"
@@ -31,9 +32,11 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
+#include <QSplitter>
 #include <QStyle>
 #include <QTableWidgetItem>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <climits>
@@ -71,8 +74,31 @@ QString cellValue(const QList<uci::InfoField>& fields, const QString& column) {
 Quorvel::Quorvel(QWidget* parent)
     : QMainWindow(parent), ui(new Ui::Quorvel), store(new SettingsStore(this)),
       settings(new Settings(store, this)), controller(new GameController(this)),
-      board(new Board2D), clocks{new ClockWidget, new ClockWidget} {
+      board(new Board2D), moveList(new MoveListView(*controller)), earlierMark(new QLabel),
+      clocks{new ClockWidget, new ClockWidget} {
     ui->setupUi(this);
+    // The move list beside the board, the pane of messages under it.
+    auto* side = new QSplitter(Qt::Vertical);
+    side->setObjectName(QStringLiteral("sideSplitter"));
+    side->setChildrenCollapsible(false);
+    auto* listBox = new QWidget;
+    auto* listLayout = new QVBoxLayout(listBox);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(2);
+    earlierMark->setObjectName(QStringLiteral("earlierMark"));
+    earlierMark->setText(tr("Earlier position: press End to return to the game"));
+    earlierMark->setWordWrap(true);
+    earlierMark->setStyleSheet(
+        QStringLiteral("QLabel { background: #fff3b0; color: #5a4500; padding: 3px; }"));
+    earlierMark->hide();
+    listLayout->addWidget(earlierMark);
+    listLayout->addWidget(moveList);
+    ui->gridLayout->removeWidget(ui->right);
+    side->addWidget(listBox);
+    side->addWidget(ui->right);
+    side->setStretchFactor(0, 3);
+    side->setStretchFactor(1, 2);
+    ui->gridLayout->addWidget(side, 1, 4, 1, 4);
     setMinimumSize(MinimumWidth, MinimumHeight);
     // The names and the material beside them never take width from the board.
     bars[White] = new PlayerBar(ui->labelWhite, White, ui->gridLayout);
@@ -92,6 +118,12 @@ Quorvel::Quorvel(QWidget* parent)
     controller->setSearchLimits(searchLimits());
     applyTimeControls();
     bindBoard(*controller, *board);
+    MoveListView::addNavigationKeys(*board, *controller);
+    const auto showEarlierMark = [this] {
+        earlierMark->setVisible(controller->viewsEarlierPosition());
+    };
+    connect(controller, &GameController::viewChanged, this, showEarlierMark);
+    connect(controller, &GameController::stateChanged, this, showEarlierMark);
     // Each side's clock under its name and material.
     clocks[White]->setObjectName(QStringLiteral("clockWhite"));
     clocks[Black]->setObjectName(QStringLiteral("clockBlack"));
@@ -100,11 +132,12 @@ Quorvel::Quorvel(QWidget* parent)
     bindClocks(*controller, *clocks[White], *clocks[Black]);
     for (PlayerBar* bar : bars) bar->material()->setPieces(board->pieces);
     const auto showMaterial = [this] {
-        const Material material = materialOf(controller->record().position());
+        const Material material = materialOf(controller->viewedPosition());
         for (PlayerBar* bar : bars) bar->material()->setMaterial(material);
     };
     connect(controller, &GameController::moveMade, this, showMaterial);
     connect(controller, &GameController::recordReset, this, showMaterial);
+    connect(controller, &GameController::viewChanged, this, showMaterial);
 
     // One sound a move, the person's and the engine's; the end of a game without a move (a
     // resignation) sounds on its own.
@@ -185,6 +218,8 @@ Quorvel::Quorvel(QWidget* parent)
     connect(store, &SettingsStore::applied, this, &Quorvel::settingsApplied);
 
     againstHuman();
+    // The keys that walk the game work from the start.
+    moveList->setFocus();
 }
 
 Quorvel::~Quorvel() {
@@ -557,6 +592,8 @@ void Quorvel::showLoadedGame(const PgnGame& game, const QString& origin) {
             extraTags.push_back({name, GameFiles::decode(value).toStdString()});
     controller->loadGame(game, GameFiles::decode(game.tag("White")),
                          GameFiles::decode(game.tag("Black")), extraTags);
+    // A puzzle or a study is to be solved from its first position.
+    if (GameFiles::opensAtStart(game)) controller->lineStart();
     showRightText(origin);
     if (const QString moves = GameFiles::moveList(game.record, game.record.result());
         !moves.isEmpty())
@@ -574,6 +611,8 @@ std::string Quorvel::currentPgn() const {
     info.clockTags = tags.clockTags;
     info.comments = controller->comments();
     info.clocks = controller->moveClocks();
+    info.tree = controller->tree();
+    info.line = controller->currentLine();
     return GameFiles::pgnText(controller->record(), info);
 }
 

@@ -18,6 +18,7 @@
 class Board2D;
 class ClockWidget;
 class GameController;
+class MoveListView;
 class PlayerBar;
 class SoundPlayer;
 class QLabel;
@@ -128,6 +129,9 @@ private:
     Settings* settings;
     GameController* controller;
     Board2D* board;
+    MoveListView* moveList;
+    // Says that an earlier position is shown while an engine plays.
+    QLabel* earlierMark;
     ClockWidget* clocks[2];
     // Each side's name and material, by side.
     PlayerBar* bars[2] = {};

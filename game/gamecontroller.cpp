@@ -59,13 +59,17 @@ bool GameController::isBusy() const {
 }
 
 bool GameController::acceptsMoves() const {
-    if (failedGame || game.isFinished() || isBusy()) return false;
+    if (failedGame || isBusy()) return false;
+    // Between two people an earlier position takes a move, which starts a variation there.
+    if (viewed) return humanSeats() == 2 && !viewed->isFinished();
+    if (game.isFinished()) return false;
     const std::uint32_t side = game.sideToMove();
     return turnSide == side && seats[side]->isHuman();
 }
 
 std::span<const Move> GameController::enterableMoves() const {
-    return acceptsMoves() ? game.legalMoves() : std::span<const Move>();
+    if (!acceptsMoves()) return {};
+    return viewed ? viewed->legalMoves() : game.legalMoves();
 }
 
 bool GameController::hasClock() const {
@@ -123,9 +127,10 @@ void GameController::startGame(Player* white, Player* black) {
     if (!resume) {
         loaded.reset();
         game.restart();
-        notes.clear();
+        gameTree = GameTree();
+        playNode = GameTree::Root;
     }
-    fitNotes();
+    followRecord();
     failedGame = false;
     endAnnounced = false;
     replaceSeats(white, black);
@@ -135,7 +140,7 @@ void GameController::startGame(Player* white, Player* black) {
         setName(White, white->name().isEmpty() ? tr("Player 1") : white->name());
         setName(Black, black->name().isEmpty() ? tr("Player 2") : black->name());
     }
-    emit recordReset();
+    resetRecord();
     announceEnd();
 
     for (Player* seat : seats) {
@@ -172,10 +177,20 @@ void GameController::loadGame(const PgnGame& stored, const QString& white, const
     endAnnounced = false;
     replaceSeats(makeSeat(White, std::nullopt), makeSeat(Black, std::nullopt));
     game = std::move(settled);
-    notes = stored.comments;
-    fitNotes();
+    // The file's tree when it holds the record's line; a bare record is one line.
+    const GameTree& read = stored.tree;
+    const bool fromTree = read.startFen() == game.startFen() &&
+                          read.ply(read.lineEnd(GameTree::Root)) == game.plyCount();
+    gameTree = fromTree ? read : GameTree(game);
+    playNode = gameTree.lineEnd(GameTree::Root);
+    followRecord();
+    if (!fromTree)
+        for (std::size_t ply = 0; ply < stored.comments.size() && ply <= recordLine.size(); ++ply)
+            gameTree.setAfter(ply == 0 ? GameTree::Root : recordLine[ply - 1],
+                              stored.comments[ply]);
     loaded = std::move(kept);
     // The time left after the n-th half-move stands in the comment of ply n.
+    const std::vector<MarkedComment> notes = comments();
     std::vector<std::optional<qint64>> clocks(std::size_t(game.plyCount()));
     for (std::size_t i = 0; i < clocks.size(); ++i) clocks[i] = clkFromComment(notes[i + 1].text);
     bool anyTag = false;
@@ -194,7 +209,7 @@ void GameController::loadGame(const PgnGame& stored, const QString& white, const
     };
     setName(White, name(white, tr("Player 1")));
     setName(Black, name(black, tr("Player 2")));
-    emit recordReset();
+    resetRecord();
     announceEnd();
     changed();
     beginTurn();
@@ -283,7 +298,7 @@ void GameController::fallBackToPeople(const QString& text) {
     continueLoaded = loaded.has_value();
     if (clockLive) resetClock(playedOn);
     emit gameStarted();
-    emit recordReset();
+    resetRecord();
     announceEnd();
     changed();
     beginTurn();
@@ -383,7 +398,7 @@ void GameController::flagFell(std::uint32_t side) {
     game.timeOut(verdict.result);
     timeText = verdict.text;
     gameClock->stop();
-    emit recordReset();
+    resetRecord();
     announceEnd();
     if (humanSeats() == 0) {
         becomePeople();
@@ -463,7 +478,19 @@ void GameController::play(const Move& move, bool byPerson) {
         beginTurn();
         return;
     }
-    fitNotes();
+    std::string reason;
+    const NodeId added = gameTree.addMove(playNode, game.lastMove()->move, &reason);
+    if (added == NoNode) {
+        game.takeBack(1);
+        failedGame = true;
+        emit message(tr("The game holds too many moves to take another."));
+        changed();
+        return;
+    }
+    const bool following = view == playNode;
+    playNode = added;
+    recordLine.push_back(added);
+    if (following) view = added;
     const PlayedMove played = *game.lastMove();
     clockAfterMove.resize(std::size_t(game.plyCount()) - 1);
     if (clockLive) {
@@ -495,6 +522,8 @@ void GameController::play(const Move& move, bool byPerson) {
     }
     engineMovesInARow = byPerson ? 0 : engineMovesInARow + 1;
     emit moveMade(played);
+    emit treeChanged();
+    if (following) emit viewChanged();
     const QString uci = QString::fromStdString(played.uci);
     emit message(played.side == White ? tr("White: %1").arg(uci) : tr("Black: %1").arg(uci));
     announceEnd();
@@ -541,10 +570,23 @@ void GameController::seatFailed(Player* seat, const QString& reason) {
 
 bool GameController::enterMove(Square from, Square to, PieceCode promotion) {
     if (!acceptsMoves()) return false;
-    std::optional<Move> move = game.findMove(from, to, promotion == Empty ? Queen : promotion);
+    const GameRecord& at = viewed ? *viewed : game;
+    std::optional<Move> move = at.findMove(from, to, promotion == Empty ? Queen : promotion);
     // A promotion piece named for a move that makes none is no move.
     if (move && promotion != Empty && move->type != MoveType(promotion)) move.reset();
     if (!move) return false;
+    if (viewed) {
+        // The move the tree has there already is only a step forward.
+        for (const NodeId child : gameTree.node(view).children) {
+            const Move& known = gameTree.node(child).played.move;
+            if (known.type == move->type && known.from == move->from && known.to == move->to) {
+                goTo(child);
+                return true;
+            }
+        }
+        branchAt(view);
+        if (!acceptsMoves()) return false;
+    }
     return static_cast<HumanPlayer*>(seats[game.sideToMove()])->play(*move);
 }
 
@@ -558,9 +600,18 @@ int GameController::takeBackCount() const {
 bool GameController::takeBack() {
     const int n = takeBackCount();
     if (n == 0) return false;
+    cutRecord(recordLine[recordLine.size() - std::size_t(n)]);
+    resetRecord();
+    announceEnd();
+    changed();
+    beginTurn();
+    return true;
+}
+
+void GameController::cutRecord(NodeId id) {
+    const int n = int(recordLine.size()) - gameTree.ply(id) + 1;
     giveUpTurn();
     game.takeBack(n);
-    fitNotes();
     // Both clocks as they were at that position; they run again with its turn.
     if (clockLive) gameClock->takeBack(n);
     clockAfterMove.resize(std::min(clockAfterMove.size(), std::size_t(game.plyCount())));
@@ -572,11 +623,9 @@ bool GameController::takeBack() {
     }
     timeText.clear();
     endAnnounced = false;
-    emit recordReset();
-    announceEnd();
-    changed();
-    beginTurn();
-    return true;
+    playNode = gameTree.node(id).parent;
+    gameTree.remove(id);
+    followRecord();
 }
 
 std::uint32_t GameController::resigningSide() const {
@@ -593,7 +642,7 @@ bool GameController::resign() {
     const std::uint32_t side = resigningSide();
     giveUpTurn();
     game.resign(side);
-    emit recordReset();
+    resetRecord();
     announceEnd();
     changed();
     beginTurn();
@@ -666,9 +715,6 @@ void GameController::changed() {
     emit stateChanged();
 }
 
-void GameController::fitNotes() {
-    notes.resize(std::size_t(game.plyCount()) + 1);
-}
 
 namespace {
 
@@ -688,21 +734,27 @@ void toggle(std::vector<Mark>& marks, const Mark& mark, Same same) {
 
 void GameController::toggleCircle(Square square, MarkColour colour) {
     if (square < 0 || square > 63) return;
-    toggle(notes.back().marks.circles, SquareMark{square, colour},
+    MarkedComment comment = gameTree.node(view).after;
+    toggle(comment.marks.circles, SquareMark{square, colour},
            [square](const SquareMark& mark) { return mark.square == square; });
+    gameTree.setAfter(view, std::move(comment));
     emit marksChanged();
 }
 
 void GameController::toggleArrow(Square from, Square to, MarkColour colour) {
     if (from < 0 || from > 63 || to < 0 || to > 63 || from == to) return;
-    toggle(notes.back().marks.arrows, ArrowMark{from, to, colour},
+    MarkedComment comment = gameTree.node(view).after;
+    toggle(comment.marks.arrows, ArrowMark{from, to, colour},
            [from, to](const ArrowMark& mark) { return mark.from == from && mark.to == to; });
+    gameTree.setAfter(view, std::move(comment));
     emit marksChanged();
 }
 
 void GameController::clearMarks() {
     if (marks().empty()) return;
-    notes.back().marks = {};
+    MarkedComment comment = gameTree.node(view).after;
+    comment.marks = {};
+    gameTree.setAfter(view, std::move(comment));
     emit marksChanged();
 }
 
@@ -749,4 +801,212 @@ QString GameController::endText(const GameRecord& record) {
     default:
         return tr("The game is drawn.");
     }
+}
+
+// ---- The tree and the position viewed ----
+
+std::vector<MarkedComment> GameController::comments() const {
+    std::vector<MarkedComment> notes{gameTree.node(GameTree::Root).after};
+    for (const NodeId id : recordLine) notes.push_back(gameTree.node(id).after);
+    return notes;
+}
+
+GameResult GameController::shownResult() const {
+    return game.isFinished() ? game.result() : tags().storedResult;
+}
+
+bool GameController::viewsEarlierPosition() const {
+    return view != playNode && humanSeats() < 2;
+}
+
+const Position& GameController::viewedPosition() const {
+    return viewed ? viewed->position() : game.position();
+}
+
+const PlayedMove* GameController::viewedMove() const {
+    return viewed ? viewed->lastMove() : game.lastMove();
+}
+
+Square GameController::viewedCheck() const {
+    return viewed ? viewed->kingInCheck() : game.kingInCheck();
+}
+
+void GameController::resetRecord() {
+    view = playNode;
+    viewed.reset();
+    emit recordReset();
+    emit treeChanged();
+    emit viewChanged();
+}
+
+// The view goes with it: the node it was on may be gone.
+void GameController::followRecord() {
+    recordLine = gameTree.path(playNode);
+    view = playNode;
+    viewed.reset();
+}
+
+bool GameController::onRecordLine(NodeId id) const {
+    if (id == GameTree::Root) return true;
+    const std::size_t ply = std::size_t(gameTree.ply(id));
+    return ply <= recordLine.size() && recordLine[ply - 1] == id;
+}
+
+void GameController::setView(NodeId id) {
+    if (!gameTree.contains(id) || id == view) return;
+    view = id;
+    if (id == playNode)
+        viewed.reset();
+    else
+        viewed = gameTree.record(id);
+    emit viewChanged();
+    changed();
+}
+
+void GameController::goTo(NodeId id) {
+    setView(id);
+}
+
+void GameController::stepForward() {
+    if (view != playNode && onRecordLine(view)) {
+        setView(recordLine[std::size_t(gameTree.ply(view))]);
+        return;
+    }
+    const std::vector<NodeId>& next = gameTree.node(view).children;
+    if (!next.empty()) setView(next.front());
+}
+
+void GameController::stepBack() {
+    if (view != GameTree::Root) setView(gameTree.node(view).parent);
+}
+
+void GameController::lineStart() {
+    setView(GameTree::Root);
+}
+
+void GameController::lineEnd() {
+    // With an engine in the game, End always returns to it.
+    setView(onRecordLine(view) || humanSeats() < 2 ? playNode : gameTree.lineEnd(view));
+}
+
+void GameController::nextVariation() {
+    if (view == GameTree::Root) return;
+    const std::vector<NodeId>& siblings = gameTree.node(gameTree.node(view).parent).children;
+    const auto at = std::find(siblings.begin(), siblings.end(), view);
+    if (at != siblings.end() && at + 1 != siblings.end()) setView(*(at + 1));
+}
+
+void GameController::previousVariation() {
+    if (view == GameTree::Root) return;
+    const std::vector<NodeId>& siblings = gameTree.node(gameTree.node(view).parent).children;
+    const auto at = std::find(siblings.begin(), siblings.end(), view);
+    if (at != siblings.end() && at != siblings.begin()) setView(*(at - 1));
+}
+
+bool GameController::canRemove(NodeId id) const {
+    if (id == GameTree::Root || !gameTree.contains(id) || failedGame) return false;
+    return !onRecordLine(id) || humanSeats() == 2;
+}
+
+bool GameController::promoteVariation(NodeId id) {
+    if (!gameTree.contains(id) || !gameTree.promote(id)) return false;
+    setUnsaved();
+    emit treeChanged();
+    return true;
+}
+
+bool GameController::makeMainLine(NodeId id) {
+    if (!gameTree.contains(id) || !gameTree.makeMainLine(id)) return false;
+    setUnsaved();
+    emit treeChanged();
+    return true;
+}
+
+bool GameController::removeFrom(NodeId id) {
+    if (!canRemove(id)) return false;
+    const NodeId parent = gameTree.node(id).parent;
+    bool viewGone = false;
+    for (NodeId at = view; at != GameTree::Root && !viewGone; at = gameTree.node(at).parent)
+        viewGone = at == id;
+    setUnsaved();
+    if (onRecordLine(id)) {
+        const NodeId keep = viewGone ? parent : view;
+        cutRecord(id);
+        resetRecord();
+        setView(keep);
+        announceEnd();
+        changed();
+        beginTurn();
+        return true;
+    }
+    if (viewGone) setView(parent);
+    gameTree.remove(id);
+    emit treeChanged();
+    return true;
+}
+
+void GameController::setComment(NodeId id, const QString& text) {
+    if (!gameTree.contains(id)) return;
+    MarkedComment comment = gameTree.node(id).after;
+    const std::string written = text.trimmed().toStdString();
+    if (written == comment.text) return;
+    comment.text = written;
+    // The marks go first in a text written anew.
+    comment.at.reset();
+    gameTree.setAfter(id, std::move(comment));
+    setUnsaved();
+    emit treeChanged();
+}
+
+void GameController::setNags(NodeId id, std::vector<std::uint8_t> nags) {
+    if (!gameTree.contains(id) || id == GameTree::Root || gameTree.node(id).nags == nags) return;
+    gameTree.setNags(id, std::move(nags));
+    setUnsaved();
+    emit treeChanged();
+}
+
+// A move is to be played on a position off the record's end: the record becomes the line to
+// it, a take-back to where the two lines part and the tree's moves from there. Clocks that ran
+// go back as with a take-back, and stand when moves of another line are replayed.
+void GameController::branchAt(NodeId id) {
+    giveUpTurn();
+    const std::vector<NodeId> target = gameTree.path(id);
+    std::size_t common = 0;
+    while (common < target.size() && common < recordLine.size() &&
+           target[common] == recordLine[common])
+        ++common;
+    const int back = int(recordLine.size() - common);
+    game.takeBack(back);
+    if (clockLive) gameClock->takeBack(back);
+    clockAfterMove.resize(common);
+    if (common < target.size()) {
+        if (clockLive) {
+            gameClock->stop();
+            clockLive = false;
+        }
+        for (std::size_t i = common; i < target.size(); ++i) {
+            const GameNode& step = gameTree.node(target[i]);
+            game.replay(step.played.move);
+            clockAfterMove.push_back(clkFromComment(step.after.text));
+        }
+        game.settle(GameResult::Ongoing);
+    }
+    if (!clockLive && hasClock()) {
+        const std::optional<TimeControl> white = gameClock->control(White);
+        const std::optional<TimeControl> black = gameClock->control(Black);
+        loadClock(std::vector<std::optional<qint64>>(clockAfterMove), white, black);
+    }
+    timeText.clear();
+    endAnnounced = false;
+    playNode = id;
+    followRecord();
+    setUnsaved();
+    resetRecord();
+    announceEnd();
+    changed();
+    beginTurn();
+}
+
+void GameController::setUnsaved() {
+    unsaved = true;
 }

@@ -5,6 +5,7 @@
 #include "engine.h"
 #include "engineplayer.h"
 #include "gamerecord.h"
+#include "gametree.h"
 #include "pgn.h"
 #include "player.h"
 #include "timecontrol.h"
@@ -120,16 +121,16 @@ public:
     void loadGame(const PgnGame& game, const QString& white, const QString& black,
                   const std::vector<PgnTag>& extraTags = {});
 
-    // The circles and arrows a person draws on the current position, kept with it in the game
+    // The circles and arrows a person draws on the position viewed, kept with it in the game
     // (they go with a take-back and are saved in its move's comment). Drawing a mark again in
     // its colour removes it; in another colour it takes that colour. A move leaves them with
     // the position before it.
-    const BoardMarks& marks() const { return notes.back().marks; }
+    const BoardMarks& marks() const { return gameTree.node(view).after.marks; }
     void toggleCircle(Square square, MarkColour colour);
     void toggleArrow(Square from, Square to, MarkColour colour);
     void clearMarks();
-    // Every position's comment, by ply as loadGame takes them, for Save.
-    const std::vector<MarkedComment>& comments() const { return notes; }
+    // The comment of each position of the record, by ply as loadGame takes them.
+    std::vector<MarkedComment> comments() const;
 
     // In a game between a person and an engine the person moves this side from now on, and the
     // engine the other. Nothing in any other game.
@@ -182,6 +183,42 @@ public:
     // The names and tags Save writes.
     GameTags tags() const;
 
+    // ---- The game as a tree, and the position viewed ----
+    // Every move made or read, with its variations, comments and NAGs. The record is the line
+    // from the start to currentNode(), a leaf; the board shows viewedNode(), which the person
+    // moves along the tree without changing the game.
+    const GameTree& tree() const { return gameTree; }
+    NodeId currentNode() const { return playNode; }
+    // The record's moves in the tree, first move first.
+    const std::vector<NodeId>& currentLine() const { return recordLine; }
+    NodeId viewedNode() const { return view; }
+    // The result the list shows after the moves: the record's, else a loaded game's kept one.
+    GameResult shownResult() const;
+    // An engine plays and an earlier position is viewed: the board takes no move until End.
+    bool viewsEarlierPosition() const;
+    const Position& viewedPosition() const;
+    // The move that led to the position viewed; null at the start.
+    const PlayedMove* viewedMove() const;
+    Square viewedCheck() const;
+    void goTo(NodeId id);
+    // Along the line viewed: towards the game's last position while on its line, else along
+    // each position's first move.
+    void stepForward();
+    void stepBack();
+    void lineStart();
+    void lineEnd();
+    // To the next or previous variation of the move viewed.
+    void nextVariation();
+    void previousVariation();
+    // Edits of the tree; only a move off the game's line can be removed while an engine plays.
+    bool canRemove(NodeId id) const;
+    bool promoteVariation(NodeId id);
+    bool makeMainLine(NodeId id);
+    bool removeFrom(NodeId id);
+    // The comment after a move (at the start: before the first move), its marks kept.
+    void setComment(NodeId id, const QString& text);
+    void setNags(NodeId id, std::vector<std::uint8_t> nags);
+
     // The announcement of how a finished game ended; empty while it goes on.
     static QString endText(const GameRecord& record);
 
@@ -210,6 +247,10 @@ signals:
     void busyChanged(bool busy);
     // The current position's marks changed.
     void marksChanged();
+    // The tree's moves, comments, NAGs or order changed, or the result shown after them.
+    void treeChanged();
+    // Another position is viewed, or the one viewed may be entered on or not.
+    void viewChanged();
     // What the Game menu offers may have changed.
     void stateChanged();
     // After shutDown(): the last engine has gone.
@@ -257,8 +298,17 @@ private:
     void play(const Move& move, bool byPerson);
     void announceEnd();
     void changed();
-    // One comment a position of the record, the newest last.
-    void fitNotes();
+    // The record changed as a whole: the views follow, the game's last position viewed.
+    void resetRecord();
+    // The tree's line to the record's end as it now stands, viewed.
+    void followRecord();
+    bool onRecordLine(NodeId id) const;
+    void setView(NodeId id);
+    // The record is rewound and played along the tree to `id` (a move will be played there).
+    void branchAt(NodeId id);
+    // The record loses its moves from the game line's node `id` on, as a take-back does.
+    void cutRecord(NodeId id);
+    void setUnsaved();
 
     GameRecord game;
     ChessClock* gameClock;
@@ -276,7 +326,13 @@ private:
     // A move is being pressed on the clock: a flag it reports is handled once the move is told.
     bool pressing = false;
     std::optional<std::uint32_t> lateFlag;
-    std::vector<MarkedComment> notes = std::vector<MarkedComment>(1);
+    GameTree gameTree;
+    NodeId playNode = GameTree::Root;
+    NodeId view = GameTree::Root;
+    std::vector<NodeId> recordLine;
+    // The record of the position viewed, while it is not the game's last one.
+    std::optional<GameRecord> viewed;
+    bool unsaved = false;
     std::array<Player*, 2> seats{};
     std::array<QString, 2> names;
     QList<QPointer<EnginePlayer>> retiring;

@@ -258,10 +258,11 @@ bool isAnnotation(std::string_view symbol) {
     return symbol.find_first_not_of("!?") == std::string_view::npos;
 }
 
-// Walks one game from the lexer's position and tells the visitor what it meets: tags, moves,
-// the result and what is wrong. The index and the reader share it, so both see the same
-// games. The visitor's move() and problem() return false to stop. Returns the end of the
-// game's last token.
+// Walks one game from the lexer's position and tells the visitor what it meets: tags, moves
+// and their annotations at their nesting depth (0 for the main line), variations opened and
+// closed, comments, the result and what is wrong. The index and the reader share it, so both
+// see the same games. The visitor's move(), open() and problem() return false to stop.
+// Returns the end of the game's last token.
 template <class Visitor> std::size_t scanGame(Lexer& lex, Visitor& visitor) {
     bool movetext = false;
     std::size_t depth = 0;
@@ -297,26 +298,33 @@ template <class Visitor> std::size_t scanGame(Lexer& lex, Visitor& visitor) {
         case Token::Open:
             if (depth++ == 0) variationStart = lex.start;
             movetext = true;
+            if (!visitor.open(lex.text.substr(lex.start))) return lex.at;
             break;
         case Token::Close:
             if (depth == 0) {
                 if (!visitor.problem(PgnError::Kind::UnopenedVariation, ")", "")) return lex.at;
             } else {
                 --depth;
+                visitor.close();
             }
             break;
         case Token::Nag:
             movetext = true;
+            visitor.nag(lex.text.substr(lex.start + 1, lex.at - lex.start - 1));
             break;
         case Token::Symbol: {
             movetext = true;
-            if (depth > 0) break;
             std::string_view symbol = lex.symbol;
             if (isResult(symbol)) {
+                if (depth > 0) break;
                 visitor.result(symbol);
                 return lex.at;
             }
-            if (isAnnotation(symbol) || symbol == "e.p.") break;
+            if (isAnnotation(symbol)) {
+                visitor.annotation(symbol);
+                break;
+            }
+            if (symbol == "e.p.") break;
             // Move numbers: "12", "12.", "12...", and "12.Nf3" without a blank.
             std::size_t digits = 0;
             while (digits < symbol.size() && isDigit(symbol[digits])) ++digits;
@@ -326,11 +334,11 @@ template <class Visitor> std::size_t scanGame(Lexer& lex, Visitor& visitor) {
                 if (rest == std::string_view::npos) break;
                 symbol.remove_prefix(rest);
             }
-            if (!visitor.move(symbol)) return lex.at;
+            if (!visitor.move(symbol, depth)) return lex.at;
             break;
         }
         case Token::Comment:
-            if (depth == 0) visitor.comment(lex.text.substr(lex.start, lex.at - lex.start));
+            visitor.comment(lex.text.substr(lex.start, lex.at - lex.start));
             break;
         case Token::Stray:
             break;
@@ -373,14 +381,87 @@ struct IndexVisitor {
             kept ? std::uint16_t(std::min(value.size(), PgnGameInfo::MaxTagBytes)) : 0;
         return true;
     }
-    bool move(std::string_view) {
-        if (info.plies < INT32_MAX) ++info.plies;
+    bool move(std::string_view, std::size_t depth) {
+        if (depth == 0 && info.plies < INT32_MAX) ++info.plies;
         return true;
     }
+    bool open(std::string_view) { return true; }
+    void close() {}
+    void nag(std::string_view) {}
+    void annotation(std::string_view) {}
     void result(std::string_view) {}
     void comment(std::string_view) {}
     bool problem(PgnError::Kind, std::string_view, std::string_view) { return true; }
 };
+
+// The words of a comment as the writer breaks it into lines, blanks (line breaks included)
+// between them. A command ("[%clk 0:04:58]") is one word with its blanks, as readers look for it
+// whole; only a short one, so that the look ahead stays bounded.
+constexpr std::size_t MaxKeptCommand = 200;
+std::vector<std::string_view> commentWords(std::string_view text) {
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && isBlank(text[at])) ++at;
+        std::size_t end = at;
+        while (end < text.size() && !isBlank(text[end])) {
+            if (text.substr(end).starts_with("[%")) {
+                const std::string_view ahead = text.substr(end, MaxKeptCommand);
+                const std::size_t close = ahead.find(']');
+                if (close != std::string_view::npos &&
+                    ahead.substr(0, close).find_first_of("\n\r") == std::string_view::npos) {
+                    end += close + 1;
+                    continue;
+                }
+            }
+            ++end;
+        }
+        if (end == at) break;
+        words.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+// A comment's text as the writer gives it back: its words joined by one blank, a "}" (which
+// would end the written comment) as ")".
+std::string commentText(std::string_view body) {
+    std::string flat(body);
+    // A comment broken over lines is one text: its line breaks and tabs are blanks.
+    for (char& ch : flat)
+        if (ch == '\n' || ch == '\r' || ch == '\t') ch = ' ';
+    std::string text;
+    for (std::string_view word : commentWords(flat)) {
+        if (!text.empty()) text += ' ';
+        text += word;
+    }
+    std::replace(text.begin(), text.end(), '}', ')');
+    return text;
+}
+
+void join(std::string& text, std::string_view more) {
+    if (more.empty()) return;
+    if (!text.empty()) text += ' ';
+    text += more;
+}
+
+// "$14" as 14; nothing for "$", "$0" and beyond 255.
+std::uint8_t nagValue(std::string_view digits) {
+    int value = 0;
+    for (char ch : digits) {
+        value = value * 10 + (ch - '0');
+        if (value > 255) return 0;
+    }
+    return std::uint8_t(value);
+}
+
+// "!" is $1 ... "?!" $6; 0 for any other run of "!" and "?".
+std::uint8_t annotationNag(std::string_view symbol) {
+    constexpr std::string_view signs[] = {"!", "?", "!!", "??", "!?", "?!"};
+    for (std::size_t i = 0; i < std::size(signs); ++i)
+        if (symbol == signs[i]) return std::uint8_t(i + 1);
+    return 0;
+}
 
 struct ReadVisitor {
     explicit ReadVisitor(PgnRead& into) : read(into) {}
@@ -389,7 +470,20 @@ struct ReadVisitor {
     bool started = false;
     std::string_view resultToken;
 
+    // The lines open: the main line, then each variation inside the one before.
+    struct Line {
+        NodeId base;        // the position the line starts from
+        NodeId at;          // its last move; base before its first
+        std::string before; // a comment before its first move
+    };
+    std::vector<Line> lines{{GameTree::Root, GameTree::Root, {}}};
+    // By node: the comments after and before it, and its NAGs, set into the tree at the end.
+    std::vector<std::string> afters{1};
+    std::vector<std::string> befores{1};
+    std::vector<std::vector<std::uint8_t>> nags{1};
+
     PgnError& error() { return read.error; }
+    GameTree& tree() { return read.game.tree; }
 
     bool fail(PgnError::Kind kind, std::string_view text, std::string reason) {
         PgnError& e = error();
@@ -397,8 +491,16 @@ struct ReadVisitor {
         e.text = quoted(text);
         e.reason = std::move(reason);
         if (started) {
-            e.moveNumber = read.game.record.moveNumber();
-            e.blackToMove = read.game.record.sideToMove() == Black;
+            // The move about to be played in the line being read.
+            const NodeId at = lines.back().at;
+            if (at == GameTree::Root) {
+                e.moveNumber = tree().startCounters().moveNumber;
+                e.blackToMove = tree().startPosition().sideToMove == Black;
+            } else {
+                const PlayedMove& last = tree().node(at).played;
+                e.moveNumber = last.moveNumber + (last.side == Black ? 1 : 0);
+                e.blackToMove = last.side == White;
+            }
         }
         return false;
     }
@@ -429,49 +531,109 @@ struct ReadVisitor {
             std::string reason;
             if (!read.game.record.restart(fen, &reason))
                 return fail(PgnError::Kind::BadFen, fen, reason);
+            tree().restart(fen);
         }
         started = true;
         return true;
     }
 
-    bool move(std::string_view text) {
+    bool move(std::string_view text, std::size_t depth) {
         if (!started && !start()) return false;
         GameRecord& record = read.game.record;
-        if (record.plyCount() >= MaxPgnPlies)
+        if (depth == 0 && record.plyCount() >= MaxPgnPlies)
             return fail(PgnError::Kind::TooLong, text,
                         "a game has at most " + std::to_string(MaxPgnPlies) + " half-moves");
-        const SanRead san = readSan(record.position(), text);
+        Line& line = lines.back();
+        const SanRead san = readSan(tree().position(line.at), text);
         if (!san)
             return fail(san.error == SanError::Ambiguous ? PgnError::Kind::AmbiguousMove
                                                          : PgnError::Kind::IllegalMove,
                         text, san.reason);
         std::string reason;
-        if (!record.replay(san.move, &reason))
-            return fail(PgnError::Kind::IllegalMove, text, reason);
+        const NodeId id = tree().addMove(line.at, san.move, &reason);
+        if (id == NoNode) return fail(PgnError::Kind::TooLong, text, reason);
+        if (depth == 0) {
+            if (!record.replay(san.move, &reason))
+                return fail(PgnError::Kind::IllegalMove, text, reason);
+            // A variation before the main line's first move may have played it already.
+            if (tree().node(line.at).children.front() != id) tree().makeMainLine(id);
+        }
+        if (std::size_t(id) >= afters.size()) {
+            afters.resize(std::size_t(id) + 1);
+            befores.resize(std::size_t(id) + 1);
+            nags.resize(std::size_t(id) + 1);
+        }
+        if (line.at == line.base) {
+            join(befores[std::size_t(id)], line.before);
+            line.before.clear();
+        }
+        line.at = id;
+        const std::size_t signs = text.find_last_not_of("!?") + 1;
+        if (signs < text.size()) annotation(text.substr(signs));
         return true;
     }
 
+    bool open(std::string_view text) {
+        if (lines.size() > std::size_t(MaxPgnNesting))
+            return fail(PgnError::Kind::TooLong, text,
+                        "variations nest at most " + std::to_string(MaxPgnNesting) + " deep");
+        const Line& outer = lines.back();
+        // A variation replaces its line's last move: it starts where that move was played.
+        const NodeId base = outer.at == outer.base ? outer.base : tree().node(outer.at).parent;
+        lines.push_back({base, base, {}});
+        return true;
+    }
+
+    void close() {
+        // A comment in a variation without a move follows the move the variation follows.
+        const std::string pending = std::move(lines.back().before);
+        lines.pop_back();
+        join(afters[std::size_t(lines.back().at)], pending);
+    }
+
+    void addNag(std::uint8_t nag) {
+        const Line& line = lines.back();
+        if (nag != 0 && line.at != line.base) nags[std::size_t(line.at)].push_back(nag);
+    }
+    void nag(std::string_view digits) { addNag(nagValue(digits)); }
+    void annotation(std::string_view symbol) { addNag(annotationNag(symbol)); }
+
     void result(std::string_view text) { resultToken = text; }
 
-    // "{text}" or "; text": kept with the position it follows.
+    // "{text}" or "; text": kept with the move it follows, or before a variation's first.
     void comment(std::string_view raw) {
         std::string_view body = raw.substr(1);
         if (raw.front() == '{') body.remove_suffix(1);
-        while (!body.empty() && isBlank(body.front())) body.remove_prefix(1);
-        while (!body.empty() && isBlank(body.back())) body.remove_suffix(1);
-        if (body.empty()) return;
-        const std::size_t ply = std::size_t(read.game.record.plyCount());
-        if (comments.size() <= ply) comments.resize(ply + 1);
-        std::string& text = comments[ply];
-        if (!text.empty()) text += ' ';
-        // A comment broken over lines is one text: its line breaks and tabs are blanks.
-        for (char ch : body) text += ch == '\n' || ch == '\r' || ch == '\t' ? ' ' : ch;
+        const std::string text = commentText(body);
+        Line& line = lines.back();
+        if (lines.size() > 1 && line.at == line.base)
+            join(line.before, text);
+        else
+            join(afters[std::size_t(line.at)], text);
     }
-    std::vector<std::string> comments;
 
     bool problem(PgnError::Kind kind, std::string_view text, std::string_view reason) {
+        // An open variation is told where it hangs from the main line, as its text is quoted.
+        if (kind == PgnError::Kind::UnterminatedVariation) lines.resize(1);
         if (error().kind == PgnError::Kind::None) fail(kind, text, std::string(reason));
         return false;
+    }
+
+    // The comments and NAGs into the tree, and the main line's comments beside the record.
+    void finish() {
+        GameTree& game = tree();
+        for (std::size_t id = 0; id < afters.size(); ++id) {
+            if (!afters[id].empty()) game.setAfter(NodeId(id), readMarks(afters[id]));
+            if (!befores[id].empty()) game.setBefore(NodeId(id), std::move(befores[id]));
+            if (!nags[id].empty()) game.setNags(NodeId(id), std::move(nags[id]));
+        }
+        std::vector<NodeId> main = game.mainLine();
+        main.insert(main.begin(), GameTree::Root);
+        std::size_t kept = 0;
+        for (std::size_t ply = 0; ply < main.size(); ++ply)
+            if (!afters[std::size_t(main[ply])].empty()) kept = ply + 1;
+        for (std::size_t ply = 0; ply < kept; ++ply)
+            read.game.comments.push_back(game.node(main[ply]).after);
     }
 };
 
@@ -512,49 +674,89 @@ struct LineWriter {
     }
 };
 
-// A comment in braces, a word (or a whole "[%...]" command) at a time so that it breaks into
-// lines as the moves do. A word starting with "%" never starts a line (it would be read as an
-// escape line), and a "}" in the text, which would end the comment, is written as ")".
-constexpr std::size_t MaxKeptCommand = 200;
-void putComment(LineWriter& line, std::string_view text) {
+// Movetext as tokens, before they are joined into lines: a variation's parentheses stick to
+// its first and last token.
+struct MoveTokens {
     std::vector<std::string> tokens;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        while (at < text.size() && isBlank(text[at])) ++at;
-        // A command ("[%clk 0:04:58]") stays on one line, as readers look for it whole; only a
-        // short one, so that the look ahead stays bounded.
-        std::size_t end = at;
-        while (end < text.size() && !isBlank(text[end])) {
-            if (text.substr(end).starts_with("[%")) {
-                const std::string_view ahead = text.substr(end, MaxKeptCommand);
-                const std::size_t close = ahead.find(']');
-                if (close != std::string_view::npos &&
-                    ahead.substr(0, close).find_first_of("\n\r") == std::string_view::npos) {
-                    end += close + 1;
-                    continue;
-                }
-            }
-            ++end;
-        }
-        if (end == at) break;
-        std::string word(text.substr(at, end - at));
-        std::replace(word.begin(), word.end(), '}', ')');
-        if (tokens.empty())
-            tokens.push_back('{' + word);
-        else if (word.front() == '%')
-            tokens.back() += ' ' + word;
-        else
-            tokens.push_back(std::move(word));
-        at = end;
-    }
-    if (tokens.empty()) return;
-    tokens.back() += '}';
-    for (const std::string& token : tokens) line.put(token);
-}
+    bool opening = false; // the next token opens a variation
 
-// The comment of a position: ply 0 before the first move, n after the n-th; empty for none.
-std::string moveComment(const PgnGame& game, std::size_t ply) {
-    return ply < game.comments.size() ? writeMarks(game.comments[ply]) : std::string();
+    void add(std::string token) {
+        if (opening) token.insert(0, 1, '(');
+        opening = false;
+        tokens.push_back(std::move(token));
+    }
+    void close() { tokens.back() += ')'; }
+
+    // A comment in braces, a word (or a whole "[%...]" command) at a time so that it breaks
+    // into lines as the moves do. A word starting with "%" never starts a line (it would be
+    // read as an escape line), and a "}" in the text, which would end the comment, is written
+    // as ")". False when the comment has no word.
+    bool comment(std::string_view text) {
+        const std::vector<std::string_view> words = commentWords(text);
+        if (words.empty()) return false;
+        const std::size_t first = tokens.size();
+        for (std::string_view view : words) {
+            std::string word(view);
+            std::replace(word.begin(), word.end(), '}', ')');
+            if (tokens.size() == first)
+                add('{' + word);
+            else if (word.front() == '%')
+                tokens.back() += ' ' + word;
+            else
+                add(std::move(word));
+        }
+        tokens.back() += '}';
+        return true;
+    }
+
+    // A move with its number where it needs one, its NAGs and its comment. True when a
+    // comment follows it, so that the next move by Black needs its number.
+    bool move(const GameNode& node, bool numbered) {
+        numbered |= comment(node.before);
+        const PlayedMove& played = node.played;
+        if (played.side == White)
+            add(std::to_string(played.moveNumber) + ".");
+        else if (numbered)
+            add(std::to_string(played.moveNumber) + "...");
+        add(played.san);
+        for (std::uint8_t nag : node.nags) add('$' + std::to_string(nag));
+        return comment(writeMarks(node.after));
+    }
+};
+
+// The tree's movetext: each move, then the variations that replace it, then the line goes on.
+// Without recursion: a tree may nest variations as deep as it has nodes.
+void writeMoves(MoveTokens& out, const GameTree& tree) {
+    struct Frame {
+        NodeId at;         // the last move written in this line
+        std::size_t next;  // 0: its continuation is next; n: its n-th variation
+        bool numbered;     // the next move by Black needs its number
+    };
+    std::vector<Frame> frames{{GameTree::Root, 0, true}};
+    out.comment(writeMarks(tree.node(GameTree::Root).after));
+    while (!frames.empty()) {
+        Frame& frame = frames.back();
+        const std::vector<NodeId>& children = tree.node(frame.at).children;
+        if (frame.next == 0) {
+            if (children.empty()) {
+                if (frames.size() > 1) out.close();
+                frames.pop_back();
+                continue;
+            }
+            frame.numbered = out.move(tree.node(children[0]), frame.numbered);
+            frame.next = 1;
+        }
+        if (frame.next < children.size()) {
+            const NodeId variation = children[frame.next++];
+            frame.numbered = true;
+            out.opening = true;
+            const bool commented = out.move(tree.node(variation), true);
+            frames.push_back({variation, 0, commented});
+            continue;
+        }
+        frame.at = children[0];
+        frame.next = 0;
+    }
 }
 
 constexpr std::string_view rosterNames[] = {"Event", "Site",  "Date",  "Round",
@@ -631,8 +833,7 @@ PgnRead readPgnGame(std::string_view text, int gameNumber) {
     const std::string resultTag = read.game.tag("Result");
     if (resultText.empty()) resultText = resultTag;
     read.game.record.settle(resultFromText(resultText).value_or(GameResult::Ongoing));
-    for (const std::string& comment : visitor.comments)
-        read.game.comments.push_back(readMarks(comment));
+    visitor.finish();
     return read;
 }
 
@@ -681,6 +882,21 @@ std::string PgnError::message() const {
 
 std::string writePgn(const PgnGame& game) {
     const GameRecord& record = game.record;
+    const GameTree* tree = &game.tree;
+    GameTree fromRecord;
+    const bool bare = tree->size() == 1 && tree->startsFromStandardPosition() &&
+                      writeMarks(tree->node(GameTree::Root).after).empty();
+    if (bare) {
+        fromRecord = GameTree(record);
+        NodeId at = GameTree::Root;
+        for (std::size_t ply = 0; ply < game.comments.size(); ++ply) {
+            fromRecord.setAfter(at, game.comments[ply]);
+            if (ply < std::size_t(record.plyCount())) at = fromRecord.node(at).children.front();
+            else break;
+        }
+        tree = &fromRecord;
+    }
+
     std::string out;
     for (std::string_view name : rosterNames) {
         std::string value =
@@ -688,9 +904,9 @@ std::string writePgn(const PgnGame& game) {
         if (value.empty()) value = name == "Date" ? "????.??.??" : "?";
         writeTag(out, name, value);
     }
-    if (!record.startsFromStandardPosition()) {
+    if (!tree->startsFromStandardPosition()) {
         writeTag(out, "SetUp", "1");
-        writeTag(out, "FEN", record.startFen());
+        writeTag(out, "FEN", tree->startFen());
     }
     for (const PgnTag& tag : game.tags) {
         bool written = tag.name == "SetUp" || tag.name == "FEN" || !validTagName(tag.name);
@@ -699,22 +915,11 @@ std::string writePgn(const PgnGame& game) {
     }
     out += '\n';
 
+    MoveTokens tokens;
+    writeMoves(tokens, *tree);
+    tokens.add(std::string(resultText(record.result())));
     LineWriter line{out};
-    putComment(line, moveComment(game, 0));
-    // A first move by Black, or one after a comment, carries its number too.
-    bool numbered = true;
-    std::size_t ply = 0;
-    for (const PlayedMove& played : record.moves()) {
-        if (played.side == White)
-            line.put(std::to_string(played.moveNumber) + ".");
-        else if (numbered)
-            line.put(std::to_string(played.moveNumber) + "...");
-        line.put(played.san);
-        const std::string comment = moveComment(game, ++ply);
-        putComment(line, comment);
-        numbered = !comment.empty();
-    }
-    line.put(resultText(record.result()));
+    for (const std::string& token : tokens.tokens) line.put(token);
     out += "\n\n";
     return out;
 }

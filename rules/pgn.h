@@ -2,6 +2,7 @@
 
 #include "annotations.h"
 #include "gamerecord.h"
+#include "gametree.h"
 
 #include <atomic>
 #include <cstddef>
@@ -19,13 +20,18 @@ struct PgnTag {
     std::string value;
 };
 
-// One game: its tags, its record and its comments.
+// One game: its tags, its moves with their variations, comments and NAGs, and for the users
+// of the main line alone its record and comments.
 struct PgnGame {
     std::vector<PgnTag> tags; // as read; the writer puts the Seven Tag Roster first
+    // Every move read, variations included, with the comments before and after it and its
+    // NAGs. The writer writes the tree; see writePgn for a game that has only a record.
+    GameTree tree;
+    // The tree's main line, settled with the result.
     GameRecord record;
-    // By ply: 0 before the first move, n after the n-th (several comments there joined by a
-    // blank); their circles and arrows read apart from their text. May be shorter than the
-    // record.
+    // The main line's comments after each move, by ply: 0 before the first move, n after the
+    // n-th (several comments there joined by a blank); their circles and arrows read apart
+    // from their text. May be shorter than the record.
     std::vector<MarkedComment> comments;
 
     // The value of a tag, empty when the game has none.
@@ -120,7 +126,7 @@ struct PgnError {
         UnterminatedComment,   // "{" without "}"
         UnterminatedVariation, // "(" without ")"
         UnopenedVariation,     // ")" without "("
-        TooLong,               // beyond MaxPgnPlies half-moves or MaxPgnTags tags
+        TooLong,               // beyond MaxPgnPlies, GameTree::MaxNodes, MaxPgnTags or MaxPgnNesting
     };
     Kind kind = Kind::None;
     int game = 0;             // the game's number in its file, from 1
@@ -137,6 +143,9 @@ struct PgnError {
 // Bounds on one game, far beyond any game played by the rules.
 constexpr int MaxPgnPlies = 20000;
 constexpr int MaxPgnTags = 256;
+// Variations inside variations: a tree holds no deeper ones than it has moves, so every game
+// read is written and read back whole.
+constexpr int MaxPgnNesting = GameTree::MaxNodes;
 
 // What a reader more exacting than ours would refuse, read all the same.
 struct PgnWarning {
@@ -156,8 +165,10 @@ struct PgnRead {
 };
 
 // Reads the first game of a PGN text in the import format: tags in any order; comments in
-// braces and after ";"; NAGs ("$14") and the annotations "!", "?", "!?", "?!", "!!", "??";
-// variations in parentheses (skipped, nested to any depth); escape lines starting with "%";
+// braces and after ";"; NAGs ("$14"; "$0", beyond "$255" or with no digits dropped) and the
+// annotations "!", "?", "!!", "??", "!?", "?!" (read as $1 to $6, others dropped); variations
+// in parentheses, nested up to MaxPgnNesting deep, each move checked in its own line;
+// escape lines starting with "%";
 // move numbers with or without dots; SAN as readSan takes it, "e.p." included; the four
 // results; a Variant tag naming standard chess ("Standard", "Chess", "From Position", in any
 // case); a tag value between doubled quotes ([White ""Mirage""]), with a warning. A FEN tag
@@ -165,12 +176,25 @@ struct PgnRead {
 // error messages only: pass the game's number from the index.
 // The record ends as GameRecord::settle() decides with the game's result (the one after the
 // moves, else the Result tag). Any byte sequence is safe to pass.
+// Into the tree: a variation is a line from the position before the move it follows (from
+// its own line's start when its line has no move yet); a move already in the tree at that
+// place is the same node, and the main line's moves always come first among their siblings.
+// A comment goes after the last move of its line (at the root before the first move), a
+// comment that opens a variation before its first move; one in a variation that holds no
+// move goes after the move it follows. Comments are kept as the writer gives them back: line
+// breaks and runs of blanks as one blank outside "[%...]" commands, a "}" as ")". NAGs go
+// to the last move of their line; those before a line's first move are dropped.
 PgnRead readPgnGame(std::string_view text, int gameNumber = 1);
 
 // The game in the export format: the Seven Tag Roster in order (missing values "?", the date
 // "????.??.??", the result the record's), "SetUp" "1" and "FEN" when the game does not start
 // from the standard position, the game's other tags, a blank line, the moves with their
-// numbers ("N..." before a first move by Black) in lines of at most 80 characters, the
-// result, and a blank line. Comments go in braces after their move (before the first move for
-// ply 0), broken into lines between words like the moves.
+// numbers ("N..." before a first move by Black, and after a comment or a variation) in lines
+// of at most 80 characters, the result, and a blank line. After each move its NAGs ("$14"),
+// its comment in braces (the root's before the first move; broken into lines between words
+// like the moves), then the variations that replace it, each in parentheses, its comment
+// before its first move first: "12. Nf3 $1 {good} ({or} 12. Nc3 Nf6) 12... Nf6".
+// The moves, comments and NAGs are the tree's and the result is the record's. A game that
+// has only a record (the tree is the bare standard start, without a comment) is written from
+// its record and its comments, as a tree of one line.
 std::string writePgn(const PgnGame& game);

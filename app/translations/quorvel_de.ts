@@ -379,6 +379,10 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <source>Black: %1</source>
         <translation>Schwarz: %1</translation>
     </message>
+    <message>
+        <source>The game holds too many moves to take another.</source>
+        <translation>Die Partie enthält zu viele Züge, um einen weiteren aufzunehmen.</translation>
+    </message>
 </context>
 <context>
     <name>GameFiles</name>
@@ -835,6 +839,41 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     </message>
 </context>
 <context>
+    <name>MoveListView</name>
+    <message>
+        <source>Comment</source>
+        <translation>Kommentar</translation>
+    </message>
+    <message>
+        <source>Comment after the move:</source>
+        <translation>Kommentar nach dem Zug:</translation>
+    </message>
+    <message>
+        <source>Promote variation</source>
+        <translation>Variante nach oben</translation>
+    </message>
+    <message>
+        <source>Make main line</source>
+        <translation>Zur Hauptvariante machen</translation>
+    </message>
+    <message>
+        <source>Delete from here</source>
+        <translation>Ab hier löschen</translation>
+    </message>
+    <message>
+        <source>Edit comment…</source>
+        <translation>Kommentar bearbeiten…</translation>
+    </message>
+    <message>
+        <source>Annotation</source>
+        <translation>Bewertung</translation>
+    </message>
+    <message>
+        <source>No annotation</source>
+        <translation>Keine Bewertung</translation>
+    </message>
+</context>
+<context>
     <name>NewGameDialog</name>
     <message>
         <source>New game</source>
@@ -1049,6 +1088,10 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>The piece folder %1 lacks %2; Quorvel&apos;s own pictures stand in for them.</source>
         <translation>Im Figurenordner %1 fehlen %2; Quorvels eigene Bilder treten an ihre Stelle.</translation>
+    </message>
+    <message>
+        <source>Earlier position: press End to return to the game</source>
+        <translation>Frühere Stellung: Ende führt zurück zur Partie</translation>
     </message>
 </context>
 <context>

@@ -2,7 +2,8 @@
 // agrees with: each piece holds a game (read or refused, never "no game"), as many pieces as
 // games, the first piece read as the whole text reads, and for a game read the index's move
 // count and listed tags are the reader's. A game read must write and read back to the same
-// record and tags (as the export format keeps them) and write again the same bytes.
+// record and tags (as the export format keeps them), to the same tree (moves, variations,
+// comments and NAGs) whose main line is the record, and write again the same bytes.
 //
 // A long input is also repeated into a text of a megabyte, whose index must stay in proportion
 // to its size: no more processor time than the index of a megabyte of ordinary games times a
@@ -105,6 +106,15 @@ void checkRoundTrip(const PgnGame& game, const std::string& where) {
     FUZZ_CHECK(sameRecord(again.game.record, record), where + ": read " + show(record) +
                                                           "\n  read back " +
                                                           show(again.game.record) + "\n" + written);
+    const GameTree& tree = game.tree;
+    const GameRecord mainLine = tree.record(tree.lineEnd(GameTree::Root));
+    FUZZ_CHECK(mainLine.startFen() == record.startFen() &&
+                   mainLine.uciMoves() == record.uciMoves(),
+               where + ": the tree's main line " + show(mainLine) + " is not the record " +
+                   show(record));
+    FUZZ_CHECK(again.game.tree.sameGame(tree),
+               where + ": the tree read back differs (" + std::to_string(tree.size()) + " and " +
+                   std::to_string(again.game.tree.size()) + " nodes)\n" + written);
 
     // Every tag the export format keeps, with the roster and the setup it adds.
     std::vector<PgnTag> expected;

@@ -40,6 +40,7 @@ private slots:
     void moveAfterTheTimeRanOut();
     void oddsStopAndTags();
     void matchEndsOnTime();
+    void variationsBetweenPeople();
 };
 
 // A person (White) at 300+3 against a script: the first move untimed, the script asked under
@@ -263,3 +264,36 @@ void ControllerClockTest::matchEndsOnTime() {
 
 QTEST_GUILESS_MAIN(ControllerClockTest)
 #include "tst_controller_clock.moc"
+
+// Between people at 300+0: a move on an earlier position of the game's line starts a variation
+// with the clocks as they stood there, running on; one from a position off the game's line
+// replays that line, and the clocks stand.
+void ControllerClockTest::variationsBetweenPeople() {
+    FakeTime time;
+    GameController game(time);
+    game.setTimeControls(control("300"));
+    game.startPeople();
+    const qint64 spent[] = {0, 5000, 3000, 2000};
+    const char* moves[] = {"e2e4", "e7e5", "g1f3", "b8c6"};
+    for (int i = 0; i < 4; ++i) {
+        time.advanceMs(spent[i]);
+        QVERIFY(game.enterMove(sq(moves[i]), sq(moves[i] + 2)));
+    }
+    QCOMPARE(times(game), QString("297000 293000"));
+    const std::vector<NodeId> line = game.currentLine();
+
+    game.goTo(line[1]);
+    QVERIFY(game.enterMove(sq("d2"), sq("d4")));
+    QCOMPARE(uciMoves(game), (QStringList{"e2e4", "e7e5", "d2d4"}));
+    QCOMPARE(game.tree().node(line[1]).children.size(), std::size_t(2));
+    QCOMPARE(times(game), QString("300000 295000"));
+    QVERIFY(game.clock().isRunning());
+
+    game.goTo(line[3]);
+    QVERIFY(game.enterMove(sq("f1"), sq("b5")));
+    QCOMPARE(uciMoves(game), (QStringList{"e2e4", "e7e5", "g1f3", "b8c6", "f1b5"}));
+    QVERIFY(!game.clock().isRunning());
+    const QString standing = times(game);
+    time.advanceMs(10000);
+    QCOMPARE(times(game), standing);
+}

@@ -2,6 +2,7 @@
 #include "randomgames.h"
 #include "testutil.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <random>
@@ -21,6 +22,11 @@ private slots:
     void comments_data();
     void comments();
     void commentsBreakIntoLines();
+    void tree_data();
+    void tree();
+    void treeFromRecordAndComments();
+    void corpusRoundTrip_data();
+    void corpusRoundTrip();
     void randomGamesRoundTrip();
     void fenAndOneMovePgn();
     void errors_data();
@@ -330,9 +336,10 @@ void TestPgn::comments_data() {
         << "Opening: " << 0 << 1;
     QTest::newRow("two comments, a line comment, blanks")
         << "1. d4 {  one\n two }  ; three\n d5 *" << "1. d4 {one two three} 1... d5 *" << 1
-        << "one  two three" << 0 << 0;
-    QTest::newRow("in a variation: not kept")
-        << "1. d4 (1. e4 {[%csl Ge4]}) d5 *" << "1. d4 d5 *" << 1 << "" << 0 << 0;
+        << "one two three" << 0 << 0;
+    QTest::newRow("in a variation: in the tree, not in the main line's")
+        << "1. d4 (1. e4 {[%csl Ge4]}) d5 *" << "1. d4 (1. e4 {[%csl Ge4]}) 1... d5 *" << 1 << ""
+        << 0 << 0;
 }
 
 void TestPgn::comments() {
@@ -386,6 +393,131 @@ void TestPgn::commentsBreakIntoLines() {
     expected.back() = 'b';
     expected[expected.size() - 2] = ')';
     QCOMPARE(qstr(read.game.comments[1].text), qstr(expected));
+}
+
+// Movetext read into the tree and written back in the export format; written, it reads as the
+// same tree and writes the same bytes, and the record and comments are the main line's.
+void TestPgn::tree_data() {
+    QTest::addColumn<QString>("pgn");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("main"); // the record's moves
+
+    QTest::newRow("NAGs and annotations in order; $0, beyond $255 and $ alone dropped")
+        << "1. e4! e5?? 2. Nf3 !? $14 Nc6 $0 $256 $ 3. Bb5?! $1 a6!!! *"
+        << "1. e4 $1 e5 $4 2. Nf3 $5 $14 Nc6 3. Bb5 $6 $1 a6 *"
+        << "e2e4 e7e5 g1f3 b8c6 f1b5 a7a6";
+    QTest::newRow("nested variations, numbered again after each")
+        << "1. e4 (1. d4 d5 (1... Nf6 2. c4 (2. Nf3)) 2. c4) e5 (1... c5 2. Nf3) 2. Nf3 *"
+        << "1. e4 (1. d4 d5 (1... Nf6 2. c4 (2. Nf3)) 2. c4) 1... e5 (1... c5 2. Nf3) 2. Nf3 *"
+        << "e2e4 e7e5 g1f3";
+    QTest::newRow("comments before a variation's first move and after the move it replaces")
+        << "1. e4 e5 ({Sicilian:} ; line\n 1... c5 {sharp}) {main} 2. Nf3 *"
+        << "1. e4 e5 {main} ({Sicilian: line} 1... c5 {sharp}) 2. Nf3 *"
+        << "e2e4 e7e5 g1f3";
+    QTest::newRow("a variation before the main line's first move")
+        << "(1. d4 $1 {queen's pawn}) 1. e4 *" << "1. e4 (1. d4 $1 {queen's pawn}) *"
+        << "e2e4";
+    QTest::newRow("the main line's own move in a variation is the same node")
+        << "1. e4 (1. e4 c5) e5 *" << "1. e4 e5 (1... c5) *" << "e2e4 e7e5";
+    QTest::newRow("a variation opened before its line's first move")
+        << "1. e4 ((1. c4) 1. d4) e5 *" << "1. e4 (1. c4) (1. d4) 1... e5 *" << "e2e4 e7e5";
+    QTest::newRow("a comment in a variation without a move")
+        << "1. e4 ({alone}) e5 *" << "1. e4 {alone} 1... e5 *" << "e2e4 e7e5";
+    QTest::newRow("NAGs before a line's first move dropped") << "$2 1. e4 ( $3 1. d4) *"
+                                                             << "1. e4 (1. d4) *"
+                                                             << "e2e4";
+    QTest::newRow("from a FEN, Black first")
+        << "[FEN \"4k3/8/8/8/8/8/4P3/R3K3 b Q - 7 30\"]\n\n30... Kd7 (30... Kf7 31. Ra7+ Kg6) "
+           "31. O-O-O+ *"
+        << "30... Kd7 (30... Kf7 31. Ra7+ Kg6) 31. O-O-O+ *" << "e8d7 e1c1";
+}
+
+void TestPgn::tree() {
+    QFETCH(QString, pgn);
+    QFETCH(QString, written);
+    QFETCH(QString, main);
+    const PgnRead read = readPgnGame(pgn.toStdString());
+    QVERIFY2(read, read.error.message().c_str());
+    QCOMPARE(ucis(read.game.record), main);
+    const GameTree& tree = read.game.tree;
+    QCOMPARE(ucis(tree.record(tree.lineEnd(GameTree::Root))), main);
+    const std::vector<NodeId> line = tree.mainLine();
+    for (std::size_t ply = 0; ply <= line.size(); ++ply) {
+        const NodeId id = ply == 0 ? GameTree::Root : line[ply - 1];
+        const std::string comment = ply < read.game.comments.size()
+                                        ? writeMarks(read.game.comments[ply])
+                                        : std::string();
+        QCOMPARE(qstr(comment), qstr(writeMarks(tree.node(id).after)));
+    }
+
+    const std::string out = writePgn(read.game);
+    QCOMPARE(qstr(out.substr(out.find("\n\n") + 2)).simplified(), written); // lines joined
+    const PgnRead again = readPgnGame(out);
+    QVERIFY2(again, again.error.message().c_str());
+    QVERIFY(again.game.tree.sameGame(tree));
+    QCOMPARE(qstr(writePgn(again.game)), qstr(out));
+}
+
+// A game the program played has a record and comments, no tree: written as today.
+void TestPgn::treeFromRecordAndComments() {
+    PgnGame game;
+    QVERIFY(game.record.playSan("d4"));
+    QVERIFY(game.record.playSan("d5"));
+    game.comments = {readMarks("start"), {}, readMarks("[%clk 0:05:00]")};
+    QCOMPARE(qstr(writePgn(game).substr(writePgn(game).find("\n\n") + 2)),
+             "{start} 1. d4 d5 {[%clk 0:05:00]} *\n\n");
+    GameRecord fromFen;
+    QVERIFY(fromFen.restart("4k3/8/8/8/8/8/4P3/R3K3 b Q - 7 30"));
+    game.record = fromFen;
+    game.comments.clear();
+    QVERIFY(qstr(writePgn(game)).contains("[FEN \"4k3/8/8/8/8/8/4P3/R3K3 b Q - 7 30\"]"));
+}
+
+// Our collection of annotated games: read, written and read again gives the same tree, record
+// and tags; a file already in the export format is written back byte for byte.
+void TestPgn::corpusRoundTrip_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("exported");
+    QTest::newRow("import format") << "annotated-import.pgn" << false;
+    QTest::newRow("export format") << "annotated-export.pgn" << true;
+}
+
+void TestPgn::corpusRoundTrip() {
+    QFETCH(QString, file);
+    QFETCH(bool, exported);
+    QFile in(QStringLiteral(QUORVEL_PGN_DATA "/") + file);
+    QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(in.fileName()));
+    const std::string text = in.readAll().toStdString();
+
+    std::string rewritten;
+    int variations = 0, nags = 0, befores = 0, marks = 0, fromFen = 0;
+    const std::vector<PgnGameInfo> index = indexPgn(text);
+    QCOMPARE(index.size(), std::size_t(5));
+    for (const PgnGameInfo& info : index) {
+        const PgnRead read = readPgnGame(text.substr(info.offset(), info.length()));
+        QVERIFY2(read, read.error.message().c_str());
+        QCOMPARE(info.plies, read.game.record.plyCount());
+        const std::string written = writePgn(read.game);
+        rewritten += written;
+        const PgnRead again = readPgnGame(written);
+        QVERIFY2(again, again.error.message().c_str());
+        QVERIFY2(again.game.tree.sameGame(read.game.tree), written.c_str());
+        compareRecords(again.game.record, read.game.record);
+        for (const PgnTag& tag : read.game.tags) QCOMPARE(qstr(again.game.tag(tag.name)), qstr(tag.value));
+        QCOMPARE(qstr(writePgn(again.game)), qstr(written));
+
+        const GameTree& tree = read.game.tree;
+        fromFen += !tree.startsFromStandardPosition();
+        for (NodeId id = 0; tree.contains(id); ++id) {
+            variations += int(std::max<std::size_t>(tree.node(id).children.size(), 1) - 1);
+            nags += !tree.node(id).nags.empty();
+            befores += !tree.node(id).before.empty();
+            marks += !tree.node(id).after.marks.empty();
+        }
+    }
+    // The collection shows what it is for.
+    QVERIFY(variations >= 10 && nags >= 10 && befores >= 2 && marks >= 2 && fromFen >= 2);
+    if (exported) QCOMPARE(qstr(rewritten), qstr(text));
 }
 
 // Seeded random games written into one file, indexed, and each read back to its record.
@@ -508,6 +640,21 @@ void TestPgn::errors_data() {
     QTest::newRow("too many moves")
         << endless << 1 << Kind::TooLong
         << "Game 1, move 10001: the game is too long: a game has at most 20000 half-moves.";
+    QTest::newRow("illegal move in a variation, against its own position")
+        << "1. e4 e5 (1... d5 2. exd5 Qxd5) 2. Qxd5 *" << 1 << Kind::IllegalMove
+        << "Game 1, move 2: illegal move \"Qxd5\": no queen can move to d5.";
+    QTest::newRow("illegal move in a nested variation")
+        << "1. e4 (1. d4 d5 (1... Nf6 2. c4 e4)) *" << 1 << Kind::IllegalMove
+        << "Game 1, move 2...: illegal move \"e4\": no pawn can move to e4.";
+    QTest::newRow("variations nested too deep")
+        << "1. e4 " + QString(MaxPgnNesting + 1, '(') << 1 << Kind::TooLong
+        << "Game 1, move 1: the game is too long: variations nest at most 100000 deep.";
+    QString wide = "1. e4 (1. d4 ";
+    for (int i = 0; i < GameTree::MaxNodes / 4; ++i) wide += "Nf6 Nf3 Ng8 Ng1 ";
+    QTest::newRow("too many moves with the variations")
+        << wide + ") *" << 1 << Kind::TooLong
+        << "Game 1, move 50000: the game is too long: a game has at most 100000 moves with "
+           "its variations.";
     QString tags;
     for (int i = 0; i <= MaxPgnTags; ++i) tags += QString("[T%1 \"x\"]\n").arg(i);
     QTest::newRow("too many tags") << tags << 1 << Kind::TooLong
