@@ -475,8 +475,14 @@ struct ReadVisitor {
         NodeId base;        // the position the line starts from
         NodeId at;          // its last move; base before its first
         std::string before; // a comment before its first move
+        std::string_view text; // from its "(" on
     };
-    std::vector<Line> lines{{GameTree::Root, GameTree::Root, {}}};
+    std::vector<Line> lines{{GameTree::Root, GameTree::Root, {}, {}}};
+    // A variation's move after the main line's last one so far, which only the main line's
+    // own next move keeps from becoming its continuation: the outermost such variation, and
+    // the node it played from.
+    std::string_view pastEnd;
+    NodeId pastEndAt = NoNode;
     // By node: the comments after and before it, and its NAGs, set into the tree at the end.
     std::vector<std::string> afters{1};
     std::vector<std::string> befores{1};
@@ -549,6 +555,10 @@ struct ReadVisitor {
             return fail(san.error == SanError::Ambiguous ? PgnError::Kind::AmbiguousMove
                                                          : PgnError::Kind::IllegalMove,
                         text, san.reason);
+        if (depth > 0 && line.at == lines.front().at && pastEndAt != line.at) {
+            pastEnd = lines[1].text;
+            pastEndAt = line.at;
+        }
         std::string reason;
         const NodeId id = tree().addMove(line.at, san.move, &reason);
         if (id == NoNode) return fail(PgnError::Kind::TooLong, text, reason);
@@ -574,13 +584,16 @@ struct ReadVisitor {
     }
 
     bool open(std::string_view text) {
+        if (!started && !start()) return false;
         if (lines.size() > std::size_t(MaxPgnNesting))
             return fail(PgnError::Kind::TooLong, text,
                         "variations nest at most " + std::to_string(MaxPgnNesting) + " deep");
         const Line& outer = lines.back();
+        if (outer.at == outer.base)
+            return fail(PgnError::Kind::MisplacedVariation, text, "");
         // A variation replaces its line's last move: it starts where that move was played.
-        const NodeId base = outer.at == outer.base ? outer.base : tree().node(outer.at).parent;
-        lines.push_back({base, base, {}});
+        const NodeId base = tree().node(outer.at).parent;
+        lines.push_back({base, base, {}, text});
         return true;
     }
 
@@ -620,8 +633,22 @@ struct ReadVisitor {
     }
 
     // The comments and NAGs into the tree, and the main line's comments beside the record.
-    void finish() {
+    // False for a variation that goes on past the main line's end.
+    bool finish() {
         GameTree& game = tree();
+        if (!game.node(lines.front().at).children.empty()) {
+            lines.resize(1);
+            return fail(PgnError::Kind::MisplacedVariation, pastEnd, "");
+        }
+        // A comment before a line's continuation is written after the move before it (and
+        // that move's variations), where it reads back.
+        for (std::size_t id = 1; id < befores.size(); ++id) {
+            const NodeId parent = game.node(NodeId(id)).parent;
+            if (!befores[id].empty() && game.node(parent).children.front() == NodeId(id)) {
+                join(afters[std::size_t(parent)], befores[id]);
+                befores[id].clear();
+            }
+        }
         for (std::size_t id = 0; id < afters.size(); ++id) {
             if (!afters[id].empty()) game.setAfter(NodeId(id), readMarks(afters[id]));
             if (!befores[id].empty()) game.setBefore(NodeId(id), std::move(befores[id]));
@@ -634,6 +661,7 @@ struct ReadVisitor {
             if (!afters[std::size_t(main[ply])].empty()) kept = ply + 1;
         for (std::size_t ply = 0; ply < kept; ++ply)
             read.game.comments.push_back(game.node(main[ply]).after);
+        return true;
     }
 };
 
@@ -833,7 +861,7 @@ PgnRead readPgnGame(std::string_view text, int gameNumber) {
     const std::string resultTag = read.game.tag("Result");
     if (resultText.empty()) resultText = resultTag;
     read.game.record.settle(resultFromText(resultText).value_or(GameResult::Ongoing));
-    visitor.finish();
+    if (!visitor.finish()) return read;
     return read;
 }
 
@@ -872,6 +900,9 @@ std::string PgnError::message() const {
         break;
     case UnopenedVariation:
         what = "\")\" closes no variation";
+        break;
+    case MisplacedVariation:
+        what = "the variation " + quote + " replaces no move";
         break;
     case TooLong:
         what = "the game is too long";

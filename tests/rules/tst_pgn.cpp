@@ -414,13 +414,11 @@ void TestPgn::tree_data() {
         << "1. e4 e5 ({Sicilian:} ; line\n 1... c5 {sharp}) {main} 2. Nf3 *"
         << "1. e4 e5 {main} ({Sicilian: line} 1... c5 {sharp}) 2. Nf3 *"
         << "e2e4 e7e5 g1f3";
-    QTest::newRow("a variation before the main line's first move")
-        << "(1. d4 $1 {queen's pawn}) 1. e4 *" << "1. e4 (1. d4 $1 {queen's pawn}) *"
-        << "e2e4";
     QTest::newRow("the main line's own move in a variation is the same node")
         << "1. e4 (1. e4 c5) e5 *" << "1. e4 e5 (1... c5) *" << "e2e4 e7e5";
-    QTest::newRow("a variation opened before its line's first move")
-        << "1. e4 ((1. c4) 1. d4) e5 *" << "1. e4 (1. c4) (1. d4) 1... e5 *" << "e2e4 e7e5";
+    QTest::newRow("a comment opening a variation of the move itself")
+        << "1. e4 e5 2. Nf3 ({also} 2. Nf3 Nc6 (2... d6)) 2... Nc6 *"
+        << "1. e4 e5 {also} 2. Nf3 Nc6 (2... d6) *" << "e2e4 e7e5 g1f3 b8c6";
     QTest::newRow("a comment in a variation without a move")
         << "1. e4 ({alone}) e5 *" << "1. e4 {alone} 1... e5 *" << "e2e4 e7e5";
     QTest::newRow("NAGs before a line's first move dropped") << "$2 1. e4 ( $3 1. d4) *"
@@ -646,9 +644,18 @@ void TestPgn::errors_data() {
     QTest::newRow("illegal move in a nested variation")
         << "1. e4 (1. d4 d5 (1... Nf6 2. c4 e4)) *" << 1 << Kind::IllegalMove
         << "Game 1, move 2...: illegal move \"e4\": no pawn can move to e4.";
+    QTest::newRow("variation before the first move")
+        << "(1. d4) 1. e4 *" << 1 << Kind::MisplacedVariation
+        << "Game 1, move 1: the variation \"(1. d4) 1. e4 *\" replaces no move.";
+    QTest::newRow("variation before its line's first move")
+        << "1. e4 e5 ((1... c5) 1... e6) *" << 1 << Kind::MisplacedVariation
+        << "Game 1, move 1...: the variation \"(1... c5) 1... e6) *\" replaces no move.";
+    QTest::newRow("variation going on past the main line's end")
+        << "1. e4 e5 2. Nf3 (2. Nc3 (2. Nf3 Nc6)) *" << 1 << Kind::MisplacedVariation
+        << "Game 1, move 2...: the variation \"(2. Nc3 (2. Nf3 Nc6)) *\" replaces no move.";
     QTest::newRow("variations nested too deep")
-        << "1. e4 " + QString(MaxPgnNesting + 1, '(') << 1 << Kind::TooLong
-        << "Game 1, move 1: the game is too long: variations nest at most 100000 deep.";
+        << "1. e4 " + QString(MaxPgnNesting + 1, '(').replace("(", "(1. d4 ") << 1 << Kind::TooLong
+        << "Game 1, move 1...: the game is too long: variations nest at most 100000 deep.";
     QString wide = "1. e4 (1. d4 ";
     for (int i = 0; i < GameTree::MaxNodes / 4; ++i) wide += "Nf6 Nf3 Ng8 Ng1 ";
     QTest::newRow("too many moves with the variations")
