@@ -483,6 +483,9 @@ struct ReadVisitor {
     // the node it played from.
     std::string_view pastEnd;
     NodeId pastEndAt = NoNode;
+    // A variation before any move of its line, from its "(" on. The rest of the game is only
+    // walked to its end, which the message quotes up to, as it would the game read alone.
+    std::string_view misplaced;
     // By node: the comments after and before it, and its NAGs, set into the tree at the end.
     std::vector<std::string> afters{1};
     std::vector<std::string> befores{1};
@@ -544,6 +547,7 @@ struct ReadVisitor {
     }
 
     bool move(std::string_view text, std::size_t depth) {
+        if (!misplaced.empty()) return true;
         if (!started && !start()) return false;
         GameRecord& record = read.game.record;
         if (depth == 0 && record.plyCount() >= MaxPgnPlies)
@@ -585,12 +589,15 @@ struct ReadVisitor {
 
     bool open(std::string_view text) {
         if (!started && !start()) return false;
+        if (!misplaced.empty()) return true;
         if (lines.size() > std::size_t(MaxPgnNesting))
-            return fail(PgnError::Kind::TooLong, text,
+            return fail(PgnError::Kind::TooLong, text.substr(0, 1),
                         "variations nest at most " + std::to_string(MaxPgnNesting) + " deep");
         const Line& outer = lines.back();
-        if (outer.at == outer.base)
-            return fail(PgnError::Kind::MisplacedVariation, text, "");
+        if (outer.at == outer.base) {
+            misplaced = text;
+            return true;
+        }
         // A variation replaces its line's last move: it starts where that move was played.
         const NodeId base = tree().node(outer.at).parent;
         lines.push_back({base, base, {}, text});
@@ -598,6 +605,7 @@ struct ReadVisitor {
     }
 
     void close() {
+        if (!misplaced.empty()) return;
         // A comment in a variation without a move follows the move the variation follows.
         const std::string pending = std::move(lines.back().before);
         lines.pop_back();
@@ -606,7 +614,7 @@ struct ReadVisitor {
 
     void addNag(std::uint8_t nag) {
         const Line& line = lines.back();
-        if (nag != 0 && line.at != line.base) nags[std::size_t(line.at)].push_back(nag);
+        if (misplaced.empty() && nag != 0 && line.at != line.base) nags[std::size_t(line.at)].push_back(nag);
     }
     void nag(std::string_view digits) { addNag(nagValue(digits)); }
     void annotation(std::string_view symbol) { addNag(annotationNag(symbol)); }
@@ -617,6 +625,7 @@ struct ReadVisitor {
     void comment(std::string_view raw) {
         std::string_view body = raw.substr(1);
         if (raw.front() == '{') body.remove_suffix(1);
+        if (!misplaced.empty()) return;
         const std::string text = commentText(body);
         Line& line = lines.back();
         if (lines.size() > 1 && line.at == line.base)
@@ -628,17 +637,22 @@ struct ReadVisitor {
     bool problem(PgnError::Kind kind, std::string_view text, std::string_view reason) {
         // An open variation is told where it hangs from the main line, as its text is quoted.
         if (kind == PgnError::Kind::UnterminatedVariation) lines.resize(1);
+        if (!misplaced.empty()) return false;
         if (error().kind == PgnError::Kind::None) fail(kind, text, std::string(reason));
         return false;
     }
 
     // The comments and NAGs into the tree, and the main line's comments beside the record.
-    // False for a variation that goes on past the main line's end.
-    bool finish() {
+    // False for a misplaced variation, quoted up to `end`, the game's end.
+    bool finish(const char* end) {
+        const auto upTo = [end](std::string_view text) {
+            return text.substr(0, std::size_t(std::max<std::ptrdiff_t>(end - text.data(), 0)));
+        };
+        if (!misplaced.empty()) return fail(PgnError::Kind::MisplacedVariation, upTo(misplaced), "");
         GameTree& game = tree();
         if (!game.node(lines.front().at).children.empty()) {
             lines.resize(1);
-            return fail(PgnError::Kind::MisplacedVariation, pastEnd, "");
+            return fail(PgnError::Kind::MisplacedVariation, upTo(pastEnd), "");
         }
         // A comment before a line's continuation is written after the move before it (and
         // that move's variations), where it reads back.
@@ -853,7 +867,7 @@ PgnRead readPgnGame(std::string_view text, int gameNumber) {
         return read;
     }
     ReadVisitor visitor(read);
-    scanGame(lex, visitor);
+    const std::size_t end = scanGame(lex, visitor);
     if (read.error.kind != PgnError::Kind::None) return read;
     if (!visitor.started && !visitor.start()) return read;
 
@@ -861,7 +875,7 @@ PgnRead readPgnGame(std::string_view text, int gameNumber) {
     const std::string resultTag = read.game.tag("Result");
     if (resultText.empty()) resultText = resultTag;
     read.game.record.settle(resultFromText(resultText).value_or(GameResult::Ongoing));
-    if (!visitor.finish()) return read;
+    if (!visitor.finish(text.data() + end)) return read;
     return read;
 }
 

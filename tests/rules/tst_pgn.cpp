@@ -644,8 +644,8 @@ void TestPgn::errors_data() {
     QTest::newRow("illegal move in a nested variation")
         << "1. e4 (1. d4 d5 (1... Nf6 2. c4 e4)) *" << 1 << Kind::IllegalMove
         << "Game 1, move 2...: illegal move \"e4\": no pawn can move to e4.";
-    QTest::newRow("variation before the first move")
-        << "(1. d4) 1. e4 *" << 1 << Kind::MisplacedVariation
+    QTest::newRow("variation before the first move, quoted to the game's end")
+        << "(1. d4) 1. e4 * 1. c4 *" << 1 << Kind::MisplacedVariation
         << "Game 1, move 1: the variation \"(1. d4) 1. e4 *\" replaces no move.";
     QTest::newRow("variation before its line's first move")
         << "1. e4 e5 ((1... c5) 1... e6) *" << 1 << Kind::MisplacedVariation
