@@ -569,7 +569,7 @@ struct ReadVisitor {
         if (depth == 0) {
             if (!record.replay(san.move, &reason))
                 return fail(PgnError::Kind::IllegalMove, text, reason);
-            // A variation before the main line's first move may have played it already.
+            // A variation that went on past the main line's end may have played it already.
             if (tree().node(line.at).children.front() != id) tree().makeMainLine(id);
         }
         if (std::size_t(id) >= afters.size()) {
