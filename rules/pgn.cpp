@@ -472,9 +472,9 @@ struct ReadVisitor {
 
     // The lines open: the main line, then each variation inside the one before.
     struct Line {
-        NodeId base;        // the position the line starts from
-        NodeId at;          // its last move; base before its first
-        std::string before; // a comment before its first move
+        NodeId base;           // the position the line starts from
+        NodeId at;             // its last move; base before its first
+        std::string before;    // a comment before its first move
         std::string_view text; // from its "(" on
     };
     std::vector<Line> lines{{GameTree::Root, GameTree::Root, {}, {}}};
@@ -614,7 +614,8 @@ struct ReadVisitor {
 
     void addNag(std::uint8_t nag) {
         const Line& line = lines.back();
-        if (misplaced.empty() && nag != 0 && line.at != line.base) nags[std::size_t(line.at)].push_back(nag);
+        if (misplaced.empty() && nag != 0 && line.at != line.base)
+            nags[std::size_t(line.at)].push_back(nag);
     }
     void nag(std::string_view digits) { addNag(nagValue(digits)); }
     void annotation(std::string_view symbol) { addNag(annotationNag(symbol)); }
@@ -648,7 +649,8 @@ struct ReadVisitor {
         const auto upTo = [end](std::string_view text) {
             return text.substr(0, std::size_t(std::max<std::ptrdiff_t>(end - text.data(), 0)));
         };
-        if (!misplaced.empty()) return fail(PgnError::Kind::MisplacedVariation, upTo(misplaced), "");
+        if (!misplaced.empty())
+            return fail(PgnError::Kind::MisplacedVariation, upTo(misplaced), "");
         GameTree& game = tree();
         if (!game.node(lines.front().at).children.empty()) {
             lines.resize(1);
@@ -770,9 +772,9 @@ struct MoveTokens {
 // Without recursion: a tree may nest variations as deep as it has nodes.
 void writeMoves(MoveTokens& out, const GameTree& tree) {
     struct Frame {
-        NodeId at;         // the last move written in this line
-        std::size_t next;  // 0: its continuation is next; n: its n-th variation
-        bool numbered;     // the next move by Black needs its number
+        NodeId at;        // the last move written in this line
+        std::size_t next; // 0: its continuation is next; n: its n-th variation
+        bool numbered;    // the next move by Black needs its number
     };
     std::vector<Frame> frames{{GameTree::Root, 0, true}};
     out.comment(writeMarks(tree.node(GameTree::Root).after));
@@ -936,8 +938,10 @@ std::string writePgn(const PgnGame& game) {
         NodeId at = GameTree::Root;
         for (std::size_t ply = 0; ply < game.comments.size(); ++ply) {
             fromRecord.setAfter(at, game.comments[ply]);
-            if (ply < std::size_t(record.plyCount())) at = fromRecord.node(at).children.front();
-            else break;
+            if (ply < std::size_t(record.plyCount()))
+                at = fromRecord.node(at).children.front();
+            else
+                break;
         }
         tree = &fromRecord;
     }

@@ -128,7 +128,8 @@ struct PgnError {
         UnopenedVariation,     // ")" without "("
         MisplacedVariation,    // "(" before any move of its line, or a variation that goes
                                // on where the main line has ended: it replaces no move
-        TooLong,               // beyond MaxPgnPlies, GameTree::MaxNodes, MaxPgnTags or MaxPgnNesting
+        TooLong,               // beyond MaxPgnPlies, MaxPgnTags, MaxPgnNesting or
+                               // GameTree::MaxNodes
     };
     Kind kind = Kind::None;
     int game = 0;             // the game's number in its file, from 1

@@ -335,11 +335,11 @@ void TestPgn::comments_data() {
         << "{Opening: [%cal Gg1f3]} 1. Nf3 *" << 0
         << "Opening: " << 0 << 1;
     QTest::newRow("two comments, a line comment, blanks")
-        << "1. d4 {  one\n two }  ; three\n d5 *" << "1. d4 {one two three} 1... d5 *" << 1
-        << "one two three" << 0 << 0;
+        << "1. d4 {  one\n two }  ; three\n d5 *"
+        << "1. d4 {one two three} 1... d5 *" << 1 << "one two three" << 0 << 0;
     QTest::newRow("in a variation: in the tree, not in the main line's")
-        << "1. d4 (1. e4 {[%csl Ge4]}) d5 *" << "1. d4 (1. e4 {[%csl Ge4]}) 1... d5 *" << 1 << ""
-        << 0 << 0;
+        << "1. d4 (1. e4 {[%csl Ge4]}) d5 *"
+        << "1. d4 (1. e4 {[%csl Ge4]}) 1... d5 *" << 1 << "" << 0 << 0;
 }
 
 void TestPgn::comments() {
@@ -415,19 +415,24 @@ void TestPgn::tree_data() {
         << "1. e4 e5 {main} ({Sicilian: line} 1... c5 {sharp}) 2. Nf3 *"
         << "e2e4 e7e5 g1f3";
     QTest::newRow("the main line's own move in a variation is the same node")
-        << "1. e4 (1. e4 c5) e5 *" << "1. e4 e5 (1... c5) *" << "e2e4 e7e5";
+        << "1. e4 (1. e4 c5) e5 *"
+        << "1. e4 e5 (1... c5) *"
+        << "e2e4 e7e5";
     QTest::newRow("a comment opening a variation of the move itself")
         << "1. e4 e5 2. Nf3 ({also} 2. Nf3 Nc6 (2... d6)) 2... Nc6 *"
-        << "1. e4 e5 {also} 2. Nf3 Nc6 (2... d6) *" << "e2e4 e7e5 g1f3 b8c6";
-    QTest::newRow("a comment in a variation without a move")
-        << "1. e4 ({alone}) e5 *" << "1. e4 {alone} 1... e5 *" << "e2e4 e7e5";
+        << "1. e4 e5 {also} 2. Nf3 Nc6 (2... d6) *"
+        << "e2e4 e7e5 g1f3 b8c6";
+    QTest::newRow("a comment in a variation without a move") << "1. e4 ({alone}) e5 *"
+                                                             << "1. e4 {alone} 1... e5 *"
+                                                             << "e2e4 e7e5";
     QTest::newRow("NAGs before a line's first move dropped") << "$2 1. e4 ( $3 1. d4) *"
                                                              << "1. e4 (1. d4) *"
                                                              << "e2e4";
     QTest::newRow("from a FEN, Black first")
         << "[FEN \"4k3/8/8/8/8/8/4P3/R3K3 b Q - 7 30\"]\n\n30... Kd7 (30... Kf7 31. Ra7+ Kg6) "
            "31. O-O-O+ *"
-        << "30... Kd7 (30... Kf7 31. Ra7+ Kg6) 31. O-O-O+ *" << "e8d7 e1c1";
+        << "30... Kd7 (30... Kf7 31. Ra7+ Kg6) 31. O-O-O+ *"
+        << "e8d7 e1c1";
 }
 
 void TestPgn::tree() {
@@ -442,9 +447,8 @@ void TestPgn::tree() {
     const std::vector<NodeId> line = tree.mainLine();
     for (std::size_t ply = 0; ply <= line.size(); ++ply) {
         const NodeId id = ply == 0 ? GameTree::Root : line[ply - 1];
-        const std::string comment = ply < read.game.comments.size()
-                                        ? writeMarks(read.game.comments[ply])
-                                        : std::string();
+        const std::string comment =
+            ply < read.game.comments.size() ? writeMarks(read.game.comments[ply]) : std::string();
         QCOMPARE(qstr(comment), qstr(writeMarks(tree.node(id).after)));
     }
 
@@ -501,7 +505,8 @@ void TestPgn::corpusRoundTrip() {
         QVERIFY2(again, again.error.message().c_str());
         QVERIFY2(again.game.tree.sameGame(read.game.tree), written.c_str());
         compareRecords(again.game.record, read.game.record);
-        for (const PgnTag& tag : read.game.tags) QCOMPARE(qstr(again.game.tag(tag.name)), qstr(tag.value));
+        for (const PgnTag& tag : read.game.tags)
+            QCOMPARE(qstr(again.game.tag(tag.name)), qstr(tag.value));
         QCOMPARE(qstr(writePgn(again.game)), qstr(written));
 
         const GameTree& tree = read.game.tree;
