@@ -463,6 +463,20 @@ std::uint8_t annotationNag(std::string_view symbol) {
     return 0;
 }
 
+// A comment's marks read apart, as written back: writeMarks gathers the commands and may leave
+// blanks doubled, which the writer's words make single, so the text read is made the one that
+// the written comment reads as.
+MarkedComment markedComment(const std::string& text) {
+    MarkedComment comment = readMarks(text);
+    for (int round = 0; round < 4; ++round) {
+        const std::string written = writeMarks(comment);
+        const std::string kept = commentText(written);
+        if (kept == written) break;
+        comment = readMarks(kept);
+    }
+    return comment;
+}
+
 struct ReadVisitor {
     explicit ReadVisitor(PgnRead& into) : read(into) {}
 
@@ -666,7 +680,7 @@ struct ReadVisitor {
             }
         }
         for (std::size_t id = 0; id < afters.size(); ++id) {
-            if (!afters[id].empty()) game.setAfter(NodeId(id), readMarks(afters[id]));
+            if (!afters[id].empty()) game.setAfter(NodeId(id), markedComment(afters[id]));
             if (!befores[id].empty()) game.setBefore(NodeId(id), std::move(befores[id]));
             if (!nags[id].empty()) game.setNags(NodeId(id), std::move(nags[id]));
         }

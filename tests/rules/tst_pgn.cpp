@@ -28,6 +28,7 @@ private slots:
     void corpusRoundTrip_data();
     void corpusRoundTrip();
     void randomGamesRoundTrip();
+    void randomTreesRoundTrip();
     void fenAndOneMovePgn();
     void errors_data();
     void errors();
@@ -521,6 +522,68 @@ void TestPgn::corpusRoundTrip() {
     // The collection shows what it is for.
     QVERIFY(variations >= 10 && nags >= 10 && befores >= 2 && marks >= 2 && fromFen >= 2);
     if (exported) QCOMPARE(qstr(rewritten), qstr(text));
+}
+
+// Seeded random trees with comments (text, marks, other commands, "%" words), NAGs and
+// variations nested in variations: written, they read back as the same tree (comments as
+// written: commands together, single blanks) and write the same bytes.
+void TestPgn::randomTreesRoundTrip() {
+    std::mt19937 random(5);
+    const auto pick = [&](int n) { return int(random() % std::uint32_t(n)); };
+    const std::vector<std::string> words = {"good",          "Bad!",          "(idea)",
+                                            "%x",            "[%clk 0:01:02]", "[%eval -1.5]",
+                                            "[%csl Gd4]",    "[%cal Re2e4]",  "a;b",
+                                            "12...",         "$3",            "{"};
+    const auto text = [&] {
+        std::string comment;
+        for (int n = pick(4); n > 0; --n) comment += (comment.empty() ? "" : " ") + words[pick(int(words.size()))];
+        return comment;
+    };
+    for (int game = 0; game < 30; ++game) {
+        PgnGame pgn;
+        if (game % 3 == 1) QVERIFY(pgn.tree.restart("4k3/8/8/8/8/8/4P3/R3K3 b Q - 7 30"));
+        GameTree& tree = pgn.tree;
+        tree.setAfter(GameTree::Root, readMarks(text()));
+        for (int step = 0; step < 120; ++step) {
+            // Mostly on from a line's end, sometimes a variation anywhere.
+            const std::vector<NodeId> main = tree.mainLine();
+            NodeId from = pick(4) == 0 && !main.empty() ? main[std::size_t(pick(int(main.size())))]
+                                                        : tree.lineEnd(GameTree::Root);
+            if (pick(3) == 0) from = tree.lineEnd(NodeId(pick(tree.size())));
+            Position pos = tree.position(from);
+            MoveList list;
+            const int count = pos.fillMoves(list);
+            if (count == 0) continue;
+            const NodeId id = tree.addMove(from, list[pick(count)]);
+            QVERIFY(id != NoNode);
+            if (pick(3) == 0) tree.setAfter(id, readMarks(text()));
+            if (pick(4) == 0) tree.setNags(id, {std::uint8_t(1 + pick(255)), std::uint8_t(1 + pick(6))});
+            if (tree.node(tree.node(id).parent).children.front() != id && pick(2) == 0)
+                tree.setBefore(id, text());
+        }
+        pgn.record = tree.record(tree.lineEnd(GameTree::Root));
+        const std::string written = writePgn(pgn);
+        const PgnRead read = readPgnGame(written);
+        QVERIFY2(read, (read.error.message() + "\n" + written).c_str());
+        // The comments as written: their commands together, blanks single.
+        const auto flat = [](const MarkedComment& c) { return qstr(writeMarks(c)).simplified(); };
+        std::vector<std::pair<NodeId, NodeId>> pending{{GameTree::Root, GameTree::Root}};
+        while (!pending.empty()) {
+            const GameNode& mine = tree.node(pending.back().first);
+            const GameNode& back = read.game.tree.node(pending.back().second);
+            pending.pop_back();
+            QCOMPARE(qstr(back.played.uci), qstr(mine.played.uci));
+            QCOMPARE(qstr(back.before), qstr(mine.before));
+            QCOMPARE(flat(back.after), flat(mine.after));
+            QCOMPARE(back.nags, mine.nags);
+            QCOMPARE(back.children.size(), mine.children.size());
+            for (std::size_t i = 0; i < mine.children.size(); ++i)
+                pending.emplace_back(mine.children[i], back.children[i]);
+        }
+        QCOMPARE(qstr(writePgn(read.game)), qstr(written));
+        for (const QString& line : qstr(written).split('\n'))
+            QVERIFY2(line.size() <= 80 && !line.startsWith('%'), qPrintable(line));
+    }
 }
 
 // Seeded random games written into one file, indexed, and each read back to its record.
