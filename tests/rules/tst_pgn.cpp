@@ -530,13 +530,14 @@ void TestPgn::corpusRoundTrip() {
 void TestPgn::randomTreesRoundTrip() {
     std::mt19937 random(5);
     const auto pick = [&](int n) { return int(random() % std::uint32_t(n)); };
-    const std::vector<std::string> words = {"good",          "Bad!",          "(idea)",
-                                            "%x",            "[%clk 0:01:02]", "[%eval -1.5]",
-                                            "[%csl Gd4]",    "[%cal Re2e4]",  "a;b",
-                                            "12...",         "$3",            "{"};
+    const std::vector<std::string> words = {
+        "good",         "Bad!",       "(idea)",       "%x",  "[%clk 0:01:02]",
+        "[%eval -1.5]", "[%csl Gd4]", "[%cal Re2e4]", "a;b", "12...",
+        "$3",           "{"};
     const auto text = [&] {
         std::string comment;
-        for (int n = pick(4); n > 0; --n) comment += (comment.empty() ? "" : " ") + words[pick(int(words.size()))];
+        for (int n = pick(4); n > 0; --n)
+            comment += (comment.empty() ? "" : " ") + words[pick(int(words.size()))];
         return comment;
     };
     for (int game = 0; game < 30; ++game) {
@@ -557,7 +558,8 @@ void TestPgn::randomTreesRoundTrip() {
             const NodeId id = tree.addMove(from, list[pick(count)]);
             QVERIFY(id != NoNode);
             if (pick(3) == 0) tree.setAfter(id, readMarks(text()));
-            if (pick(4) == 0) tree.setNags(id, {std::uint8_t(1 + pick(255)), std::uint8_t(1 + pick(6))});
+            if (pick(4) == 0)
+                tree.setNags(id, {std::uint8_t(1 + pick(255)), std::uint8_t(1 + pick(6))});
             if (tree.node(tree.node(id).parent).children.front() != id && pick(2) == 0)
                 tree.setBefore(id, text());
         }
