@@ -149,6 +149,9 @@ QString GameFiles::pgnErrorText(const PgnError& error) {
     case Kind::UnopenedVariation:
         what = tr("\")\" closes no variation");
         break;
+    case Kind::MisplacedVariation:
+        what = tr("the variation \"%1\" replaces no move").arg(text);
+        break;
     case Kind::TooLong:
         what = tr("the game is too long");
         break;

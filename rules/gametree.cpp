@@ -93,8 +93,7 @@ int GameTree::ply(NodeId id) const {
     if (id == Root || !contains(id)) return 0;
     const PlayedMove& played = nodes_[std::size_t(id)].played;
     const int blackFirst = startPosition().sideToMove == Black ? 1 : 0;
-    return 2 * (played.moveNumber - startCounters().moveNumber) + int(played.side) - blackFirst +
-           1;
+    return 2 * (played.moveNumber - startCounters().moveNumber) + int(played.side) - blackFirst + 1;
 }
 
 NodeId GameTree::addMove(NodeId parent, const Move& move, std::string* reason) {
@@ -111,16 +110,20 @@ NodeId GameTree::addMove(NodeId parent, const Move& move, std::string* reason) {
     Position before = position(parent);
     MoveList list;
     const int count = before.fillMoves(list);
-    const auto listed = std::find_if(list, list + count, [&](const Move& m) { return sameMove(m, move); });
+    const auto listed =
+        std::find_if(list, list + count, [&](const Move& m) { return sameMove(m, move); });
     if (listed == list + count) {
         if (reason) {
             const bool onBoard = move.from >= 0 && move.from < 64 && move.to >= 0 && move.to < 64;
-            *reason = onBoard ? moveText(move) + " is not a legal move here" : "not a legal move here";
+            *reason =
+                onBoard ? moveText(move) + " is not a legal move here" : "not a legal move here";
         }
         return NoNode;
     }
     if (live_ >= MaxNodes) {
-        if (reason) *reason = "a game has at most " + std::to_string(MaxNodes) + " moves with its variations";
+        if (reason)
+            *reason =
+                "a game has at most " + std::to_string(MaxNodes) + " moves with its variations";
         return NoNode;
     }
 
@@ -208,7 +211,8 @@ bool GameTree::makeMainLine(NodeId id) {
     if (!contains(id)) return false;
     bool changed = false;
     for (; id != Root; id = nodes_[std::size_t(id)].parent) {
-        std::vector<NodeId>& siblings = nodes_[std::size_t(nodes_[std::size_t(id)].parent)].children;
+        std::vector<NodeId>& siblings =
+            nodes_[std::size_t(nodes_[std::size_t(id)].parent)].children;
         const auto at = std::find(siblings.begin(), siblings.end(), id);
         if (at == siblings.begin()) continue;
         std::rotate(siblings.begin(), at, at + 1);

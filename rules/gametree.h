@@ -17,11 +17,12 @@ constexpr NodeId NoNode = -1;
 
 struct GameNode {
     NodeId parent = NoNode;
-    std::vector<NodeId> children;   // [0] the continuation, then the variations
-    PlayedMove played;              // the move that led here and the position after it (not for the root)
-    std::string before;             // a comment before the move (a variation's first move: "( {c} 12. Nf3 )")
-    MarkedComment after;            // the comment after the move; at the root, before the first move
-    std::vector<std::uint8_t> nags; // $1..$255 in the order written ("!" is $1, "?" $2, "!!" $3, "??" $4, "!?" $5, "?!" $6)
+    std::vector<NodeId> children; // [0] the continuation, then the variations
+    PlayedMove played;   // the move that led here and the position after it (not for the root)
+    std::string before;  // a comment before the move (a variation's first move: "( {c} 12. Nf3 )")
+    MarkedComment after; // the comment after the move; at the root, before the first move
+    std::vector<std::uint8_t> nags; // $1..$255 in the order written ("!" is $1, "?" $2, "!!" $3,
+                                    // "??" $4, "!?" $5, "?!" $6)
 };
 
 // How a NAG is shown: "!" for $1 ... "?!" for $6, the usual signs for the evaluations, "$n"

@@ -463,6 +463,20 @@ std::uint8_t annotationNag(std::string_view symbol) {
     return 0;
 }
 
+// A comment's marks read apart, as written back: writeMarks gathers the commands and may leave
+// blanks doubled, which the writer's words make single, so the text read is made the one that
+// the written comment reads as.
+MarkedComment markedComment(const std::string& text) {
+    MarkedComment comment = readMarks(text);
+    for (int round = 0; round < 4; ++round) {
+        const std::string written = writeMarks(comment);
+        const std::string kept = commentText(written);
+        if (kept == written) break;
+        comment = readMarks(kept);
+    }
+    return comment;
+}
+
 struct ReadVisitor {
     explicit ReadVisitor(PgnRead& into) : read(into) {}
 
@@ -472,11 +486,20 @@ struct ReadVisitor {
 
     // The lines open: the main line, then each variation inside the one before.
     struct Line {
-        NodeId base;        // the position the line starts from
-        NodeId at;          // its last move; base before its first
-        std::string before; // a comment before its first move
+        NodeId base;           // the position the line starts from
+        NodeId at;             // its last move; base before its first
+        std::string before;    // a comment before its first move
+        std::string_view text; // from its "(" on
     };
-    std::vector<Line> lines{{GameTree::Root, GameTree::Root, {}}};
+    std::vector<Line> lines{{GameTree::Root, GameTree::Root, {}, {}}};
+    // A variation's move after the main line's last one so far, which only the main line's
+    // own next move keeps from becoming its continuation: the outermost such variation, and
+    // the node it played from.
+    std::string_view pastEnd;
+    NodeId pastEndAt = NoNode;
+    // A variation before any move of its line, from its "(" on. The rest of the game is only
+    // walked to its end, which the message quotes up to, as it would the game read alone.
+    std::string_view misplaced;
     // By node: the comments after and before it, and its NAGs, set into the tree at the end.
     std::vector<std::string> afters{1};
     std::vector<std::string> befores{1};
@@ -538,6 +561,7 @@ struct ReadVisitor {
     }
 
     bool move(std::string_view text, std::size_t depth) {
+        if (!misplaced.empty()) return true;
         if (!started && !start()) return false;
         GameRecord& record = read.game.record;
         if (depth == 0 && record.plyCount() >= MaxPgnPlies)
@@ -549,13 +573,17 @@ struct ReadVisitor {
             return fail(san.error == SanError::Ambiguous ? PgnError::Kind::AmbiguousMove
                                                          : PgnError::Kind::IllegalMove,
                         text, san.reason);
+        if (depth > 0 && line.at == lines.front().at && pastEndAt != line.at) {
+            pastEnd = lines[1].text;
+            pastEndAt = line.at;
+        }
         std::string reason;
         const NodeId id = tree().addMove(line.at, san.move, &reason);
         if (id == NoNode) return fail(PgnError::Kind::TooLong, text, reason);
         if (depth == 0) {
             if (!record.replay(san.move, &reason))
                 return fail(PgnError::Kind::IllegalMove, text, reason);
-            // A variation before the main line's first move may have played it already.
+            // A variation that went on past the main line's end may have played it already.
             if (tree().node(line.at).children.front() != id) tree().makeMainLine(id);
         }
         if (std::size_t(id) >= afters.size()) {
@@ -574,17 +602,24 @@ struct ReadVisitor {
     }
 
     bool open(std::string_view text) {
+        if (!started && !start()) return false;
+        if (!misplaced.empty()) return true;
         if (lines.size() > std::size_t(MaxPgnNesting))
-            return fail(PgnError::Kind::TooLong, text,
+            return fail(PgnError::Kind::TooLong, text.substr(0, 1),
                         "variations nest at most " + std::to_string(MaxPgnNesting) + " deep");
         const Line& outer = lines.back();
+        if (outer.at == outer.base) {
+            misplaced = text;
+            return true;
+        }
         // A variation replaces its line's last move: it starts where that move was played.
-        const NodeId base = outer.at == outer.base ? outer.base : tree().node(outer.at).parent;
-        lines.push_back({base, base, {}});
+        const NodeId base = tree().node(outer.at).parent;
+        lines.push_back({base, base, {}, text});
         return true;
     }
 
     void close() {
+        if (!misplaced.empty()) return;
         // A comment in a variation without a move follows the move the variation follows.
         const std::string pending = std::move(lines.back().before);
         lines.pop_back();
@@ -593,7 +628,8 @@ struct ReadVisitor {
 
     void addNag(std::uint8_t nag) {
         const Line& line = lines.back();
-        if (nag != 0 && line.at != line.base) nags[std::size_t(line.at)].push_back(nag);
+        if (misplaced.empty() && nag != 0 && line.at != line.base)
+            nags[std::size_t(line.at)].push_back(nag);
     }
     void nag(std::string_view digits) { addNag(nagValue(digits)); }
     void annotation(std::string_view symbol) { addNag(annotationNag(symbol)); }
@@ -604,6 +640,7 @@ struct ReadVisitor {
     void comment(std::string_view raw) {
         std::string_view body = raw.substr(1);
         if (raw.front() == '{') body.remove_suffix(1);
+        if (!misplaced.empty()) return;
         const std::string text = commentText(body);
         Line& line = lines.back();
         if (lines.size() > 1 && line.at == line.base)
@@ -615,15 +652,35 @@ struct ReadVisitor {
     bool problem(PgnError::Kind kind, std::string_view text, std::string_view reason) {
         // An open variation is told where it hangs from the main line, as its text is quoted.
         if (kind == PgnError::Kind::UnterminatedVariation) lines.resize(1);
+        if (!misplaced.empty()) return false;
         if (error().kind == PgnError::Kind::None) fail(kind, text, std::string(reason));
         return false;
     }
 
     // The comments and NAGs into the tree, and the main line's comments beside the record.
-    void finish() {
+    // False for a misplaced variation, quoted up to `end`, the game's end.
+    bool finish(const char* end) {
+        const auto upTo = [end](std::string_view text) {
+            return text.substr(0, std::size_t(std::max<std::ptrdiff_t>(end - text.data(), 0)));
+        };
+        if (!misplaced.empty())
+            return fail(PgnError::Kind::MisplacedVariation, upTo(misplaced), "");
         GameTree& game = tree();
+        if (!game.node(lines.front().at).children.empty()) {
+            lines.resize(1);
+            return fail(PgnError::Kind::MisplacedVariation, upTo(pastEnd), "");
+        }
+        // A comment before a line's continuation is written after the move before it (and
+        // that move's variations), where it reads back.
+        for (std::size_t id = 1; id < befores.size(); ++id) {
+            const NodeId parent = game.node(NodeId(id)).parent;
+            if (!befores[id].empty() && game.node(parent).children.front() == NodeId(id)) {
+                join(afters[std::size_t(parent)], befores[id]);
+                befores[id].clear();
+            }
+        }
         for (std::size_t id = 0; id < afters.size(); ++id) {
-            if (!afters[id].empty()) game.setAfter(NodeId(id), readMarks(afters[id]));
+            if (!afters[id].empty()) game.setAfter(NodeId(id), markedComment(afters[id]));
             if (!befores[id].empty()) game.setBefore(NodeId(id), std::move(befores[id]));
             if (!nags[id].empty()) game.setNags(NodeId(id), std::move(nags[id]));
         }
@@ -634,6 +691,7 @@ struct ReadVisitor {
             if (!afters[std::size_t(main[ply])].empty()) kept = ply + 1;
         for (std::size_t ply = 0; ply < kept; ++ply)
             read.game.comments.push_back(game.node(main[ply]).after);
+        return true;
     }
 };
 
@@ -728,9 +786,9 @@ struct MoveTokens {
 // Without recursion: a tree may nest variations as deep as it has nodes.
 void writeMoves(MoveTokens& out, const GameTree& tree) {
     struct Frame {
-        NodeId at;         // the last move written in this line
-        std::size_t next;  // 0: its continuation is next; n: its n-th variation
-        bool numbered;     // the next move by Black needs its number
+        NodeId at;        // the last move written in this line
+        std::size_t next; // 0: its continuation is next; n: its n-th variation
+        bool numbered;    // the next move by Black needs its number
     };
     std::vector<Frame> frames{{GameTree::Root, 0, true}};
     out.comment(writeMarks(tree.node(GameTree::Root).after));
@@ -825,7 +883,7 @@ PgnRead readPgnGame(std::string_view text, int gameNumber) {
         return read;
     }
     ReadVisitor visitor(read);
-    scanGame(lex, visitor);
+    const std::size_t end = scanGame(lex, visitor);
     if (read.error.kind != PgnError::Kind::None) return read;
     if (!visitor.started && !visitor.start()) return read;
 
@@ -833,7 +891,7 @@ PgnRead readPgnGame(std::string_view text, int gameNumber) {
     const std::string resultTag = read.game.tag("Result");
     if (resultText.empty()) resultText = resultTag;
     read.game.record.settle(resultFromText(resultText).value_or(GameResult::Ongoing));
-    visitor.finish();
+    if (!visitor.finish(text.data() + end)) return read;
     return read;
 }
 
@@ -873,6 +931,9 @@ std::string PgnError::message() const {
     case UnopenedVariation:
         what = "\")\" closes no variation";
         break;
+    case MisplacedVariation:
+        what = "the variation " + quote + " replaces no move";
+        break;
     case TooLong:
         what = "the game is too long";
         break;
@@ -891,8 +952,10 @@ std::string writePgn(const PgnGame& game) {
         NodeId at = GameTree::Root;
         for (std::size_t ply = 0; ply < game.comments.size(); ++ply) {
             fromRecord.setAfter(at, game.comments[ply]);
-            if (ply < std::size_t(record.plyCount())) at = fromRecord.node(at).children.front();
-            else break;
+            if (ply < std::size_t(record.plyCount()))
+                at = fromRecord.node(at).children.front();
+            else
+                break;
         }
         tree = &fromRecord;
     }

@@ -126,7 +126,10 @@ struct PgnError {
         UnterminatedComment,   // "{" without "}"
         UnterminatedVariation, // "(" without ")"
         UnopenedVariation,     // ")" without "("
-        TooLong,               // beyond MaxPgnPlies, GameTree::MaxNodes, MaxPgnTags or MaxPgnNesting
+        MisplacedVariation,    // "(" before any move of its line, or a variation that goes
+                               // on where the main line has ended: it replaces no move
+        TooLong,               // beyond MaxPgnPlies, MaxPgnTags, MaxPgnNesting or
+                               // GameTree::MaxNodes
     };
     Kind kind = Kind::None;
     int game = 0;             // the game's number in its file, from 1
@@ -167,7 +170,8 @@ struct PgnRead {
 // Reads the first game of a PGN text in the import format: tags in any order; comments in
 // braces and after ";"; NAGs ("$14"; "$0", beyond "$255" or with no digits dropped) and the
 // annotations "!", "?", "!!", "??", "!?", "?!" (read as $1 to $6, others dropped); variations
-// in parentheses, nested up to MaxPgnNesting deep, each move checked in its own line;
+// in parentheses, nested up to MaxPgnNesting deep, each after a move of its line (the one it
+// replaces) and none going on past the main line's end, each move checked in its own line;
 // escape lines starting with "%";
 // move numbers with or without dots; SAN as readSan takes it, "e.p." included; the four
 // results; a Variant tag naming standard chess ("Standard", "Chess", "From Position", in any
@@ -176,14 +180,14 @@ struct PgnRead {
 // error messages only: pass the game's number from the index.
 // The record ends as GameRecord::settle() decides with the game's result (the one after the
 // moves, else the Result tag). Any byte sequence is safe to pass.
-// Into the tree: a variation is a line from the position before the move it follows (from
-// its own line's start when its line has no move yet); a move already in the tree at that
-// place is the same node, and the main line's moves always come first among their siblings.
-// A comment goes after the last move of its line (at the root before the first move), a
-// comment that opens a variation before its first move; one in a variation that holds no
-// move goes after the move it follows. Comments are kept as the writer gives them back: line
-// breaks and runs of blanks as one blank outside "[%...]" commands, a "}" as ")". NAGs go
-// to the last move of their line; those before a line's first move are dropped.
+// Into the tree: a variation is a line from the position before the move it follows; a move
+// already in the tree at that place is the same node. A comment goes after the last move of
+// its line (at the root before the first move), a comment that opens a variation before its
+// first move (after the move before, when that first move is the one the variation replaces);
+// one in a variation that holds no move goes after the move it follows. Comments are kept as
+// the writer gives them back: line breaks and runs of blanks as one blank outside "[%...]"
+// commands, a "}" as ")". NAGs go to the last move of their line; those before a line's first
+// move are dropped.
 PgnRead readPgnGame(std::string_view text, int gameNumber = 1);
 
 // The game in the export format: the Seven Tag Roster in order (missing values "?", the date

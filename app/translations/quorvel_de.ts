@@ -662,6 +662,10 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <source>The tag %1 is written with doubled quotes; it is read as &quot;%2&quot;.</source>
         <translation>Der Tag %1 steht in doppelten Anführungszeichen; er wird als „%2“ gelesen.</translation>
     </message>
+    <message>
+        <source>the variation &quot;%1&quot; replaces no move</source>
+        <translation>die Variante „%1“ ersetzt keinen Zug</translation>
+    </message>
 </context>
 <context>
     <name>GameListDialog</name>

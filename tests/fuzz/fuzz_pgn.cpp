@@ -108,8 +108,7 @@ void checkRoundTrip(const PgnGame& game, const std::string& where) {
                                                           show(again.game.record) + "\n" + written);
     const GameTree& tree = game.tree;
     const GameRecord mainLine = tree.record(tree.lineEnd(GameTree::Root));
-    FUZZ_CHECK(mainLine.startFen() == record.startFen() &&
-                   mainLine.uciMoves() == record.uciMoves(),
+    FUZZ_CHECK(mainLine.startFen() == record.startFen() && mainLine.uciMoves() == record.uciMoves(),
                where + ": the tree's main line " + show(mainLine) + " is not the record " +
                    show(record));
     FUZZ_CHECK(again.game.tree.sameGame(tree),

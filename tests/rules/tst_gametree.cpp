@@ -12,7 +12,8 @@ static QString shape(const GameTree& tree, NodeId from = GameTree::Root) {
         words << qstr(tree.node(children[0]).played.san);
         for (std::size_t i = 1; i < children.size(); ++i) {
             const QString rest = shape(tree, children[i]);
-            words << "(" + qstr(tree.node(children[i]).played.san) + (rest.isEmpty() ? "" : " " + rest) + ")";
+            words << "(" + qstr(tree.node(children[i]).played.san) +
+                         (rest.isEmpty() ? "" : " " + rest) + ")";
         }
         at = children[0];
     }
@@ -68,12 +69,11 @@ void TestGameTree::edits_data() {
     QTest::newRow("promote to the front")
         << QStringList{"add / e4 e5", "add / d4 d5", "promote /d4"} << "d4 (e4 e5) d5";
     QTest::newRow("make a deep variation the main line")
-        << QStringList{"add / e4 e5 Nf3", "add / d4", "add e4 c5 Nf3 d6", "add e4/c5 Nc3",
-                       "main e4/c5/Nc3", "main! e4/c5/Nc3"}
+        << QStringList{"add / e4 e5 Nf3", "add / d4",       "add e4 c5 Nf3 d6",
+                       "add e4/c5 Nc3",   "main e4/c5/Nc3", "main! e4/c5/Nc3"}
         << "e4 (d4) c5 (e5 Nf3) Nc3 (Nf3 d6)";
     QTest::newRow("remove a variation")
-        << QStringList{"add / e4 e5", "add e4 c5 Nf3", "add e4 e6", "remove e4/c5"}
-        << "e4 e5 (e6)";
+        << QStringList{"add / e4 e5", "add e4 c5 Nf3", "add e4 e6", "remove e4/c5"} << "e4 e5 (e6)";
     QTest::newRow("remove the continuation: the first variation continues")
         << QStringList{"add / e4 e5 Nf3", "add e4 c5", "remove e4/e5"} << "e4 c5";
     QTest::newRow("remove everything") << QStringList{"add / e4 e5", "remove e4"} << "";
@@ -205,9 +205,11 @@ void TestGameTree::refusedMoves() {
     std::string reason;
     QCOMPARE(tree.addSan(GameTree::Root, "e5", &reason), NoNode);
     QVERIFY(!reason.empty());
-    QCOMPARE(tree.addMove(GameTree::Root, Move{Quiet, 12, 36, NoSquare, 0, Empty}, &reason), NoNode);
+    QCOMPARE(tree.addMove(GameTree::Root, Move{Quiet, 12, 36, NoSquare, 0, Empty}, &reason),
+             NoNode);
     QCOMPARE(qstr(reason), "e2e5 is not a legal move here");
-    QCOMPARE(tree.addMove(GameTree::Root, Move{Quiet, -3, 99, NoSquare, 0, Empty}, &reason), NoNode);
+    QCOMPARE(tree.addMove(GameTree::Root, Move{Quiet, -3, 99, NoSquare, 0, Empty}, &reason),
+             NoNode);
     QCOMPARE(tree.addMove(42, Move{Quiet, 12, 28, NoSquare, 0, Empty}, &reason), NoNode);
     QCOMPARE(tree.size(), 1);
     QVERIFY(!tree.restart("8/8/8/8/8/8/8/8 w - - 0 1", &reason));
@@ -236,9 +238,9 @@ void TestGameTree::maxNodes() {
 
 void TestGameTree::nagSymbols() {
     const std::pair<int, const char*> cases[] = {
-        {1, "!"}, {2, "?"}, {3, "!!"}, {4, "??"}, {5, "!?"}, {6, "?!"}, {10, "="}, {13, "∞"},
-        {14, "⩲"}, {15, "⩱"}, {16, "±"}, {17, "∓"}, {18, "+−"}, {19, "−+"}, {22, "⨀"},
-        {23, "⨀"}, {0, "$0"}, {7, "$7"}, {255, "$255"}};
+        {1, "!"},  {2, "?"},  {3, "!!"}, {4, "??"}, {5, "!?"},    {6, "?!"},  {10, "="},
+        {13, "∞"}, {14, "⩲"}, {15, "⩱"}, {16, "±"}, {17, "∓"},    {18, "+−"}, {19, "−+"},
+        {22, "⨀"}, {23, "⨀"}, {0, "$0"}, {7, "$7"}, {255, "$255"}};
     for (const auto& [nag, symbol] : cases)
         QCOMPARE(qstr(nagSymbol(std::uint8_t(nag))), QString::fromUtf8(symbol));
 }

@@ -28,6 +28,7 @@ private slots:
     void corpusRoundTrip_data();
     void corpusRoundTrip();
     void randomGamesRoundTrip();
+    void randomTreesRoundTrip();
     void fenAndOneMovePgn();
     void errors_data();
     void errors();
@@ -335,11 +336,11 @@ void TestPgn::comments_data() {
         << "{Opening: [%cal Gg1f3]} 1. Nf3 *" << 0
         << "Opening: " << 0 << 1;
     QTest::newRow("two comments, a line comment, blanks")
-        << "1. d4 {  one\n two }  ; three\n d5 *" << "1. d4 {one two three} 1... d5 *" << 1
-        << "one two three" << 0 << 0;
+        << "1. d4 {  one\n two }  ; three\n d5 *"
+        << "1. d4 {one two three} 1... d5 *" << 1 << "one two three" << 0 << 0;
     QTest::newRow("in a variation: in the tree, not in the main line's")
-        << "1. d4 (1. e4 {[%csl Ge4]}) d5 *" << "1. d4 (1. e4 {[%csl Ge4]}) 1... d5 *" << 1 << ""
-        << 0 << 0;
+        << "1. d4 (1. e4 {[%csl Ge4]}) d5 *"
+        << "1. d4 (1. e4 {[%csl Ge4]}) 1... d5 *" << 1 << "" << 0 << 0;
 }
 
 void TestPgn::comments() {
@@ -414,22 +415,25 @@ void TestPgn::tree_data() {
         << "1. e4 e5 ({Sicilian:} ; line\n 1... c5 {sharp}) {main} 2. Nf3 *"
         << "1. e4 e5 {main} ({Sicilian: line} 1... c5 {sharp}) 2. Nf3 *"
         << "e2e4 e7e5 g1f3";
-    QTest::newRow("a variation before the main line's first move")
-        << "(1. d4 $1 {queen's pawn}) 1. e4 *" << "1. e4 (1. d4 $1 {queen's pawn}) *"
-        << "e2e4";
     QTest::newRow("the main line's own move in a variation is the same node")
-        << "1. e4 (1. e4 c5) e5 *" << "1. e4 e5 (1... c5) *" << "e2e4 e7e5";
-    QTest::newRow("a variation opened before its line's first move")
-        << "1. e4 ((1. c4) 1. d4) e5 *" << "1. e4 (1. c4) (1. d4) 1... e5 *" << "e2e4 e7e5";
-    QTest::newRow("a comment in a variation without a move")
-        << "1. e4 ({alone}) e5 *" << "1. e4 {alone} 1... e5 *" << "e2e4 e7e5";
+        << "1. e4 (1. e4 c5) e5 *"
+        << "1. e4 e5 (1... c5) *"
+        << "e2e4 e7e5";
+    QTest::newRow("a comment opening a variation of the move itself")
+        << "1. e4 e5 2. Nf3 ({also} 2. Nf3 Nc6 (2... d6)) 2... Nc6 *"
+        << "1. e4 e5 {also} 2. Nf3 Nc6 (2... d6) *"
+        << "e2e4 e7e5 g1f3 b8c6";
+    QTest::newRow("a comment in a variation without a move") << "1. e4 ({alone}) e5 *"
+                                                             << "1. e4 {alone} 1... e5 *"
+                                                             << "e2e4 e7e5";
     QTest::newRow("NAGs before a line's first move dropped") << "$2 1. e4 ( $3 1. d4) *"
                                                              << "1. e4 (1. d4) *"
                                                              << "e2e4";
     QTest::newRow("from a FEN, Black first")
         << "[FEN \"4k3/8/8/8/8/8/4P3/R3K3 b Q - 7 30\"]\n\n30... Kd7 (30... Kf7 31. Ra7+ Kg6) "
            "31. O-O-O+ *"
-        << "30... Kd7 (30... Kf7 31. Ra7+ Kg6) 31. O-O-O+ *" << "e8d7 e1c1";
+        << "30... Kd7 (30... Kf7 31. Ra7+ Kg6) 31. O-O-O+ *"
+        << "e8d7 e1c1";
 }
 
 void TestPgn::tree() {
@@ -444,9 +448,8 @@ void TestPgn::tree() {
     const std::vector<NodeId> line = tree.mainLine();
     for (std::size_t ply = 0; ply <= line.size(); ++ply) {
         const NodeId id = ply == 0 ? GameTree::Root : line[ply - 1];
-        const std::string comment = ply < read.game.comments.size()
-                                        ? writeMarks(read.game.comments[ply])
-                                        : std::string();
+        const std::string comment =
+            ply < read.game.comments.size() ? writeMarks(read.game.comments[ply]) : std::string();
         QCOMPARE(qstr(comment), qstr(writeMarks(tree.node(id).after)));
     }
 
@@ -503,7 +506,8 @@ void TestPgn::corpusRoundTrip() {
         QVERIFY2(again, again.error.message().c_str());
         QVERIFY2(again.game.tree.sameGame(read.game.tree), written.c_str());
         compareRecords(again.game.record, read.game.record);
-        for (const PgnTag& tag : read.game.tags) QCOMPARE(qstr(again.game.tag(tag.name)), qstr(tag.value));
+        for (const PgnTag& tag : read.game.tags)
+            QCOMPARE(qstr(again.game.tag(tag.name)), qstr(tag.value));
         QCOMPARE(qstr(writePgn(again.game)), qstr(written));
 
         const GameTree& tree = read.game.tree;
@@ -518,6 +522,70 @@ void TestPgn::corpusRoundTrip() {
     // The collection shows what it is for.
     QVERIFY(variations >= 10 && nags >= 10 && befores >= 2 && marks >= 2 && fromFen >= 2);
     if (exported) QCOMPARE(qstr(rewritten), qstr(text));
+}
+
+// Seeded random trees with comments (text, marks, other commands, "%" words), NAGs and
+// variations nested in variations: written, they read back as the same tree (comments as
+// written: commands together, single blanks) and write the same bytes.
+void TestPgn::randomTreesRoundTrip() {
+    std::mt19937 random(5);
+    const auto pick = [&](int n) { return int(random() % std::uint32_t(n)); };
+    const std::vector<std::string> words = {
+        "good",         "Bad!",       "(idea)",       "%x",  "[%clk 0:01:02]",
+        "[%eval -1.5]", "[%csl Gd4]", "[%cal Re2e4]", "a;b", "12...",
+        "$3",           "{"};
+    const auto text = [&] {
+        std::string comment;
+        for (int n = pick(4); n > 0; --n)
+            comment += (comment.empty() ? "" : " ") + words[pick(int(words.size()))];
+        return comment;
+    };
+    for (int game = 0; game < 30; ++game) {
+        PgnGame pgn;
+        if (game % 3 == 1) QVERIFY(pgn.tree.restart("4k3/8/8/8/8/8/4P3/R3K3 b Q - 7 30"));
+        GameTree& tree = pgn.tree;
+        tree.setAfter(GameTree::Root, readMarks(text()));
+        for (int step = 0; step < 120; ++step) {
+            // Mostly on from a line's end, sometimes a variation anywhere.
+            const std::vector<NodeId> main = tree.mainLine();
+            NodeId from = pick(4) == 0 && !main.empty() ? main[std::size_t(pick(int(main.size())))]
+                                                        : tree.lineEnd(GameTree::Root);
+            if (pick(3) == 0) from = tree.lineEnd(NodeId(pick(tree.size())));
+            Position pos = tree.position(from);
+            MoveList list;
+            const int count = pos.fillMoves(list);
+            if (count == 0) continue;
+            const NodeId id = tree.addMove(from, list[pick(count)]);
+            QVERIFY(id != NoNode);
+            if (pick(3) == 0) tree.setAfter(id, readMarks(text()));
+            if (pick(4) == 0)
+                tree.setNags(id, {std::uint8_t(1 + pick(255)), std::uint8_t(1 + pick(6))});
+            if (tree.node(tree.node(id).parent).children.front() != id && pick(2) == 0)
+                tree.setBefore(id, text());
+        }
+        pgn.record = tree.record(tree.lineEnd(GameTree::Root));
+        const std::string written = writePgn(pgn);
+        const PgnRead read = readPgnGame(written);
+        QVERIFY2(read, (read.error.message() + "\n" + written).c_str());
+        // The comments as written: their commands together, blanks single.
+        const auto flat = [](const MarkedComment& c) { return qstr(writeMarks(c)).simplified(); };
+        std::vector<std::pair<NodeId, NodeId>> pending{{GameTree::Root, GameTree::Root}};
+        while (!pending.empty()) {
+            const GameNode& mine = tree.node(pending.back().first);
+            const GameNode& back = read.game.tree.node(pending.back().second);
+            pending.pop_back();
+            QCOMPARE(qstr(back.played.uci), qstr(mine.played.uci));
+            QCOMPARE(qstr(back.before), qstr(mine.before));
+            QCOMPARE(flat(back.after), flat(mine.after));
+            QCOMPARE(back.nags, mine.nags);
+            QCOMPARE(back.children.size(), mine.children.size());
+            for (std::size_t i = 0; i < mine.children.size(); ++i)
+                pending.emplace_back(mine.children[i], back.children[i]);
+        }
+        QCOMPARE(qstr(writePgn(read.game)), qstr(written));
+        for (const QString& line : qstr(written).split('\n'))
+            QVERIFY2(line.size() <= 80 && !line.startsWith('%'), qPrintable(line));
+    }
 }
 
 // Seeded random games written into one file, indexed, and each read back to its record.
@@ -646,9 +714,18 @@ void TestPgn::errors_data() {
     QTest::newRow("illegal move in a nested variation")
         << "1. e4 (1. d4 d5 (1... Nf6 2. c4 e4)) *" << 1 << Kind::IllegalMove
         << "Game 1, move 2...: illegal move \"e4\": no pawn can move to e4.";
+    QTest::newRow("variation before the first move, quoted to the game's end")
+        << "(1. d4) 1. e4 * 1. c4 *" << 1 << Kind::MisplacedVariation
+        << "Game 1, move 1: the variation \"(1. d4) 1. e4 *\" replaces no move.";
+    QTest::newRow("variation before its line's first move")
+        << "1. e4 e5 ((1... c5) 1... e6) *" << 1 << Kind::MisplacedVariation
+        << "Game 1, move 1...: the variation \"(1... c5) 1... e6) *\" replaces no move.";
+    QTest::newRow("variation going on past the main line's end")
+        << "1. e4 e5 2. Nf3 (2. Nc3 (2. Nf3 Nc6)) *" << 1 << Kind::MisplacedVariation
+        << "Game 1, move 2...: the variation \"(2. Nc3 (2. Nf3 Nc6)) *\" replaces no move.";
     QTest::newRow("variations nested too deep")
-        << "1. e4 " + QString(MaxPgnNesting + 1, '(') << 1 << Kind::TooLong
-        << "Game 1, move 1: the game is too long: variations nest at most 100000 deep.";
+        << "1. e4 " + QString(MaxPgnNesting + 1, '(').replace("(", "(1. d4 ") << 1 << Kind::TooLong
+        << "Game 1, move 1...: the game is too long: variations nest at most 100000 deep.";
     QString wide = "1. e4 (1. d4 ";
     for (int i = 0; i < GameTree::MaxNodes / 4; ++i) wide += "Nf6 Nf3 Ng8 Ng1 ";
     QTest::newRow("too many moves with the variations")
