@@ -186,8 +186,9 @@ struct PgnRead {
 // first move (after the move before, when that first move is the one the variation replaces);
 // one in a variation that holds no move goes after the move it follows. Comments are kept as
 // the writer gives them back: line breaks and runs of blanks as one blank outside "[%...]"
-// commands, a "}" as ")". NAGs go to the last move of their line; those before a line's first
-// move are dropped.
+// commands, a "}" as ")"; the %csl and %cal commands read apart are gathered where the first
+// stood, as writeMarks writes them. NAGs go to the last move of their line; those before a
+// line's first move are dropped.
 PgnRead readPgnGame(std::string_view text, int gameNumber = 1);
 
 // The game in the export format: the Seven Tag Roster in order (missing values "?", the date
