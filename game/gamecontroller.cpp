@@ -72,17 +72,58 @@ bool GameController::hasClock() const {
     return gameClock->control(White).hasClock() || gameClock->control(Black).hasClock();
 }
 
+namespace {
+
+bool isClockTag(const std::string& name) {
+    return name == "TimeControl" || name == "WhiteTimeControl" || name == "BlackTimeControl";
+}
+
+std::vector<PgnTag> clockTagsOf(const ChessClock& clock) {
+    const TimeControl& white = clock.control(White);
+    const TimeControl& black = clock.control(Black);
+    if (white.kind() == TimeControl::Kind::None && black.kind() == TimeControl::Kind::None)
+        return {};
+    return timeControlTags(white, black);
+}
+
+bool sameTags(const std::vector<PgnTag>& a, const std::vector<PgnTag>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const PgnTag& x, const PgnTag& y) {
+        return x.name == y.name && x.value == y.value;
+    });
+}
+
+} // namespace
+
 GameTags GameController::tags() const {
-    GameTags tags{names[White], names[Black], GameResult::Ongoing, {}, {}};
-    const TimeControl& white = gameClock->control(White);
-    const TimeControl& black = gameClock->control(Black);
-    if (white.kind() != TimeControl::Kind::None || black.kind() != TimeControl::Kind::None)
-        tags.clockTags = timeControlTags(white, black);
-    if (loaded) {
-        if (loaded->uciPosition == game.uciPosition()) tags.storedResult = loaded->storedResult;
-        tags.extraTags = loaded->extraTags;
+    GameTags tags{names[White], names[Black], GameResult::Ongoing, {}, clockTagsOf(*gameClock)};
+    if (!loaded) return tags;
+    const bool sameMoves = loaded->uciPosition == game.uciPosition();
+    if (sameMoves) tags.storedResult = loaded->storedResult;
+    // The file's clock tags stand as written while the clocks are the ones they gave.
+    const bool fileClocks = sameTags(tags.clockTags, loaded->clockTags);
+    if (fileClocks) tags.clockTags.clear();
+    for (PgnTag tag : loaded->extraTags) {
+        if (tag.name == "White" || tag.name == "Black") {
+            const std::uint32_t side = tag.name == "White" ? White : Black;
+            if (names[side] != loaded->names[side]) tag.value = names[side].toStdString();
+        } else if (!sameMoves && tag.name == "PlyCount") {
+            tag.value = std::to_string(game.plyCount());
+        } else if ((!sameMoves && tag.name == "Termination") ||
+                   (!fileClocks && isClockTag(tag.name))) {
+            continue;
+        }
+        tags.extraTags.push_back(std::move(tag));
     }
     return tags;
+}
+
+bool GameController::hasUnsavedChanges() const {
+    if (!unsaved) return false;
+    const bool drawn = std::any_of(notes.begin(), notes.end(), [](const MarkedComment& note) {
+        return !note.marks.empty() || !note.text.empty();
+    });
+    return game.plyCount() > 0 || !game.startsFromStandardPosition() || game.isFinished() ||
+           drawn;
 }
 
 // ---- New games ----
@@ -124,6 +165,7 @@ void GameController::startGame(Player* white, Player* black) {
         loaded.reset();
         game.restart();
         notes.clear();
+        unsaved = false;
     }
     fitNotes();
     failedGame = false;
@@ -163,7 +205,15 @@ void GameController::loadGame(const GameRecord& record, const QString& white, co
 void GameController::loadGame(const PgnGame& stored, const QString& white, const QString& black,
                               const std::vector<PgnTag>& extraTags) {
     const GameRecord& record = stored.record;
-    LoadedGame kept{record.uciPosition(), record.result(), extraTags};
+    LoadedGame kept{record.uciPosition(), record.result(), stored.tags, {}, {}};
+    for (const PgnTag& tag : extraTags) {
+        const auto same = [&tag](const PgnTag& other) { return other.name == tag.name; };
+        if (const auto found = std::find_if(kept.extraTags.begin(), kept.extraTags.end(), same);
+            found != kept.extraTags.end())
+            found->value = tag.value;
+        else
+            kept.extraTags.push_back(tag);
+    }
     GameRecord settled = record;
     settled.settle(GameResult::Ongoing);
 
@@ -194,6 +244,9 @@ void GameController::loadGame(const PgnGame& stored, const QString& white, const
     };
     setName(White, name(white, tr("Player 1")));
     setName(Black, name(black, tr("Player 2")));
+    loaded->names = names;
+    loaded->clockTags = clockTagsOf(*gameClock);
+    unsaved = false;
     emit recordReset();
     announceEnd();
     changed();
@@ -381,6 +434,7 @@ void GameController::flagFell(std::uint32_t side) {
     // An engine that overstepped is stopped; its answer is never read.
     giveUpTurn();
     game.timeOut(verdict.result);
+    setUnsaved();
     timeText = verdict.text;
     gameClock->stop();
     emit recordReset();
@@ -464,6 +518,7 @@ void GameController::play(const Move& move, bool byPerson) {
         return;
     }
     fitNotes();
+    setUnsaved();
     const PlayedMove played = *game.lastMove();
     clockAfterMove.resize(std::size_t(game.plyCount()) - 1);
     if (clockLive) {
@@ -561,6 +616,7 @@ bool GameController::takeBack() {
     giveUpTurn();
     game.takeBack(n);
     fitNotes();
+    setUnsaved();
     // Both clocks as they were at that position; they run again with its turn.
     if (clockLive) gameClock->takeBack(n);
     clockAfterMove.resize(std::min(clockAfterMove.size(), std::size_t(game.plyCount())));
@@ -593,6 +649,7 @@ bool GameController::resign() {
     const std::uint32_t side = resigningSide();
     giveUpTurn();
     game.resign(side);
+    setUnsaved();
     emit recordReset();
     announceEnd();
     changed();
@@ -690,6 +747,7 @@ void GameController::toggleCircle(Square square, MarkColour colour) {
     if (square < 0 || square > 63) return;
     toggle(notes.back().marks.circles, SquareMark{square, colour},
            [square](const SquareMark& mark) { return mark.square == square; });
+    setUnsaved();
     emit marksChanged();
 }
 
@@ -697,12 +755,14 @@ void GameController::toggleArrow(Square from, Square to, MarkColour colour) {
     if (from < 0 || from > 63 || to < 0 || to > 63 || from == to) return;
     toggle(notes.back().marks.arrows, ArrowMark{from, to, colour},
            [from, to](const ArrowMark& mark) { return mark.from == from && mark.to == to; });
+    setUnsaved();
     emit marksChanged();
 }
 
 void GameController::clearMarks() {
     if (marks().empty()) return;
     notes.back().marks = {};
+    setUnsaved();
     emit marksChanged();
 }
 

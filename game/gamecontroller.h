@@ -30,7 +30,10 @@ struct GameTags {
     // The result a loaded game was stored with, for as long as its moves are unchanged;
     // Ongoing otherwise.
     GameResult storedResult = GameResult::Ongoing;
-    // Event, Site and Round of a loaded game.
+    // Every tag of a loaded game as read (bytes as the file had them), in the file's order,
+    // with White and Black as the names now stand, PlyCount recounted and Termination dropped
+    // once the moves change, and the time control tags while the file's clocks still hold.
+    // Empty for a game played in Quorvel from its start.
     std::vector<PgnTag> extraTags;
     // The time control tags, for a game played or loaded with a clock.
     std::vector<PgnTag> clockTags;
@@ -182,6 +185,13 @@ public:
     // The names and tags Save writes.
     GameTags tags() const;
 
+    // Moves played or taken back, a resignation, marks drawn or a comment since the game was
+    // started, opened or saved; never for an empty game (no moves, the standard start, nothing
+    // drawn), which loses nothing when set aside.
+    bool hasUnsavedChanges() const;
+    // The game as it stands is in a file now.
+    void markSaved() { unsaved = false; }
+
     // The announcement of how a finished game ended; empty while it goes on.
     static QString endText(const GameRecord& record);
 
@@ -221,7 +231,9 @@ private:
     struct LoadedGame {
         std::string uciPosition;       // the record as loaded
         GameResult storedResult;       // the file's result, for as long as nothing changed
-        std::vector<PgnTag> extraTags; // Event, Site, Round
+        std::vector<PgnTag> extraTags; // every tag as read
+        std::array<QString, 2> names;  // the names shown at load, for the file's own tags
+        std::vector<PgnTag> clockTags; // the file's clocks as tags, to see whether they hold
     };
 
     // Puts new seats in place of the old ones, which are retired.
@@ -257,6 +269,8 @@ private:
     void play(const Move& move, bool byPerson);
     void announceEnd();
     void changed();
+    // The game changed since it was started, opened or saved.
+    void setUnsaved() { unsaved = true; }
     // One comment a position of the record, the newest last.
     void fitNotes();
 
@@ -297,6 +311,7 @@ private:
     // The game in play was opened or pasted and is played between two people: a new game with
     // an engine plays it on rather than starting afresh.
     bool continueLoaded = false;
+    bool unsaved = false;
 };
 
 Q_DECLARE_METATYPE(PlayedMove)
