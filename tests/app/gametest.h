@@ -14,6 +14,7 @@
 #include "settings.h"
 #include "settingsstore.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -34,13 +35,19 @@ inline QByteArray settingsXml(const QString& enginePath, int depth = 3, int time
            "</depth>\n    <time>" + QByteArray::number(time) + "</time>\n</Board2D>\n";
 }
 
-// Closes every message box that opens, remembering its text and title.
+// Closes every message box that opens, remembering its text and title. "Save the current
+// game?" is answered Discard, as the game was set aside before the question, and counted apart.
 class MessageBoxCloser {
 public:
     MessageBoxCloser() {
         timer.setInterval(20);
         QObject::connect(&timer, &QTimer::timeout, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                if (QAbstractButton* discard = box->button(QMessageBox::Discard)) {
+                    ++questions;
+                    discard->click();
+                    return;
+                }
                 texts << box->text();
                 informativeTexts << box->informativeText();
                 titles << box->windowTitle();
@@ -54,6 +61,7 @@ public:
     QStringList informativeTexts;
     QStringList titles;
     QList<QWidget*> parents;
+    int questions = 0;
 
 private:
     QTimer timer;
@@ -78,6 +86,22 @@ public:
 private:
     std::function<void(T*)> handle;
     QTimer timer;
+};
+
+// Answers the next message box with one of its buttons (Save, Discard, Cancel; Yes, No),
+// remembering its text.
+class BoxAnswer {
+public:
+    explicit BoxAnswer(QMessageBox::StandardButton button)
+        : modal([this, button](QMessageBox* box) {
+              text = box->text();
+              box->button(button)->click();
+          }) {}
+    int seen() const { return modal.seen; }
+    QString text;
+
+private:
+    OnModal<QMessageBox> modal;
 };
 
 // A main window in its own scratch working directory, with the given settings file.

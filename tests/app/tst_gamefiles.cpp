@@ -161,9 +161,8 @@ void GameFilesTest::openAndSaveRoundTrip() {
              QStringList({"Loaded from game.pgn.", "20. O-O O-O-O 21. Rf7 Rd2 1-0"}));
     QVERIFY(game.betweenPeople());
 
-    const QByteArray today = QDate::currentDate().toString("yyyy.MM.dd").toLatin1();
-    const QByteArray savedTags = "[Event \"Club\"]\n[Site \"Here\"]\n[Date \"" + today +
-                                 "\"]\n[Round \"2\"]\n[White \"Ann\"]\n[Black \"Bob\"]\n";
+    // The file's tags, its date too, are written as read.
+    const QByteArray savedTags = tags;
     const auto save = [&](const QString& name) {
         GameFiles::dialogs.saveFile = [&](QWidget*, const QString&, const QString&,
                                           const QString&) { return game.path(name); };
@@ -184,9 +183,11 @@ void GameFilesTest::openAndSaveRoundTrip() {
     game.drag(sq("d8"), sq("d1"));
     QCOMPARE(uciMoves(game).last(), QString("d8d1"));
 
-    // The saved file opens to the same game.
+    // The saved file opens to the same game, the move played since set aside.
     openPath(game.path("taken.pgn"));
+    BoxAnswer discard(QMessageBox::Discard);
     game.trigger("actionOpen_game");
+    QCOMPARE(discard.seen(), 1);
     QCOMPARE(uciMoves(game), QStringList({"e1g1", "e8c8", "f1f7"}));
     QCOMPARE(QString::fromStdString(game.record().startFen()),
              QString("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 20"));
@@ -215,7 +216,9 @@ void GameFilesTest::pasteFenThenPlayTheEngine() {
     QVERIFY(fake.commands().contains("position fen " + fen + " moves " + reply + " e2e4"));
     QCOMPARE(QString::fromStdString(game.record().startFen()), fen);
 
+    BoxAnswer discard(QMessageBox::Discard);
     QVERIFY(game.startEngineGame());
+    QCOMPARE(discard.seen(), 1);
     QCOMPARE(currentFen(game), QString(StartFen));
     game.drag(sq("e2"), sq("e4"));
     QTRY_COMPARE(uciMoves(game).size(), 2);
