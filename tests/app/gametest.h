@@ -35,17 +35,20 @@ inline QByteArray settingsXml(const QString& enginePath, int depth = 3, int time
            "</depth>\n    <time>" + QByteArray::number(time) + "</time>\n</Board2D>\n";
 }
 
-// Closes every message box that opens, remembering its text and title. "Save the current
-// game?" is answered Discard, as the game was set aside before the question, and counted apart.
+// Closes every message box that opens, remembering its text and title. A question goes on
+// with the action asked about, as before there was one: "Save the current game?" is answered
+// Discard, "Resign this game?" Yes; questions are counted apart.
 class MessageBoxCloser {
 public:
     MessageBoxCloser() {
         timer.setInterval(20);
         QObject::connect(&timer, &QTimer::timeout, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                if (QAbstractButton* discard = box->button(QMessageBox::Discard)) {
+                QAbstractButton* goOn = box->button(QMessageBox::Discard);
+                if (!goOn) goOn = box->button(QMessageBox::Yes);
+                if (goOn) {
                     ++questions;
-                    discard->click();
+                    goOn->click();
                     return;
                 }
                 texts << box->text();
