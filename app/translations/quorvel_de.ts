@@ -1046,6 +1046,21 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <source>The piece folder %1 lacks %2; Quorvel&apos;s own pictures stand in for them.</source>
         <translation>Im Figurenordner %1 fehlen %2; Quorvels eigene Bilder treten an ihre Stelle.</translation>
     </message>
+    <message>
+        <source>Resign this game?</source>
+        <translation>Diese Partie aufgeben?</translation>
+    </message>
+    <message>
+        <source>Save the current game?</source>
+        <translation>Die aktuelle Partie speichern?</translation>
+    </message>
+</context>
+<context>
+    <name>ResultBanner</name>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
 </context>
 <context>
     <name>SaveFile</name>
