@@ -346,8 +346,8 @@ void Quorvel::newGame() {
 }
 
 void Quorvel::startNewGame(const NewGameDialog& dialog) {
-    // From the current position the game goes on; any other start sets it aside.
-    if (dialog.start() != NewGameDialog::Start::Current && !maySetGameAside()) return;
+    // Even from the current position a new game begins: the record's comments and tags go.
+    if (!maySetGameAside()) return;
     // The control chosen becomes the settings' own, as the General tab would set it.
     if (const std::optional<TimeControl> control = dialog.timeControl();
         control && *control != store->values().timeControl) {

@@ -111,8 +111,9 @@ public:
     void startGame(Player* white, Player* black);
     // A game from a file or the clipboard, between two people from its last position (its
     // stored result set aside: only what the rules decide ends it). The names are given; empty
-    // ones fall back to "Player 1" and "Player 2". Its stored result and extra tags are kept
-    // for Save while its moves are unchanged.
+    // ones fall back to "Player 1" and "Player 2". Its stored result is kept for Save while its
+    // moves are unchanged, its tags (those of the game and `extraTags`) as tags() tells. A game
+    // just loaded has no unsaved changes.
     void loadGame(const GameRecord& record, const QString& white, const QString& black,
                   const std::vector<PgnTag>& extraTags = {});
     // The same with the game's comments (by ply: 0 before the first move, n after the n-th),

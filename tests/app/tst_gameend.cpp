@@ -3,6 +3,7 @@
 
 #include "gamefiles.h"
 #include "gametest.h"
+#include "newgamedialog.h"
 #include "resultbanner.h"
 
 #include <QClipboard>
@@ -71,7 +72,7 @@ void GameEndTest::saveQuestion_data() {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QMessageBox::StandardButton>("answer");
     QTest::addColumn<bool>("saveDialogCancelled");
-    for (const char* action : {"new", "open", "paste", "exit"}) {
+    for (const char* action : {"new", "dialog", "open", "paste", "exit"}) {
         QTest::addRow("%s, Save", action) << action << QMessageBox::Save << false;
         QTest::addRow("%s, Discard", action) << action << QMessageBox::Discard << false;
         QTest::addRow("%s, Cancel", action) << action << QMessageBox::Cancel << false;
@@ -100,15 +101,19 @@ void GameEndTest::saveQuestion() {
     QSignalSpy closed(game.window.get(), &Quorvel::closed);
 
     BoxAnswer question(answer);
+    // File → New game…: the question comes once the dialog is accepted.
+    OnModal<NewGameDialog> dialog([](NewGameDialog* shown) { shown->accept(); });
     if (action == "new")
         game.trigger("actionNew_game");
+    else if (action == "dialog")
+        game.trigger("actionNew_game_dialog");
     else if (action == "open")
         game.trigger("actionOpen_game");
     else if (action == "paste")
         game.trigger("actionPaste");
     else
         game.trigger("actionExit");
-    QCOMPARE(question.seen(), 1);
+    QTRY_COMPARE(question.seen(), 1);
     QCOMPARE(question.text, QString("Save the current game?"));
 
     const bool goesOn = answer == QMessageBox::Discard ||
@@ -119,7 +124,7 @@ void GameEndTest::saveQuestion() {
         QCOMPARE(uciMoves(game), QStringList({"e2e4", "e7e5"}));
         QVERIFY(game.window->isVisible());
         QCOMPARE(closed.size(), 0);
-    } else if (action == "new") {
+    } else if (action == "new" || action == "dialog") {
         QCOMPARE(game.record().plyCount(), 0);
     } else if (action == "exit") {
         QCOMPARE(closed.size(), 1);
