@@ -324,9 +324,15 @@ std::string GameFiles::pgnText(const GameRecord& record, const SaveInfo& info) {
     if (!record.isFinished() && info.storedResult != GameResult::Ongoing)
         game.record.settle(info.storedResult);
     for (const PgnTag& tag : info.extraTags) game.setTag(tag.name, tag.value);
-    game.setTag("Date", pgnDate(info.date));
-    game.setTag("White", info.white.toStdString());
-    game.setTag("Black", info.black.toStdString());
+    // The tags kept from a file stand as read; the rest are Quorvel's.
+    const auto setOwn = [&game, &info](const char* name, std::string value) {
+        for (const PgnTag& tag : info.extraTags)
+            if (tag.name == name) return;
+        game.setTag(name, std::move(value));
+    };
+    setOwn("Date", pgnDate(info.date));
+    setOwn("White", info.white.toStdString());
+    setOwn("Black", info.black.toStdString());
     for (const PgnTag& tag : info.clockTags) game.setTag(tag.name, tag.value);
     if (info.tree) {
         game.tree = *info.tree;

@@ -89,14 +89,15 @@ public:
 
     // The text "Save game" and "Copy game" write: the record with the players' names, the
     // date, the result (the recorded one while the record ends open; "*" when there is none)
-    // and any further tags kept from a loaded game.
+    // and the tags kept from a loaded game, which stand as they are (its Date, White and Black
+    // included) in place of the date and names given.
     struct SaveInfo {
         QString white;
         QString black;
-        QDate date;
+        QDate date; // invalid for an unknown date
         // A stored result that still holds for the record (the game loaded and unchanged).
         GameResult storedResult = GameResult::Ongoing;
-        std::vector<PgnTag> extraTags; // Event, Site, Round of a loaded game
+        std::vector<PgnTag> extraTags; // every tag kept from a loaded game (GameTags)
         std::vector<PgnTag> clockTags; // TimeControl, or each side's for time odds
         // Each position's comment with its marks, by ply (PgnGame::comments).
         std::vector<MarkedComment> comments;

@@ -14,6 +14,7 @@
 #include "materiallabel.h"
 #include "movelist.h"
 #include "playerbar.h"
+#include "resultbanner.h"
 #include "savefile.h"
 #include "newgamedialog.h"
 #include "settings.h"
@@ -35,6 +36,8 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTableWidgetItem>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -216,6 +219,7 @@ Quorvel::Quorvel(QWidget* parent)
     connect(controller, &GameController::startFailed, this, &Quorvel::tellStartFailed);
     connect(controller, &GameController::stateChanged, this, &Quorvel::updateGameActions);
     connect(store, &SettingsStore::applied, this, &Quorvel::settingsApplied);
+    bindEndOfGame();
 
     againstHuman();
     // The keys that walk the game work from the start.
@@ -243,6 +247,11 @@ void Quorvel::setEngineBounds(const EngineBounds& bounds) {
 }
 
 void Quorvel::closeEvent(QCloseEvent* event) {
+    if (!closingAgreed && !maySetGameAside()) {
+        event->ignore();
+        return;
+    }
+    closingAgreed = true;
     store->rememberWindowGeometry(normalGeometry());
     controller->shutDown();
     if (!controller->enginesRunning()) {
@@ -372,6 +381,8 @@ void Quorvel::newGame() {
 }
 
 void Quorvel::startNewGame(const NewGameDialog& dialog) {
+    // Even from the current position a new game begins: the record's comments and tags go.
+    if (!maySetGameAside()) return;
     // The control chosen becomes the settings' own, as the General tab would set it.
     if (const std::optional<TimeControl> control = dialog.timeControl();
         control && *control != store->values().timeControl) {
@@ -492,15 +503,18 @@ void Quorvel::applyTimeControls() {
 }
 
 void Quorvel::startEngine() {
+    if (!maySetGameAside()) return;
     controller->startAgainstEngine(store->values().humanPlaysWhite ? White : Black, engineConfig());
 }
 
 void Quorvel::againstHuman() {
+    if (!maySetGameAside()) return;
     controller->startPeople();
 }
 
 // The engine of the settings, started twice: one process for each side.
 void Quorvel::engineMatch() {
+    if (!maySetGameAside()) return;
     controller->startEngineMatch(engineConfig(), engineConfig());
 }
 
@@ -509,7 +523,12 @@ void Quorvel::takeBack() {
 }
 
 void Quorvel::resign() {
-    controller->resign();
+    if (!controller->canResign()) return;
+    QMessageBox box(QMessageBox::Question, windowTitle(), tr("Resign this game?"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    box.exec();
+    if (box.standardButton(box.clickedButton()) == QMessageBox::Yes) controller->resign();
 }
 
 void Quorvel::moveNow() {
@@ -570,9 +589,9 @@ void Quorvel::pasteGame() {
 }
 
 void Quorvel::takeOpened(const GameOpener::Result& result) {
-    if (result.kind == GameOpener::Result::Kind::Loaded)
-        showLoadedGame(result.game, result.origin);
-    else if (result.kind == GameOpener::Result::Kind::Refused)
+    if (result.kind == GameOpener::Result::Kind::Loaded) {
+        if (maySetGameAside()) showLoadedGame(result.game, result.origin);
+    } else if (result.kind == GameOpener::Result::Kind::Refused)
         refuse(result.headline, result.detail);
 }
 
@@ -586,12 +605,8 @@ void Quorvel::refuse(const QString& headline, const QString& detail) {
 // The game goes on between two people from its last position; the file's result and event
 // stay with it until it changes.
 void Quorvel::showLoadedGame(const PgnGame& game, const QString& origin) {
-    std::vector<PgnTag> extraTags;
-    for (const char* name : {"Event", "Site", "Round"})
-        if (const std::string value = game.tag(name); !value.empty() && value != "?")
-            extraTags.push_back({name, GameFiles::decode(value).toStdString()});
     controller->loadGame(game, GameFiles::decode(game.tag("White")),
-                         GameFiles::decode(game.tag("Black")), extraTags);
+                         GameFiles::decode(game.tag("Black")));
     // A puzzle or a study is to be solved from its first position.
     if (GameFiles::opensAtStart(game)) controller->lineStart();
     showRightText(origin);
@@ -605,7 +620,8 @@ std::string Quorvel::currentPgn() const {
     GameFiles::SaveInfo info;
     info.white = tags.white;
     info.black = tags.black;
-    info.date = QDate::currentDate();
+    // A game opened with tags keeps its date, or its want of one; any other was played here.
+    info.date = tags.extraTags.empty() ? QDate::currentDate() : QDate();
     info.storedResult = tags.storedResult;
     info.extraTags = tags.extraTags;
     info.clockTags = tags.clockTags;
@@ -617,21 +633,77 @@ std::string Quorvel::currentPgn() const {
 }
 
 void Quorvel::saveGame() {
+    saveToFile();
+}
+
+bool Quorvel::saveToFile() {
     const QString start = QDir(gameFolder.isEmpty() ? QDir::homePath() : gameFolder)
                               .filePath(QStringLiteral("game.pgn"));
     QString path =
         GameFiles::dialogs.saveFile(this, tr("Save game"), start, GameFiles::fileFilter());
-    if (path.isEmpty()) return;
+    if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += QLatin1String(".pgn");
     const QString name = QFileInfo(path).fileName();
     const std::string text = currentPgn();
     // Written whole or not at all: a failed save leaves an older file as it was.
     if (const QString reason = SaveFile::write(path, text); !reason.isEmpty()) {
         refuse(SaveFile::cannotSave(name, reason));
-        return;
+        return false;
     }
+    controller->markSaved();
     gameFolder = QFileInfo(path).absolutePath();
     showRightText(tr("Game saved to %1.").arg(name));
+    return true;
+}
+
+bool Quorvel::maySetGameAside() {
+    if (!controller->hasUnsavedChanges()) return true;
+    QMessageBox box(QMessageBox::Question, windowTitle(), tr("Save the current game?"),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Save:
+        return saveToFile();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Quorvel::bindEndOfGame() {
+    banner = new ResultBanner(board);
+    connect(controller, &GameController::gameStarted, this, [this] {
+        banner->hide();
+        endLine = {};
+    });
+    connect(controller, &GameController::gameEnded, this, [this](GameResult result) {
+        // The controller has just told the end in the pane: its last line.
+        endLine = QTextCursor(ui->right->document()->lastBlock());
+        banner->showResult(result, GameController::endText(controller->record()));
+    });
+    connect(controller, &GameController::recordReset, this, [this] {
+        if (controller->record().isFinished()) return;
+        banner->hide();
+        dropEndLine();
+    });
+}
+
+void Quorvel::dropEndLine() {
+    if (endLine.isNull()) return;
+    QTextCursor line = endLine;
+    endLine = {};
+    if (line.block().blockNumber() == 0 && line.block().next().isValid()) {
+        // The first line goes with the line break after it.
+        line.movePosition(QTextCursor::StartOfBlock);
+        line.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+    } else {
+        // Any other with the line break before it.
+        line.select(QTextCursor::BlockUnderCursor);
+    }
+    line.removeSelectedText();
 }
 
 void Quorvel::copyPosition() {

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <QTextCursor>
 
 #include <cstdint>
 #include <string>
@@ -20,6 +21,7 @@ class ClockWidget;
 class GameController;
 class MoveListView;
 class PlayerBar;
+class ResultBanner;
 class SoundPlayer;
 class QLabel;
 class NewGameDialog;
@@ -118,6 +120,22 @@ private:
     void refuse(const QString& headline, const QString& detail = {});
     // The current game in PGN, as "Save game" and "Copy game" write it.
     std::string currentPgn() const;
+    // "Save game": true once the game is in the file chosen; false when the dialog was
+    // cancelled or the file could not be written (the person has been told).
+    bool saveToFile();
+    // Whether the game in play may give way to another game or to the program's end: a game
+    // with changes not saved asks "Save the current game?" first; Cancel, or a Save that does
+    // not happen, keeps it.
+    bool maySetGameAside();
+
+    // The end of the game over the board, and the pane's line for it, which a take-back that
+    // reopens the game removes.
+    void bindEndOfGame();
+    void dropEndLine();
+    ResultBanner* banner = nullptr;
+    QTextCursor endLine;
+    // Exit was agreed to: the close that follows the engines' end asks nothing.
+    bool closingAgreed = false;
 
     // Options → Engines…, created in code.
     QAction* enginesAction = nullptr;

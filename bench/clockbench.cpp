@@ -340,6 +340,8 @@ void mainWindow(TimedApplication& app, int seconds) {
                     app.events ? double(app.totalNs) / 1e6 / double(app.events) : 0.0,
                     100.0 * cpu / wall);
         std::printf("  a 1 ms probe timer came at most %.3f ms late\n", double(probe.worstLate) / 1e6);
+        // The random game is not worth keeping: closed without the question.
+        game.markSaved();
         window.close();
     }
     QDir::setCurrent(before);

@@ -76,17 +76,56 @@ bool GameController::hasClock() const {
     return gameClock->control(White).hasClock() || gameClock->control(Black).hasClock();
 }
 
+namespace {
+
+bool isClockTag(const std::string& name) {
+    return name == "TimeControl" || name == "WhiteTimeControl" || name == "BlackTimeControl";
+}
+
+std::vector<PgnTag> clockTagsOf(const ChessClock& clock) {
+    const TimeControl& white = clock.control(White);
+    const TimeControl& black = clock.control(Black);
+    if (white.kind() == TimeControl::Kind::None && black.kind() == TimeControl::Kind::None)
+        return {};
+    return timeControlTags(white, black);
+}
+
+bool sameTags(const std::vector<PgnTag>& a, const std::vector<PgnTag>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const PgnTag& x, const PgnTag& y) {
+        return x.name == y.name && x.value == y.value;
+    });
+}
+
+} // namespace
+
 GameTags GameController::tags() const {
-    GameTags tags{names[White], names[Black], GameResult::Ongoing, {}, {}};
-    const TimeControl& white = gameClock->control(White);
-    const TimeControl& black = gameClock->control(Black);
-    if (white.kind() != TimeControl::Kind::None || black.kind() != TimeControl::Kind::None)
-        tags.clockTags = timeControlTags(white, black);
-    if (loaded) {
-        if (loaded->uciPosition == game.uciPosition()) tags.storedResult = loaded->storedResult;
-        tags.extraTags = loaded->extraTags;
+    GameTags tags{names[White], names[Black], GameResult::Ongoing, {}, clockTagsOf(*gameClock)};
+    if (!loaded) return tags;
+    const bool sameMoves = loaded->uciPosition == game.uciPosition();
+    if (sameMoves) tags.storedResult = loaded->storedResult;
+    // The file's clock tags stand as written while the clocks are the ones they gave.
+    const bool fileClocks = sameTags(tags.clockTags, loaded->clockTags);
+    if (fileClocks) tags.clockTags.clear();
+    for (PgnTag tag : loaded->extraTags) {
+        if (tag.name == "White" || tag.name == "Black") {
+            const std::uint32_t side = tag.name == "White" ? White : Black;
+            if (names[side] != loaded->names[side]) tag.value = names[side].toStdString();
+        } else if (!sameMoves && tag.name == "PlyCount") {
+            tag.value = std::to_string(game.plyCount());
+        } else if ((!sameMoves && tag.name == "Termination") ||
+                   (!fileClocks && isClockTag(tag.name))) {
+            continue;
+        }
+        tags.extraTags.push_back(std::move(tag));
     }
     return tags;
+}
+
+bool GameController::hasUnsavedChanges() const {
+    if (!unsaved) return false;
+    const MarkedComment& first = gameTree.node(GameTree::Root).after;
+    return gameTree.size() > 1 || !game.startsFromStandardPosition() || game.isFinished() ||
+           !first.marks.empty() || !first.text.empty();
 }
 
 // ---- New games ----
@@ -129,6 +168,7 @@ void GameController::startGame(Player* white, Player* black) {
         game.restart();
         gameTree = GameTree();
         playNode = GameTree::Root;
+        unsaved = false;
     }
     followRecord();
     failedGame = false;
@@ -168,7 +208,15 @@ void GameController::loadGame(const GameRecord& record, const QString& white, co
 void GameController::loadGame(const PgnGame& stored, const QString& white, const QString& black,
                               const std::vector<PgnTag>& extraTags) {
     const GameRecord& record = stored.record;
-    LoadedGame kept{record.uciPosition(), record.result(), extraTags};
+    LoadedGame kept{record.uciPosition(), record.result(), stored.tags, {}, {}};
+    for (const PgnTag& tag : extraTags) {
+        const auto same = [&tag](const PgnTag& other) { return other.name == tag.name; };
+        if (const auto found = std::find_if(kept.extraTags.begin(), kept.extraTags.end(), same);
+            found != kept.extraTags.end())
+            found->value = tag.value;
+        else
+            kept.extraTags.push_back(tag);
+    }
     GameRecord settled = record;
     settled.settle(GameResult::Ongoing);
 
@@ -209,6 +257,9 @@ void GameController::loadGame(const PgnGame& stored, const QString& white, const
     };
     setName(White, name(white, tr("Player 1")));
     setName(Black, name(black, tr("Player 2")));
+    loaded->names = names;
+    loaded->clockTags = clockTagsOf(*gameClock);
+    unsaved = false;
     resetRecord();
     announceEnd();
     changed();
@@ -396,6 +447,7 @@ void GameController::flagFell(std::uint32_t side) {
     // An engine that overstepped is stopped; its answer is never read.
     giveUpTurn();
     game.timeOut(verdict.result);
+    setUnsaved();
     timeText = verdict.text;
     gameClock->stop();
     resetRecord();
@@ -491,6 +543,7 @@ void GameController::play(const Move& move, bool byPerson) {
     playNode = added;
     recordLine.push_back(added);
     if (following) view = added;
+    setUnsaved();
     const PlayedMove played = *game.lastMove();
     clockAfterMove.resize(std::size_t(game.plyCount()) - 1);
     if (clockLive) {
@@ -612,6 +665,7 @@ void GameController::cutRecord(NodeId id) {
     const int n = int(recordLine.size()) - gameTree.ply(id) + 1;
     giveUpTurn();
     game.takeBack(n);
+    setUnsaved();
     // Both clocks as they were at that position; they run again with its turn.
     if (clockLive) gameClock->takeBack(n);
     clockAfterMove.resize(std::min(clockAfterMove.size(), std::size_t(game.plyCount())));
@@ -642,6 +696,7 @@ bool GameController::resign() {
     const std::uint32_t side = resigningSide();
     giveUpTurn();
     game.resign(side);
+    setUnsaved();
     resetRecord();
     announceEnd();
     changed();
@@ -738,6 +793,7 @@ void GameController::toggleCircle(Square square, MarkColour colour) {
     toggle(comment.marks.circles, SquareMark{square, colour},
            [square](const SquareMark& mark) { return mark.square == square; });
     gameTree.setAfter(view, std::move(comment));
+    setUnsaved();
     emit marksChanged();
 }
 
@@ -747,6 +803,7 @@ void GameController::toggleArrow(Square from, Square to, MarkColour colour) {
     toggle(comment.marks.arrows, ArrowMark{from, to, colour},
            [from, to](const ArrowMark& mark) { return mark.from == from && mark.to == to; });
     gameTree.setAfter(view, std::move(comment));
+    setUnsaved();
     emit marksChanged();
 }
 
@@ -755,6 +812,7 @@ void GameController::clearMarks() {
     MarkedComment comment = gameTree.node(view).after;
     comment.marks = {};
     gameTree.setAfter(view, std::move(comment));
+    setUnsaved();
     emit marksChanged();
 }
 
@@ -1007,6 +1065,3 @@ void GameController::branchAt(NodeId id) {
     beginTurn();
 }
 
-void GameController::setUnsaved() {
-    unsaved = true;
-}

@@ -31,7 +31,10 @@ struct GameTags {
     // The result a loaded game was stored with, for as long as its moves are unchanged;
     // Ongoing otherwise.
     GameResult storedResult = GameResult::Ongoing;
-    // Event, Site and Round of a loaded game.
+    // Every tag of a loaded game as read (bytes as the file had them), in the file's order,
+    // with White and Black as the names now stand, PlyCount recounted and Termination dropped
+    // once the moves change, and the time control tags while the file's clocks still hold.
+    // Empty for a game played in Quorvel from its start.
     std::vector<PgnTag> extraTags;
     // The time control tags, for a game played or loaded with a clock.
     std::vector<PgnTag> clockTags;
@@ -109,8 +112,9 @@ public:
     void startGame(Player* white, Player* black);
     // A game from a file or the clipboard, between two people from its last position (its
     // stored result set aside: only what the rules decide ends it). The names are given; empty
-    // ones fall back to "Player 1" and "Player 2". Its stored result and extra tags are kept
-    // for Save while its moves are unchanged.
+    // ones fall back to "Player 1" and "Player 2". Its stored result is kept for Save while its
+    // moves are unchanged, its tags (those of the game and `extraTags`) as tags() tells. A game
+    // just loaded has no unsaved changes.
     void loadGame(const GameRecord& record, const QString& white, const QString& black,
                   const std::vector<PgnTag>& extraTags = {});
     // The same with the game's comments (by ply: 0 before the first move, n after the n-th),
@@ -219,6 +223,13 @@ public:
     void setComment(NodeId id, const QString& text);
     void setNags(NodeId id, std::vector<std::uint8_t> nags);
 
+    // Moves played or taken back, a resignation, marks drawn or a comment since the game was
+    // started, opened or saved; never for an empty game (no moves, the standard start, nothing
+    // drawn), which loses nothing when set aside.
+    bool hasUnsavedChanges() const;
+    // The game as it stands is in a file now.
+    void markSaved() { unsaved = false; }
+
     // The announcement of how a finished game ended; empty while it goes on.
     static QString endText(const GameRecord& record);
 
@@ -262,7 +273,9 @@ private:
     struct LoadedGame {
         std::string uciPosition;       // the record as loaded
         GameResult storedResult;       // the file's result, for as long as nothing changed
-        std::vector<PgnTag> extraTags; // Event, Site, Round
+        std::vector<PgnTag> extraTags; // every tag as read
+        std::array<QString, 2> names;  // the names shown at load, for the file's own tags
+        std::vector<PgnTag> clockTags; // the file's clocks as tags, to see whether they hold
     };
 
     // Puts new seats in place of the old ones, which are retired.
@@ -308,7 +321,8 @@ private:
     void branchAt(NodeId id);
     // The record loses its moves from the game line's node `id` on, as a take-back does.
     void cutRecord(NodeId id);
-    void setUnsaved();
+    // The game changed since it was started, opened or saved.
+    void setUnsaved() { unsaved = true; }
 
     GameRecord game;
     ChessClock* gameClock;

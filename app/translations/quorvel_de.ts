@@ -1097,6 +1097,21 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <source>Earlier position: press End to return to the game</source>
         <translation>Frühere Stellung: Ende führt zurück zur Partie</translation>
     </message>
+    <message>
+        <source>Resign this game?</source>
+        <translation>Diese Partie aufgeben?</translation>
+    </message>
+    <message>
+        <source>Save the current game?</source>
+        <translation>Die aktuelle Partie speichern?</translation>
+    </message>
+</context>
+<context>
+    <name>ResultBanner</name>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
 </context>
 <context>
     <name>SaveFile</name>

@@ -14,6 +14,7 @@
 #include "settings.h"
 #include "settingsstore.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -34,13 +35,22 @@ inline QByteArray settingsXml(const QString& enginePath, int depth = 3, int time
            "</depth>\n    <time>" + QByteArray::number(time) + "</time>\n</Board2D>\n";
 }
 
-// Closes every message box that opens, remembering its text and title.
+// Closes every message box that opens, remembering its text and title. A question goes on
+// with the action asked about, as before there was one: "Save the current game?" is answered
+// Discard, "Resign this game?" Yes; questions are counted apart.
 class MessageBoxCloser {
 public:
     MessageBoxCloser() {
         timer.setInterval(20);
         QObject::connect(&timer, &QTimer::timeout, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                QAbstractButton* goOn = box->button(QMessageBox::Discard);
+                if (!goOn) goOn = box->button(QMessageBox::Yes);
+                if (goOn) {
+                    ++questions;
+                    goOn->click();
+                    return;
+                }
                 texts << box->text();
                 informativeTexts << box->informativeText();
                 titles << box->windowTitle();
@@ -54,6 +64,7 @@ public:
     QStringList informativeTexts;
     QStringList titles;
     QList<QWidget*> parents;
+    int questions = 0;
 
 private:
     QTimer timer;
@@ -78,6 +89,22 @@ public:
 private:
     std::function<void(T*)> handle;
     QTimer timer;
+};
+
+// Answers the next message box with one of its buttons (Save, Discard, Cancel; Yes, No),
+// remembering its text.
+class BoxAnswer {
+public:
+    explicit BoxAnswer(QMessageBox::StandardButton button)
+        : modal([this, button](QMessageBox* box) {
+              text = box->text();
+              box->button(button)->click();
+          }) {}
+    int seen() const { return modal.seen; }
+    QString text;
+
+private:
+    OnModal<QMessageBox> modal;
 };
 
 // A main window in its own scratch working directory, with the given settings file.

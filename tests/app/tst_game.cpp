@@ -640,6 +640,7 @@ void GameTest::faultInAMatch() {
 void GameTest::clocksInTheWindow() {
     FakeEngine fake;
     Game game(settingsXml(FakeEngine::path()));
+    MessageBoxCloser boxes; // each new game sets the last aside: Discard
     auto* white = game.widget<ClockWidget>("clockWhite");
     auto* black = game.widget<ClockWidget>("clockBlack");
     QVERIFY(white && black);

@@ -51,6 +51,7 @@ private slots:
     void decode();
 
     void openAndSaveRoundTrip();
+    void everyTagKeptOnSave();
     void pasteFenThenPlayTheEngine();
     void engineMissingKeepsTheLoadedGame();
     void saveWritesTheCurrentGame();
@@ -69,6 +70,7 @@ private:
     static QString currentFen(Game& game);
     void writeFile(const QString& path, const QByteArray& bytes);
     void openPath(const QString& path);
+    static QByteArray readAll(const QString& path);
 
     GameFileDialogs original;
 };
@@ -94,6 +96,11 @@ void GameFilesTest::writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 // The next "Open game" dialog answers with the path.
+QByteArray GameFilesTest::readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void GameFilesTest::openPath(const QString& path) {
     GameFiles::dialogs.openFile = [path](QWidget*, const QString&, const QString&, const QString&) {
         return path;
@@ -161,9 +168,8 @@ void GameFilesTest::openAndSaveRoundTrip() {
              QStringList({"Loaded from game.pgn.", "20. O-O O-O-O 21. Rf7 Rd2 1-0"}));
     QVERIFY(game.betweenPeople());
 
-    const QByteArray today = QDate::currentDate().toString("yyyy.MM.dd").toLatin1();
-    const QByteArray savedTags = "[Event \"Club\"]\n[Site \"Here\"]\n[Date \"" + today +
-                                 "\"]\n[Round \"2\"]\n[White \"Ann\"]\n[Black \"Bob\"]\n";
+    // The file's tags, its date too, are written as read.
+    const QByteArray savedTags = tags;
     const auto save = [&](const QString& name) {
         GameFiles::dialogs.saveFile = [&](QWidget*, const QString&, const QString&,
                                           const QString&) { return game.path(name); };
@@ -184,12 +190,49 @@ void GameFilesTest::openAndSaveRoundTrip() {
     game.drag(sq("d8"), sq("d1"));
     QCOMPARE(uciMoves(game).last(), QString("d8d1"));
 
-    // The saved file opens to the same game.
+    // The saved file opens to the same game, the move played since set aside.
     openPath(game.path("taken.pgn"));
+    BoxAnswer discard(QMessageBox::Discard);
     game.trigger("actionOpen_game");
+    QCOMPARE(discard.seen(), 1);
     QCOMPARE(uciMoves(game), QStringList({"e1g1", "e8c8", "f1f7"}));
     QCOMPARE(QString::fromStdString(game.record().startFen()),
              QString("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 20"));
+}
+
+// Every tag of an opened game is saved as read, in its order, bytes and all (a Latin-1 name,
+// an unknown date, the file's time control); once the moves change, the result and PlyCount
+// follow them and the Termination is no longer told. A game played here is dated today.
+void GameFilesTest::everyTagKeptOnSave() {
+    Game game(settingsXml(QString()));
+    const QByteArray roster = "[Event \"Casual game\"]\n[Site \"London\"]\n[Date \"1857.??.??\"]\n"
+                              "[Round \"?\"]\n[White \"M\xFCller\"]\n[Black \"?\"]\n";
+    const QByteArray others = "[Annotator \"Ann\"]\n[ECO \"C20\"]\n[WhiteElo \"2100\"]\n";
+    const QByteArray after = "[PlyCount \"2\"]\n[TimeControl \"300+2\"]\n[MyOwnTag \"kept\"]\n";
+    writeFile(game.path("tags.pgn"), roster + "[Result \"1-0\"]\n" + others +
+                                         "[Termination \"abandoned\"]\n" + after +
+                                         "\n1. e4 e5 1-0\n\n");
+    openPath(game.path("tags.pgn"));
+    game.trigger("actionOpen_game");
+    QCOMPARE(uciMoves(game), QStringList({"e2e4", "e7e5"}));
+    const auto save = [&](const QString& name) {
+        GameFiles::dialogs.saveFile = [&](QWidget*, const QString&, const QString&,
+                                          const QString&) { return game.path(name); };
+        game.trigger("actionSave_game");
+        return readAll(game.path(name));
+    };
+    QCOMPARE(save("same.pgn"), readAll(game.path("tags.pgn")));
+
+    game.drag(sq("g1"), sq("f3"));
+    QCOMPARE(save("played.pgn"), roster + "[Result \"*\"]\n" + others +
+                                     "[PlyCount \"3\"]\n[TimeControl \"300+2\"]\n"
+                                     "[MyOwnTag \"kept\"]\n\n1. e4 e5 2. Nf3 *\n\n");
+
+    BoxAnswer discard(QMessageBox::Discard);
+    game.trigger("actionNew_game");
+    game.drag(sq("d2"), sq("d4"));
+    const QByteArray today = QDate::currentDate().toString("yyyy.MM.dd").toLatin1();
+    QVERIFY(save("new.pgn").contains("[Date \"" + today + "\"]\n"));
 }
 
 // A pasted FEN is a game between two people; "New game against computer" then plays it on, and
@@ -215,7 +258,9 @@ void GameFilesTest::pasteFenThenPlayTheEngine() {
     QVERIFY(fake.commands().contains("position fen " + fen + " moves " + reply + " e2e4"));
     QCOMPARE(QString::fromStdString(game.record().startFen()), fen);
 
+    BoxAnswer discard(QMessageBox::Discard);
     QVERIFY(game.startEngineGame());
+    QCOMPARE(discard.seen(), 1);
     QCOMPARE(currentFen(game), QString(StartFen));
     game.drag(sq("e2"), sq("e4"));
     QTRY_COMPARE(uciMoves(game).size(), 2);

@@ -1,4 +1,5 @@
 #include "about.h"
+#include "gametest.h"
 #include "gamecontroller.h"
 #include "quorvel.h"
 #include "scratchdir.h"
@@ -238,7 +239,10 @@ void MainWindowTest::keyboardShortcuts() {
     QTest::keyClick(board, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(QGuiApplication::clipboard()->text().contains("1. e4 *"));
     QSignalSpy closed(&window, &Quorvel::closed);
+    // The game has a move: the window asks before it closes.
+    gametest::BoxAnswer discard(QMessageBox::Discard);
     QTest::keyClick(board, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(discard.seen(), 1);
     QCOMPARE(closed.size(), 1);
     QVERIFY(!window.isVisible());
 }

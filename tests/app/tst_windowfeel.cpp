@@ -139,7 +139,9 @@ void WindowFeelTest::materialBesideTheNames() {
     QVERIFY(game.controller()->takeBack());
     QCOMPARE(shown(game, White), QString("p +1"));
     QCOMPARE(shown(game, Black), QString());
+    BoxAnswer discard(QMessageBox::Discard);
     game.trigger("actionNew_game");
+    QCOMPARE(discard.seen(), 1);
     QCOMPARE(shown(game, White), QString());
 
     // A position set up lacks pieces against the starting material: they count as taken.
@@ -188,6 +190,7 @@ void WindowFeelTest::soundOfEachMove() {
 // The engine's reply sounds as the person's move does; a resignation ends with the end's sound;
 // the settings turn the sound off and set its volume.
 void WindowFeelTest::soundsOfTheEnginesMovesAndTheSettings() {
+    MessageBoxCloser boxes; // each new game sets the last aside: Discard
     Game game(settingsXml(QUORVEL_FAKE_ENGINE));
     FakeEngine fake(QStringLiteral("on go\nsay bestmove d7d5\n"));
     RecordingPlayer* player = recordSounds(game);

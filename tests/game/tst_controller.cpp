@@ -20,6 +20,8 @@ private slots:
     void searchLimitsAskAgain();
     void personChangesSides();
     void loadedGameTags();
+    void unsavedChanges();
+    void loadedTagsFollowTheMoves();
 };
 
 // Fool's mate between two scripts: every move told once, the end told once, and the seats,
@@ -297,6 +299,72 @@ void ControllerTest::loadedGameTags() {
     QVERIFY(game.tags().extraTags.empty());
     // Between people the names stay as they were.
     QCOMPARE(game.playerName(White), QString("Scripted"));
+}
+
+// What would be lost by setting the game aside: changes since it was started, opened or saved,
+// never an empty game.
+void ControllerTest::unsavedChanges() {
+    GameController game;
+    QVERIFY(!game.hasUnsavedChanges());
+    QVERIFY(game.enterMove(sq("e2"), sq("e4")));
+    QVERIFY(game.hasUnsavedChanges());
+    game.markSaved();
+    QVERIFY(!game.hasUnsavedChanges());
+    // A take-back is a change; back at the empty start there is nothing to lose.
+    QVERIFY(game.takeBack());
+    QVERIFY(!game.hasUnsavedChanges());
+    game.toggleCircle(sq("e4"), MarkColour::Green);
+    QVERIFY(game.hasUnsavedChanges());
+    game.clearMarks();
+    QVERIFY(!game.hasUnsavedChanges());
+    QVERIFY(game.resign());
+    QVERIFY(game.hasUnsavedChanges());
+    game.startPeople();
+    QVERIFY(!game.hasUnsavedChanges());
+
+    // Opened is saved, even from a set-up position; played on it is not.
+    game.loadGame(recordOf("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"), {}, {});
+    QVERIFY(!game.hasUnsavedChanges());
+    QVERIFY(game.takeBackCount() == 0);
+    QVERIFY(game.enterMove(sq("e2"), sq("e4")));
+    QVERIFY(game.hasUnsavedChanges());
+    QVERIFY(game.takeBack());
+    QVERIFY(game.hasUnsavedChanges()); // a set-up start is no empty game
+}
+
+// Every tag of an opened game stands as read while it is unchanged; its moves changed, the
+// file's PlyCount is recounted and its Termination no longer told; a new name replaces the
+// file's.
+void ControllerTest::loadedTagsFollowTheMoves() {
+    PgnGame stored;
+    stored.record = recordOf(nullptr, {"e2e4", "e7e5"});
+    stored.tags = {{"Event", "Club"},    {"Date", "1857.??.??"}, {"White", "M\xFC" "ller"},
+                   {"Black", "?"},       {"Result", "1-0"},      {"Annotator", "Ann"},
+                   {"Termination", "abandoned"}, {"PlyCount", "2"}, {"MyTag", "x"}};
+    stored.record.settle(GameResult::WhiteWins);
+    GameController game;
+    game.loadGame(stored, QString::fromLatin1("M\xFC" "ller"), "?");
+    const auto text = [](const std::vector<PgnTag>& tags) {
+        std::string list;
+        for (const PgnTag& tag : tags) list += tag.name + '=' + tag.value + ' ';
+        return list;
+    };
+    QCOMPARE(text(game.tags().extraTags),
+             std::string("Event=Club Date=1857.??.?? White=M\xFCller Black=? Result=1-0 "
+                         "Annotator=Ann Termination=abandoned PlyCount=2 MyTag=x "));
+    QVERIFY(game.tags().clockTags.empty());
+
+    QVERIFY(game.enterMove(sq("g1"), sq("f3")));
+    QCOMPARE(text(game.tags().extraTags),
+             std::string("Event=Club Date=1857.??.?? White=M\xFCller Black=? Result=1-0 "
+                         "Annotator=Ann PlyCount=3 MyTag=x "));
+    auto* engine = new ScriptedPlayer({"b8c6"}, "Scripted");
+    game.startGame(new HumanPlayer(White), engine);
+    QTRY_COMPARE(game.record().plyCount(), 4);
+    const std::string played = text(game.tags().extraTags);
+    QVERIFY2(played.find("Black=Scripted ") != std::string::npos &&
+                 played.find("PlyCount=4 ") != std::string::npos,
+             played.c_str());
 }
 
 QTEST_GUILESS_MAIN(ControllerTest)

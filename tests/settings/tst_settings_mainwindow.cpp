@@ -8,6 +8,7 @@
 #include "settings.h"
 
 #include <QAction>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -28,9 +29,15 @@ class Run {
 public:
     explicit Run(const QByteArray& settingsXml) : dir(settingsXml) {
         if (!dir.isValid() || !ScratchDir::copySourceImages()) qWarning("no scratch run directory");
-        // Any message box is a failure here; closing it keeps the test from hanging.
+        // Any message box is a failure here; closing it keeps the test from hanging. The save
+        // question before a new game is answered Discard and counted apart.
         QObject::connect(&boxCloser, &QTimer::timeout, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                if (QAbstractButton* discard = box->button(QMessageBox::Discard)) {
+                    ++questions;
+                    discard->click();
+                    return;
+                }
                 boxes << box->text();
                 box->accept();
             }
@@ -62,6 +69,7 @@ public:
     std::unique_ptr<Quorvel> window;
     QTimer boxCloser;
     QStringList boxes;
+    int questions = 0;
 };
 
 QByteArray settingsXml(const QByteArray& inner) {
@@ -146,8 +154,10 @@ void SettingsMainWindowTest::sideChoiceSurvivesTwoPersonGame() {
         QTRY_COMPARE(run.game()->record().plyCount(), 1);
         QCOMPARE(run.board()->position().sideToMove, Black);
         run.trigger("actionNew_game");
-        QVERIFY(run.betweenPeople());
+        QTRY_VERIFY(run.betweenPeople());
     }
+    // The engine's opening move is a game worth asking about.
+    QCOMPARE(run.questions, 2);
     QVERIFY(run.boxes.isEmpty());
     // The choice is in the file too, for the next start.
     QVERIFY(run.written().contains("<playerSide>black</playerSide>"));
