@@ -113,6 +113,7 @@ void Engine::search(std::string_view position, const uci::SearchLimits& searchLi
     goCommand = uci::goCommand(searchLimits);
     goClock = searchLimits.clock ? clockNow : ClockReader();
     moveTime = qMax(searchLimits.moveTimeMs, 0);
+    endless = searchLimits.infinite;
     // With a clock the game's owner decides when time is up; this bound only catches an engine
     // that never answers, after the longer of the two times.
     if (const std::optional<uci::GoClock>& clock = searchLimits.clock)
@@ -247,7 +248,9 @@ void Engine::takeLine(const QString& line) {
         if (goClock) goCommand = uci::clockGoCommand(goClock());
         write(goCommand);
         setPhase(Phase::Searching);
-        searchTimer.start(int(qMin<qint64>(qint64(moveTime) + limits.searchGraceMs, INT_MAX)));
+        // An endless search has no time to overrun; only its "stop" is bounded.
+        if (!endless)
+            searchTimer.start(int(qMin<qint64>(qint64(moveTime) + limits.searchGraceMs, INT_MAX)));
         break;
     case Phase::Searching:
     case Phase::Cancelling:
