@@ -1,5 +1,6 @@
 #include "analysispanel.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTreeWidget>
@@ -21,8 +22,16 @@ AnalysisPanel::AnalysisPanel(QWidget* parent)
     tree->setSelectionMode(QAbstractItemView::NoSelection);
     tree->setFocusPolicy(Qt::NoFocus);
     tree->header()->setStretchLastSection(true);
-    tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    tree->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    // Widths fixed once, wide enough for the longest score and depth: a width that follows the
+    // contents would lay the panel out again with every report.
+    const QFontMetrics metrics = tree->fontMetrics();
+    const int padding = 3 * metrics.averageCharWidth();
+    tree->setColumnWidth(0, qMax(metrics.horizontalAdvance(tree->headerItem()->text(0)),
+                                 metrics.horizontalAdvance(QStringLiteral("≥−100.00"))) +
+                                padding);
+    tree->setColumnWidth(1, qMax(metrics.horizontalAdvance(tree->headerItem()->text(1)),
+                                 metrics.horizontalAdvance(QStringLiteral("999"))) +
+                                padding);
 }
 
 QLabel* AnalysisPanel::lineLabel(int row) const {
