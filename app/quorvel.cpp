@@ -32,6 +32,7 @@
 #include <QGuiApplication>
 #include <QActionGroup>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -237,7 +238,12 @@ void Quorvel::showSearchInfo(const uci::SearchInfo& info) {
 // A remark goes to the pane, and a line of progress alone (the move searched now) makes no row:
 // both would only be blank rows under the table's columns.
 void Quorvel::showEngineInfo(const uci::SearchInfo& info, std::uint32_t sideToMove) {
-    if (!info.text.isEmpty()) showRightText(info.text);
+    // Engines repeat their remarks at every search (Stockfish its network): each once a game.
+    if (!info.text.isEmpty() && !remarksShown.contains(info.text) &&
+        remarksShown.size() < MaxRemarksKept) {
+        remarksShown.insert(info.text);
+        showRightText(info.text);
+    }
     const bool progressOnly =
         info.currmove && info.pv.isEmpty() && info.score.unit == uci::Score::Unit::None;
     QList<uci::InfoField> fields;
@@ -418,6 +424,7 @@ void Quorvel::clearPanes() {
     ui->bottom->setColumnCount(0);
     ui->right->clear();
     columnNames.clear();
+    remarksShown.clear();
 }
 
 // The default entry of the engine list: its program, its options and its name.
@@ -733,20 +740,31 @@ void Quorvel::setUpAnalysis() {
 void Quorvel::setUpPanes() {
     QWidget* top = takeCentralWidget();
     ui->gridLayout->removeWidget(ui->bottom);
+    // The grid's margins go on around the panes, and the handle takes the grid's spacing, so
+    // that the board has the room it had above a table of 60 pixels.
+    const QMargins margins = ui->gridLayout->contentsMargins();
+    ui->gridLayout->setContentsMargins(margins.left(), margins.top(), margins.right(), 0);
     ui->bottom->setMaximumHeight(QWIDGETSIZE_MAX);
     ui->bottom->setMinimumHeight(40);
+    auto* tablePane = new QWidget;
+    tablePane->setObjectName(QStringLiteral("infoPane"));
+    auto* tableLayout = new QVBoxLayout(tablePane);
+    tableLayout->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
+    tableLayout->addWidget(ui->bottom);
+    analysisPanel->setContentsMargins(margins.left(), 0, margins.right(), 0);
     panes = new QSplitter(Qt::Vertical);
     panes->setObjectName(QStringLiteral("panes"));
     panes->setChildrenCollapsible(false);
+    panes->setHandleWidth(ui->gridLayout->spacing());
     panes->addWidget(top);
     panes->addWidget(analysisPanel);
-    panes->addWidget(ui->bottom);
+    panes->addWidget(tablePane);
     panes->setStretchFactor(0, 1);
     panes->setStretchFactor(1, 0);
     panes->setStretchFactor(2, 0);
     setCentralWidget(panes);
     if (!panes->restoreState(store->values().analysisPanes))
-        panes->setSizes({height(), 110, 60});
+        panes->setSizes({height(), 110, 60 + margins.bottom()});
     connect(panes, &QSplitter::splitterMoved, this, &Quorvel::rememberPanes);
 }
 

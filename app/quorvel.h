@@ -8,6 +8,7 @@
 #include "uciline.h"
 
 #include <QMainWindow>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -178,6 +179,10 @@ private:
     QString pieceNote;
     void notePieces();
     QStringList columnNames;
+    // The engines' "info string" remarks told in the pane in this game; beyond this many, an
+    // engine that makes every remark new tells no more.
+    static constexpr int MaxRemarksKept = 200;
+    QSet<QString> remarksShown;
     EngineBounds engineBounds;
     bool scrollPending = false;
     // The folder of the last game opened or saved.

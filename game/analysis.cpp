@@ -315,8 +315,8 @@ void AnalysisSession::engineFailed(const QString& reason) {
     emit failed(reason);
 }
 
-// The engine ends by itself; it is deleted once gone, and engineEnded() told when no engine
-// of the session runs any more.
+// The engine ends by itself; it is deleted once gone (or with the session), and engineEnded()
+// told when no engine of the session runs any more.
 void AnalysisSession::dropEngine() {
     if (!link) return;
     Engine* engine = link;
@@ -324,7 +324,6 @@ void AnalysisSession::dropEngine() {
     engine->disconnect(this);
     connect(engine, &Engine::ended, this, [this, engine] {
         engine->deleteLater();
-        engine->setParent(nullptr);
         if (!engineRunning()) emit engineEnded();
     });
     engine->quit();

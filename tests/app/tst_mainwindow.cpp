@@ -93,7 +93,8 @@ void MainWindowTest::form() {
     auto* layout = window.centralWidget()->findChild<QGridLayout*>("gridLayout");
     QVERIFY(layout);
     QCOMPARE(layout->spacing(), 6);
-    QCOMPARE(layout->contentsMargins(), QMargins(11, 11, 11, 11));
+    // The panes below the board continue the grid's margins.
+    QCOMPARE(layout->contentsMargins(), QMargins(11, 11, 11, 0));
 
     struct Cell {
         const char* name;
@@ -153,7 +154,9 @@ void MainWindowTest::form() {
     QCOMPARE(panes->widget(1)->objectName(), QString("analysisPanel"));
     QVERIFY(panes->widget(1)->isHidden());
     auto* bottom = window.findChild<QTableWidget*>("bottom");
-    QCOMPARE(panes->widget(2), bottom);
+    QCOMPARE(bottom->parentWidget(), panes->widget(2));
+    QCOMPARE(panes->widget(2)->layout()->contentsMargins(), QMargins(11, 0, 11, 11));
+    QCOMPARE(panes->handleWidth(), 6);
     QCOMPARE(bottom->rowCount(), 0);
     QCOMPARE(bottom->columnCount(), 0);
 
@@ -466,8 +469,9 @@ void MainWindowTest::infoTable_data() {
     QTest::newRow("one-name header is replaced")
         << QStringList{"info hashfull 12", worked} << true << workedHeader
         << Rows{{"12", "", "", "", "", "", ""}, workedRow} << "";
-    QTest::newRow("a remark goes to the pane")
-        << QStringList{"info string NNUE evaluation using nn-ad9b42354671.nnue enabled", worked}
+    QTest::newRow("a remark goes to the pane, once")
+        << QStringList{"info string NNUE evaluation using nn-ad9b42354671.nnue enabled", worked,
+                       "info string NNUE evaluation using nn-ad9b42354671.nnue enabled"}
         << true << workedHeader << Rows{workedRow}
         << "NNUE evaluation using nn-ad9b42354671.nnue enabled";
     QTest::newRow("a remark alone makes no column")
