@@ -2,6 +2,7 @@
 
 #include "gamefiles.h"
 #include "gameindex.h"
+#include "gamelistview.h"
 #include "gametext.h"
 
 #include <QDialogButtonBox>
@@ -12,7 +13,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
-#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -435,7 +435,8 @@ void GameListModel::order(std::vector<std::uint32_t>& list) const {
             const std::size_t size = games->game(int(game)).tagSize[column];
             if (size > KeyBytes) longBytes += size;
         }
-        const bool copyLong = longBytes <= maxTieBytes;
+        // Without long values there are no ties to tell apart, nor a place of theirs to keep.
+        const bool copyLong = longBytes > 0 && longBytes <= maxTieBytes;
         if (copyLong) {
             tieValues.values.resize(longBytes);
             tieValues.at.resize(list.size());
@@ -480,7 +481,7 @@ void GameListModel::order(std::vector<std::uint32_t>& list) const {
 
 GameListDialog::GameListDialog(const QString& source, GameIndex* index, QWidget* parent)
     : QDialog(parent), source(source), games(index), model(new GameListModel(index, this)),
-      table(new QTableView), summary(new QLabel), filterEdit(new QLineEdit),
+      list(new GameListView), summary(new QLabel), filterEdit(new QLineEdit),
       progress(new QProgressBar), filterTimer(new QTimer(this)) {
     setWindowTitle(tr("Choose a game"));
     summary->setObjectName(QStringLiteral("summary"));
@@ -500,21 +501,12 @@ GameListDialog::GameListDialog(const QString& source, GameIndex* index, QWidget*
         if (filterTimer->isActive()) applyFilter();
     });
 
-    table->setModel(model);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setAlternatingRowColors(true);
-    table->setWordWrap(false);
-    // The game's number is a column of its own, which sorting keeps with the game.
-    table->verticalHeader()->hide();
-    // Fixed row heights and column widths: nothing is measured over thousands of rows.
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    QHeaderView* header = table->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Interactive);
+    list->setModel(model);
+    list->setAlternatingRowColors(true);
+    list->setAccessibleName(tr("Games"));
+    QHeaderView* header = list->horizontalHeader();
     // Names get room for about twenty characters; the short columns for their longest value.
-    const QFontMetrics metrics = table->fontMetrics();
+    const QFontMetrics metrics = list->fontMetrics();
     const QFontMetrics headerMetrics = header->fontMetrics();
     const auto fit = [&](int column, const QString& widest) {
         const QString title = model->headerData(column, Qt::Horizontal).toString();
@@ -532,7 +524,7 @@ GameListDialog::GameListDialog(const QString& source, GameIndex* index, QWidget*
         fit(GameListModel::Moves, QStringLiteral("0000"))};
     int total = 0;
     for (int column = 0; column < GameListModel::ColumnCount; ++column) {
-        table->setColumnWidth(column, widths[column]);
+        list->setColumnWidth(column, widths[column]);
         total += widths[column];
     }
     header->setStretchLastSection(true);
@@ -545,10 +537,8 @@ GameListDialog::GameListDialog(const QString& source, GameIndex* index, QWidget*
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (index.isValid()) accept();
-    });
-    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    connect(list, &GameListView::activated, this, &QDialog::accept);
+    connect(list, &GameListView::currentRowChanged, this,
             [this, ok] { ok->setEnabled(chosenGame() >= 0); });
     connect(model, &QAbstractItemModel::rowsInserted, this, &GameListDialog::keepSelection);
     connect(games, &GameIndex::gamesAdded, this, &GameListDialog::indexAdvanced);
@@ -560,7 +550,7 @@ GameListDialog::GameListDialog(const QString& source, GameIndex* index, QWidget*
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(summary);
     layout->addLayout(filterRow);
-    layout->addWidget(table);
+    layout->addWidget(list);
     layout->addWidget(progress);
     layout->addWidget(buttons);
     resize(total + style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
@@ -571,12 +561,11 @@ GameListDialog::GameListDialog(const QString& source, GameIndex* index, QWidget*
     indexAdvanced();
     keepSelection();
     ok->setEnabled(chosenGame() >= 0);
-    table->setFocus();
+    list->setFocus();
 }
 
 int GameListDialog::chosenGame() const {
-    const QModelIndexList rows = table->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : model->gameAt(rows.first().row());
+    return model->gameAt(list->currentRow());
 }
 
 void GameListDialog::indexAdvanced() {
@@ -589,7 +578,7 @@ void GameListDialog::indexFinished() {
     progress->hide();
     // Sorting waits for the whole list: sorted while it grows, rows would move under the
     // person's eyes.
-    table->setSortingEnabled(true);
+    list->setSortingEnabled(true);
     updateSummary();
 }
 
@@ -598,16 +587,13 @@ void GameListDialog::applyFilter() {
     const int chosen = chosenGame();
     model->setFilter(filterEdit->text());
     const int row = model->rowOf(chosen);
-    if (row >= 0) {
-        table->selectRow(row);
-        table->scrollTo(model->index(row, 0));
-    }
+    list->selectRow(row);
     keepSelection();
     updateSummary();
 }
 
 void GameListDialog::keepSelection() {
-    if (chosenGame() < 0 && model->rowCount() > 0) table->selectRow(0);
+    if (chosenGame() < 0 && model->rowCount() > 0) list->selectRow(0);
 }
 
 void GameListDialog::updateSummary() {

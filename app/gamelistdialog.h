@@ -11,10 +11,10 @@
 #include <vector>
 
 class GameIndex;
+class GameListView;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
-class QTableView;
 class QTimer;
 
 // The games of an index as a table, growing while the index grows. Rows are made only as the
@@ -83,7 +83,7 @@ public:
 
     // The game picked, from 0 in the file's order; -1 while none is.
     int chosenGame() const;
-    QTableView* view() const { return table; }
+    GameListView* view() const { return list; }
     GameListModel* listModel() const { return model; }
 
 private:
@@ -97,7 +97,7 @@ private:
     QString source;
     GameIndex* games;
     GameListModel* model;
-    QTableView* table;
+    GameListView* list;
     QLabel* summary;
     QLineEdit* filterEdit;
     QProgressBar* progress;

@@ -15,6 +15,7 @@
 
 #include "gamefiles.h"
 #include "gamelistdialog.h"
+#include "gamelistview.h"
 #include "pgn.h"
 #include "quorvel.h"
 
@@ -24,7 +25,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
-#include <QTableView>
 #include <QTimer>
 
 #include <algorithm>
@@ -83,6 +83,8 @@ public:
     void start() {
         run = {};
         dialog = nullptr;
+        // Each run's own peak: the last run's sort would otherwise stand as this run's index.
+        resetPeak();
         clock.start();
         lastTick = 0;
         lastCpu = cpuMs();
@@ -93,7 +95,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Paint || run.firstRowsMs >= 0) return false;
         auto* viewport = qobject_cast<QWidget*>(watched);
-        auto* view = viewport ? qobject_cast<QTableView*>(viewport->parentWidget()) : nullptr;
+        auto* view = viewport ? qobject_cast<GameListView*>(viewport->parentWidget()) : nullptr;
         auto* list = view ? qobject_cast<GameListDialog*>(view->window()) : nullptr;
         if (!list || view->model()->rowCount() == 0) return false;
         dialog = list;
@@ -118,7 +120,7 @@ private:
         if (progress && progress->isVisible()) return;
         ticks.stop();
         run.completeMs = now;
-        QTableView* view = dialog->view();
+        GameListView* view = dialog->view();
         run.games = view->model()->rowCount();
         run.indexPeakMb = statusMb("VmHWM:");
         resetPeak();

@@ -727,6 +727,10 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
             <numerusform>Davon passen %n zum Filter.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Games</source>
+        <translation>Partien</translation>
+    </message>
 </context>
 <context>
     <name>GameListModel</name>

@@ -1,11 +1,11 @@
 #include "commandline.h"
 #include "gamelistdialog.h"
+#include "gamelistview.h"
 #include "gametest.h"
 
 #include <QLabel>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTableView>
 #include <QTranslator>
 
 using namespace gametest;

@@ -2,6 +2,7 @@
 #include "filesizelimit.h"
 #include "gamefiles.h"
 #include "gamelistdialog.h"
+#include "gamelistview.h"
 #include "clockwidget.h"
 #include "gametest.h"
 #include "san.h"
@@ -10,7 +11,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QTableView>
 #include <QTranslator>
 
 #include <sys/stat.h>
@@ -33,7 +33,7 @@ const char* const ThreeGames =
     "[Event \"Open\"]\n[Date \"2024.03.02\"]\n[White \"M\xC3\xBCller\"]\n"
     "[Black \"Eve\"]\n[Result \"1/2-1/2\"]\n\n1. Nf3 Nf6 1/2-1/2\n";
 
-QString cell(const QTableView* view, int row, int column) {
+QString cell(const GameListView* view, int row, int column) {
     return view->model()->index(row, column).data().toString();
 }
 
@@ -389,7 +389,7 @@ void GameFilesTest::gameList() {
     QStringList rows;
     QString label;
     OnModal<GameListDialog> cancel([&](GameListDialog* dialog) {
-        QTableView* view = dialog->view();
+        GameListView* view = dialog->view();
         for (int row = 0; row < view->model()->rowCount(); ++row) {
             QStringList cells;
             for (int column = 0; column < GameListModel::ColumnCount; ++column)
@@ -413,8 +413,8 @@ void GameFilesTest::gameList() {
     QCOMPARE(currentFen(game), before);
 
     OnModal<GameListDialog> pick([&](GameListDialog* dialog) {
-        QTableView* view = dialog->view();
-        const QRect third = view->visualRect(view->model()->index(2, 1));
+        GameListView* view = dialog->view();
+        const QRect third = view->visualRect(2, 1);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, third.center());
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, third.center());
     });

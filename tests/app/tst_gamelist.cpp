@@ -4,6 +4,7 @@
 
 #include "gameindex.h"
 #include "gamelistdialog.h"
+#include "gamelistview.h"
 #include "gametest.h"
 #include "gametext.h"
 
@@ -11,8 +12,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QSemaphore>
-#include <QTableView>
+
+#include <algorithm>
+#include <climits>
+#include <utility>
 
 using namespace gametest;
 
@@ -75,6 +80,33 @@ private:
     QSemaphore permits;
 };
 
+// Rows of their numbers, any count of them; notes the rows whose text was asked for.
+class CountingModel : public QAbstractTableModel {
+public:
+    explicit CountingModel(int rows) : rows(rows) {}
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : rows;
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : 3;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole) return {};
+        asked.first = std::min(asked.first, index.row());
+        asked.second = std::max(asked.second, index.row());
+        return QString::number(index.row());
+    }
+    void grow(int count) {
+        beginInsertRows({}, rows, rows + count - 1);
+        rows += count;
+        endInsertRows();
+    }
+    void forget() { asked = {INT_MAX, -1}; }
+
+    int rows;
+    mutable std::pair<int, int> asked{INT_MAX, -1};
+};
+
 } // namespace
 
 class GameListTest : public QObject {
@@ -89,6 +121,9 @@ private slots:
     void filter();
     void sortKeepsTheChosenGame();
     void cutAtMostGames();
+    void viewKeys_data();
+    void viewKeys();
+    void viewMouseAndGrowth();
 
     void fillsWhileReadCancel();
     void pickWhileRead();
@@ -203,7 +238,7 @@ void GameListTest::sortKeepsTheChosenGame() {
     GameIndex index(GameText::fromBytes(EightGames));
     index.start();
     GameListDialog dialog("eight.pgn", &index);
-    QTableView* view = dialog.view();
+    GameListView* view = dialog.view();
     QVERIFY(view->isSortingEnabled());
     QCOMPARE(dialog.chosenGame(), 0);
     view->selectRow(2);
@@ -213,7 +248,7 @@ void GameListTest::sortKeepsTheChosenGame() {
                       QPoint(header->sectionViewportPosition(GameListModel::White) + 5, 5));
     QCOMPARE(shownGames(*dialog.listModel()).first(), 4);
     QCOMPARE(dialog.chosenGame(), 2);
-    QCOMPARE(view->model()->index(view->currentIndex().row(), GameListModel::White).data(),
+    QCOMPARE(view->model()->index(view->currentRow(), GameListModel::White).data(),
              QVariant("?"));
 
     auto* filter = dialog.findChild<QLineEdit*>("filter");
@@ -243,6 +278,85 @@ void GameListTest::cutAtMostGames() {
                  QString("many.pgn holds more games than a list can take: the first 3 are "
                          "listed."));
     }
+}
+
+// More rows than an int holds pixels: the keys move the selection and keep
+// it in sight, the scroll bar counts rows, and a paint asks only for the rows in sight.
+void GameListTest::viewKeys_data() {
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("row");   // from the end when negative
+    QTest::addColumn<int>("pages"); // plus this many pages of rows in sight
+    using K = QList<int>;
+    QTest::newRow("down, up") << K{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << 1 << 0;
+    QTest::newRow("up at the top") << K{Qt::Key_Up} << 0 << 0;
+    QTest::newRow("page down") << K{Qt::Key_PageDown, Qt::Key_PageDown} << 0 << 2;
+    QTest::newRow("page up at the top") << K{Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_PageUp}
+                                        << 0 << 0;
+    QTest::newRow("end") << K{Qt::Key_End} << -1 << 0;
+    QTest::newRow("down at the end") << K{Qt::Key_End, Qt::Key_Down} << -1 << 0;
+    QTest::newRow("end, page up") << K{Qt::Key_End, Qt::Key_PageUp} << -1 << -1;
+    QTest::newRow("end, home") << K{Qt::Key_End, Qt::Key_Home} << 0 << 0;
+}
+
+void GameListTest::viewKeys() {
+    QFETCH(QList<int>, keys);
+    QFETCH(int, row);
+    QFETCH(int, pages);
+    GameListView view;
+    const int rows = INT_MAX / view.rowHeight() + 1000;
+    CountingModel model(rows);
+    view.setModel(&model);
+    view.resize(300, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.selectRow(0);
+    QSignalSpy moved(&view, &GameListView::currentRowChanged);
+    for (int key : keys) QTest::keyClick(&view, Qt::Key(key));
+
+    const int inSight = view.rowsInSight();
+    const int expected = (row < 0 ? rows + row : row) + pages * inSight;
+    QCOMPARE(view.currentRow(), expected);
+    QCOMPARE(moved.isEmpty() ? 0 : moved.last().first().toInt(), expected);
+    QVERIFY(view.topRow() <= expected && expected < view.topRow() + inSight);
+    QCOMPARE(view.verticalScrollBar()->maximum(), rows - inSight);
+    QVERIFY(view.viewport()->rect().contains(view.visualRect(expected, 0)));
+
+    model.forget();
+    view.viewport()->repaint();
+    QCOMPARE(model.asked.first, view.topRow());
+    QVERIFY(model.asked.second <= view.topRow() + inSight);
+}
+
+// A click selects, a double-click or Return picks; resizing a column moves the next; rows added
+// below widen the scroll bar's range and keep the selection.
+void GameListTest::viewMouseAndGrowth() {
+    CountingModel model(5);
+    GameListView view;
+    view.setModel(&model);
+    view.resize(300, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.currentRow(), -1);
+    QSignalSpy picked(&view, &GameListView::activated);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(3, 1).center());
+    QCOMPARE(view.currentRow(), 3);
+    QVERIFY(picked.isEmpty());
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(2, 1).center());
+    QTest::keyClick(&view, Qt::Key_Return);
+    QCOMPARE(picked.size(), 2);
+    QCOMPARE(picked.at(0).first().toInt(), 2);
+    QCOMPARE(picked.at(1).first().toInt(), 2);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(5, view.viewport()->height() - 2));
+    QCOMPARE(view.currentRow(), 2); // below the last row
+
+    const int x = view.visualRect(0, 1).x();
+    view.setColumnWidth(0, view.horizontalHeader()->sectionSize(0) + 40);
+    QCOMPARE(view.visualRect(0, 1).x(), x + 40);
+
+    model.grow(1000);
+    QCOMPARE(view.verticalScrollBar()->maximum(), 1005 - view.rowsInSight());
+    QCOMPARE(view.currentRow(), 2);
+    QCOMPARE(view.topRow(), 0);
 }
 
 // A text read on the index's thread: the list opens with the first batch, the bar shows how far
