@@ -2,12 +2,15 @@
 #include "ui_quorvel.h"
 
 #include "about.h"
+#include "analysis.h"
+#include "analysispanel.h"
 #include "apppaths.h"
 #include "board2d.h"
 #include "boardbinding.h"
 #include "clockbinding.h"
 #include "clockwidget.h"
 #include "enginelistdialog.h"
+#include "evalbar.h"
 #include "gamecontroller.h"
 #include "gamelistdialog.h"
 #include "material.h"
@@ -29,10 +32,15 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QActionGroup>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
 #include <QTableWidgetItem>
@@ -46,31 +54,19 @@
 
 namespace {
 
-// The column names of an "info" line: the names of its values, except that a remark
-// ("info string ...") is one name made of all its words, with no value of its own.
+// The column names of an "info" line: the names of its values.
 QStringList columnNamesOf(const QList<uci::InfoField>& fields) {
     QStringList names;
-    for (const uci::InfoField& field : fields)
-        names << (field.name == QLatin1String("string")
-                      ? (field.name + QLatin1Char(' ') + field.value).trimmed()
-                      : field.name);
+    for (const uci::InfoField& field : fields) names << field.name;
     return names;
 }
 
-// What a line shows in a column: the value of that name, or a score in another unit than the
-// column's with its unit ("mate 3" under "score cp").
+// What a line shows in a column other than the score's: the value of that name.
 QString cellValue(const QList<uci::InfoField>& fields, const QString& column) {
     for (const uci::InfoField& field : fields)
-        if (field.name == column && field.name != QLatin1String("string")) return field.value;
-    const QLatin1String score("score");
-    if (!column.startsWith(score)) return {};
-    for (const uci::InfoField& field : fields)
-        if (field.name.startsWith(score) && !field.value.isEmpty())
-            return (field.name.section(QLatin1Char(' '), 1) + QLatin1Char(' ') + field.value)
-                .trimmed();
+        if (field.name == column) return field.value;
     return {};
 }
-
 
 } // namespace
 
@@ -210,7 +206,7 @@ Quorvel::Quorvel(QWidget* parent)
             ui->bottom->setRowCount(0);
     });
     connect(controller, &GameController::searchInfo, this,
-            [this](std::uint32_t, const uci::SearchInfo& info) { showSearchInfo(info); });
+            [this](std::uint32_t side, const uci::SearchInfo& info) { showEngineInfo(info, side); });
     connect(controller, &GameController::playerNameChanged, this,
             [this](std::uint32_t side, const QString&) { showSideLabel(side); });
     connect(controller, &GameController::playerFailed, this, [this](std::uint32_t side) {
@@ -220,6 +216,7 @@ Quorvel::Quorvel(QWidget* parent)
     connect(controller, &GameController::stateChanged, this, &Quorvel::updateGameActions);
     connect(store, &SettingsStore::applied, this, &Quorvel::settingsApplied);
     bindEndOfGame();
+    setUpAnalysis();
 
     againstHuman();
     // The keys that walk the game work from the start.
@@ -244,6 +241,7 @@ void Quorvel::setSoundPlayer(SoundPlayer* player) {
 void Quorvel::setEngineBounds(const EngineBounds& bounds) {
     engineBounds = bounds;
     controller->setEngineBounds(bounds);
+    analysis->setEngineBounds(bounds);
 }
 
 void Quorvel::closeEvent(QCloseEvent* event) {
@@ -253,8 +251,10 @@ void Quorvel::closeEvent(QCloseEvent* event) {
     }
     closingAgreed = true;
     store->rememberWindowGeometry(normalGeometry());
+    rememberPanes();
     controller->shutDown();
-    if (!controller->enginesRunning()) {
+    analysis->quit();
+    if (!controller->enginesRunning() && !analysis->engineRunning()) {
         QMainWindow::closeEvent(event);
         emit closed();
         return;
@@ -262,6 +262,7 @@ void Quorvel::closeEvent(QCloseEvent* event) {
     // Closed for real once the last engine has gone, within its exit bound.
     connect(controller, &GameController::allEnginesEnded, this, &QWidget::close,
             Qt::UniqueConnection);
+    connect(analysis, &AnalysisSession::engineEnded, this, &QWidget::close, Qt::UniqueConnection);
     event->ignore();
     hide();
 }
@@ -274,18 +275,32 @@ void Quorvel::showRightText(const QString& message) {
 }
 
 void Quorvel::showSearchInfo(const uci::SearchInfo& info) {
-    if (!ui->bottom) {
-        qDebug() << "Error: QPlaintext 'bottom' not initialized!";
-        return;
+    showEngineInfo(info, White);
+}
+
+// A remark goes to the pane, and a line of progress alone (the move searched now) makes no row:
+// both would only be blank rows under the table's columns.
+void Quorvel::showEngineInfo(const uci::SearchInfo& info, std::uint32_t sideToMove) {
+    // Engines repeat their remarks at every search (Stockfish its network): each once a game.
+    if (!info.text.isEmpty() && !remarksShown.contains(info.text) &&
+        remarksShown.size() < MaxRemarksKept) {
+        remarksShown.insert(info.text);
+        showRightText(info.text);
     }
+    const bool progressOnly =
+        info.currmove && info.pv.isEmpty() && info.score.unit == uci::Score::Unit::None;
+    QList<uci::InfoField> fields;
+    for (const uci::InfoField& field : info.fields)
+        if (field.name != QLatin1String("string")) fields << field;
+    if (fields.isEmpty() || progressOnly) return;
     if (columnNames.isEmpty()) {
-        setBottomHeader(info.fields);
+        setBottomHeader(fields);
     } else if (columnNames.size() == 1) {
         // A one-name header is usually a remark; the next line's names replace it.
         columnNames.clear();
-        setBottomHeader(info.fields);
+        setBottomHeader(fields);
     }
-    addBottomRow(info.fields);
+    addBottomRow(info, sideToMove);
 }
 
 void Quorvel::setBottomHeader(const QList<uci::InfoField>& fields) {
@@ -294,7 +309,11 @@ void Quorvel::setBottomHeader(const QList<uci::InfoField>& fields) {
     table->setColumnCount(int(columnNames.size()));
     const int count = table->columnCount();
     for (int i = 0; i < count; ++i) {
-        table->setHorizontalHeaderItem(i, new QTableWidgetItem(columnNames.at(i)));
+        // Scores are shown from White's side, whatever the engine's own view.
+        const QString& name = columnNames.at(i);
+        table->setHorizontalHeaderItem(
+            i, new QTableWidgetItem(name.startsWith(QLatin1String("score")) ? tr("Score (White)")
+                                                                            : name));
         if (i != count - 1)
             table->setColumnWidth(i, 60);
         else
@@ -302,12 +321,15 @@ void Quorvel::setBottomHeader(const QList<uci::InfoField>& fields) {
     }
 }
 
-void Quorvel::addBottomRow(const QList<uci::InfoField>& fields) {
+void Quorvel::addBottomRow(const uci::SearchInfo& info, std::uint32_t sideToMove) {
     QTableWidget* table = ui->bottom;
     const int row = table->rowCount();
     table->insertRow(row);
     for (int column = 0; column < columnNames.size(); ++column) {
-        const QString value = cellValue(fields, columnNames.at(column));
+        const QString& name = columnNames.at(column);
+        const QString value = name.startsWith(QLatin1String("score"))
+                                  ? evaluationText(whiteEvaluation(info.score, sideToMove))
+                                  : cellValue(info.fields, name);
         if (!value.isEmpty()) table->setItem(row, column, new QTableWidgetItem(value));
     }
     // Only the newest rows are kept, whatever an engine prints in a long game.
@@ -447,6 +469,7 @@ void Quorvel::clearPanes() {
     ui->bottom->setColumnCount(0);
     ui->right->clear();
     columnNames.clear();
+    remarksShown.clear();
 }
 
 // The default entry of the engine list: its program, its options and its name.
@@ -494,6 +517,7 @@ void Quorvel::settingsApplied() {
     sounds->setVolume(store->values().soundVolume);
     controller->setPersonSide(store->values().humanPlaysWhite ? White : Black);
     controller->setSearchLimits(searchLimits());
+    analysis->setEngine(engineConfig());
 }
 
 void Quorvel::applyTimeControls() {
@@ -541,6 +565,7 @@ void Quorvel::stopGame() {
 
 void Quorvel::flipBoard() {
     board->setFlipped(!board->flipped);
+    evalBar->setFlipped(board->flipped);
 }
 
 void Quorvel::updateGameActions() {
@@ -548,6 +573,7 @@ void Quorvel::updateGameActions() {
     ui->actionResign->setEnabled(controller->canResign());
     ui->actionMove_now->setEnabled(controller->canMoveNow());
     ui->actionStop->setEnabled(controller->canStop());
+    updateAnalysisActions();
 }
 
 void Quorvel::openGame() {
@@ -712,4 +738,270 @@ void Quorvel::copyPosition() {
 
 void Quorvel::copyGame() {
     QGuiApplication::clipboard()->setText(QString::fromStdString(currentPgn()));
+}
+
+// The session, the panel and the bar are made here; the controller's news reaches them.
+void Quorvel::setUpAnalysis() {
+    analysis = new AnalysisSession(this);
+    analysis->setEngineBounds(engineBounds);
+    analysis->setEngine(engineConfig());
+    analysis->setLineCount(store->values().analysisLines);
+    analysisPanel = new AnalysisPanel;
+    analysisPanel->hide();
+    evalBar = new EvalBar;
+    evalBar->setObjectName(QStringLiteral("evalBar"));
+    evalBar->hide();
+    // The bar stands left of the board, in the board's own cell.
+    auto* boardCell = new QWidget;
+    boardCell->setObjectName(QStringLiteral("boardCell"));
+    boardCell->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* cellLayout = new QHBoxLayout(boardCell);
+    cellLayout->setContentsMargins(0, 0, 0, 0);
+    cellLayout->setSpacing(4);
+    ui->gridLayout->replaceWidget(board, boardCell);
+    cellLayout->addWidget(evalBar);
+    cellLayout->addWidget(board);
+    setUpPanes();
+
+    analysisView = new QTimer(this);
+    analysisView->setSingleShot(true);
+    analysisView->setInterval(AnalysisViewMs);
+    connect(analysisView, &QTimer::timeout, this, &Quorvel::showAnalysis);
+    connect(analysis, &AnalysisSession::linesChanged, this, [this] {
+        // The first lines of a position at once, the rest at the view's pace.
+        if (analysisPanel->lines().isEmpty() || analysis->lines().isEmpty())
+            showAnalysis();
+        else if (!analysisView->isActive())
+            analysisView->start();
+    });
+    connect(analysis, &AnalysisSession::info, this, &Quorvel::showEngineInfo);
+    connect(analysis, &AnalysisSession::message, this, &Quorvel::showRightText);
+    connect(analysis, &AnalysisSession::failed, this, &Quorvel::analysisFailed);
+    connect(analysis, &AnalysisSession::searched, this, &Quorvel::showHint);
+    connect(analysisPanel, &AnalysisPanel::movePicked, this, &Quorvel::previewLine);
+
+    // Game: Analyse position (toggled) and Hint.
+    ui->menuGame->addSeparator();
+    analyseAction = ui->menuGame->addAction(tr("&Analyse position"));
+    analyseAction->setObjectName(QStringLiteral("actionAnalyse"));
+    analyseAction->setCheckable(true);
+    analyseAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(analyseAction, &QAction::toggled, this, &Quorvel::setAnalysing);
+    hintAction = ui->menuGame->addAction(tr("&Hint"));
+    hintAction->setObjectName(QStringLiteral("actionHint"));
+    hintAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    connect(hintAction, &QAction::triggered, this, &Quorvel::askHint);
+
+    // View: the arrow, the bar and the number of lines.
+    viewMenu = new QMenu(tr("&View"), this);
+    viewMenu->setObjectName(QStringLiteral("menuView"));
+    menuBar()->insertMenu(ui->menuOptions->menuAction(), viewMenu);
+    arrowAction = viewMenu->addAction(tr("Best move &arrow"));
+    arrowAction->setObjectName(QStringLiteral("actionBestMoveArrow"));
+    arrowAction->setCheckable(true);
+    arrowAction->setChecked(store->values().showBestMoveArrow);
+    evalBarAction = viewMenu->addAction(tr("&Evaluation bar"));
+    evalBarAction->setObjectName(QStringLiteral("actionEvalBar"));
+    evalBarAction->setCheckable(true);
+    evalBarAction->setChecked(store->values().showEvalBar);
+    QMenu* linesMenu = viewMenu->addMenu(tr("Analysis &lines"));
+    linesMenu->setObjectName(QStringLiteral("menuAnalysisLines"));
+    auto* lineGroup = new QActionGroup(this);
+    for (int n = AnalysisSession::MinLines; n <= AnalysisSession::MaxLines; ++n) {
+        QAction* action = linesMenu->addAction(QStringLiteral("&%1").arg(n));
+        action->setCheckable(true);
+        action->setChecked(n == analysis->lineCount());
+        action->setActionGroup(lineGroup);
+        lineActions << action;
+        connect(action, &QAction::triggered, this, [this, n] {
+            analysis->setLineCount(n);
+            rememberPanes();
+        });
+    }
+    for (QAction* toggle : {arrowAction, evalBarAction})
+        connect(toggle, &QAction::toggled, this, [this] {
+            rememberPanes();
+            showAnalysis();
+        });
+
+    // A preview of a line ends with Escape or End; the keys are the board's otherwise.
+    for (QShortcut*& shortcut : previewEnds) shortcut = new QShortcut(this);
+    previewEnds[0]->setKey(Qt::Key_Escape);
+    previewEnds[1]->setKey(Qt::Key_End);
+    for (QShortcut* shortcut : previewEnds) {
+        shortcut->setEnabled(false);
+        connect(shortcut, &QShortcut::activated, this, &Quorvel::endPreview);
+    }
+
+    connect(controller, &GameController::moveMade, this, &Quorvel::analysisFollowsGame);
+    connect(controller, &GameController::recordReset, this, &Quorvel::analysisFollowsGame);
+    connect(controller, &GameController::gameStarted, this, [this] {
+        if (!canAnalyse()) analyseAction->setChecked(false);
+        evalBar->setFlipped(board->flipped);
+        clearHint();
+        // A hint's engine waits for the next hint of this game only.
+        if (!analyseAction->isChecked()) analysis->quit();
+        updateAnalysisActions();
+    });
+    updateAnalysisActions();
+}
+
+// The info table and the analysis lines under the board, in panes the person sizes.
+void Quorvel::setUpPanes() {
+    QWidget* top = takeCentralWidget();
+    ui->gridLayout->removeWidget(ui->bottom);
+    // The grid's margins go on around the panes, and the handle takes the grid's spacing, so
+    // that the board has the room it had above a table of 60 pixels.
+    const QMargins margins = ui->gridLayout->contentsMargins();
+    ui->gridLayout->setContentsMargins(margins.left(), margins.top(), margins.right(), 0);
+    ui->bottom->setMaximumHeight(QWIDGETSIZE_MAX);
+    ui->bottom->setMinimumHeight(40);
+    auto* tablePane = new QWidget;
+    tablePane->setObjectName(QStringLiteral("infoPane"));
+    auto* tableLayout = new QVBoxLayout(tablePane);
+    tableLayout->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
+    tableLayout->addWidget(ui->bottom);
+    analysisPanel->setContentsMargins(margins.left(), 0, margins.right(), 0);
+    panes = new QSplitter(Qt::Vertical);
+    panes->setObjectName(QStringLiteral("panes"));
+    panes->setChildrenCollapsible(false);
+    panes->setHandleWidth(ui->gridLayout->spacing());
+    panes->addWidget(top);
+    panes->addWidget(analysisPanel);
+    panes->addWidget(tablePane);
+    panes->setStretchFactor(0, 1);
+    panes->setStretchFactor(1, 0);
+    panes->setStretchFactor(2, 0);
+    setCentralWidget(panes);
+    if (!panes->restoreState(store->values().analysisPanes))
+        panes->setSizes({height(), 110, 60 + margins.bottom()});
+    connect(panes, &QSplitter::splitterMoved, this, &Quorvel::rememberPanes);
+}
+
+// The View menu, the lines and the panes' sizes, kept as the person leaves them.
+void Quorvel::rememberPanes() {
+    store->rememberView(analysis->lineCount(), arrowAction->isChecked(),
+                        evalBarAction->isChecked(), panes->saveState());
+}
+
+GameRecord Quorvel::analysedRecord() const {
+    return controller->record();
+}
+
+bool Quorvel::canAnalyse() const {
+    return controller->isHuman(White) && controller->isHuman(Black);
+}
+
+void Quorvel::setAnalysing(bool on) {
+    if (on && !canAnalyse()) {
+        analyseAction->setChecked(false);
+        return;
+    }
+    endPreview();
+    if (on) {
+        analysis->setEngine(engineConfig());
+        analysis->analyse(analysedRecord());
+    } else {
+        analysis->quit();
+    }
+    analysisPanel->setVisible(on);
+    analysisPanel->setNote({});
+    showAnalysis();
+    updateAnalysisActions();
+}
+
+void Quorvel::analysisFollowsGame() {
+    endPreview();
+    clearHint();
+    if (analyseAction->isChecked()) analysis->analyse(analysedRecord());
+    updateAnalysisActions();
+}
+
+// The panel, the arrow and the bar as the session's lines stand.
+void Quorvel::showAnalysis() {
+    analysisView->stop();
+    const bool analysing = analyseAction->isChecked();
+    const QList<AnalysisLine> lines = analysing ? analysis->lines() : QList<AnalysisLine>();
+    analysisPanel->setLines(lines);
+    evalBar->setVisible(analysing && evalBarAction->isChecked());
+    evalBar->setEvaluation(lines.isEmpty() ? Evaluation() : lines.first().score);
+    std::optional<uci::UciMove> arrow = hintMove;
+    if (analysing && !lines.isEmpty() && !lines.first().line.moves.isEmpty())
+        arrow = lines.first().line.moves.first();
+    if (arrow && arrowAction->isChecked() && !previewing)
+        board->setEngineArrow(arrow->from, arrow->to);
+    else
+        board->setEngineArrow(NoSquare, NoSquare);
+}
+
+// Between the engine's own moves, in a game against it.
+void Quorvel::askHint() {
+    if (!hintAction->isEnabled()) return;
+    const GameRecord record = analysedRecord();
+    hintPosition = QString::fromStdString(record.uciPosition());
+    hintMove.reset();
+    analysis->setEngine(engineConfig());
+    uci::SearchLimits limits;
+    limits.depth = HintDepth;
+    limits.moveTimeMs = HintMoveTimeMs;
+    analysis->search(record, limits);
+    showAnalysis();
+    updateAnalysisActions();
+}
+
+void Quorvel::showHint(const AnalysisResult& result) {
+    if (result.uciPosition != hintPosition || hintPosition.isEmpty()) return;
+    hintMove = result.best;
+    if (result.best) showRightText(tr("Hint: %1").arg(result.bestSan));
+    showAnalysis();
+    updateAnalysisActions();
+}
+
+void Quorvel::clearHint() {
+    if (!hintPosition.isEmpty() && !analyseAction->isChecked()) analysis->stop();
+    hintPosition.clear();
+    hintMove.reset();
+    showAnalysis();
+}
+
+void Quorvel::previewLine(const QList<uci::UciMove>& moves, int line, int move) {
+    GameRecord record = analysedRecord();
+    for (const uci::UciMove& played : moves)
+        if (!record.playUci(played.text().toStdString())) return;
+    const PlayedMove* last = record.lastMove();
+    board->showPosition(record.position(), {}, last ? last->move.from : NoSquare,
+                        last ? last->move.to : NoSquare, record.kingInCheck());
+    board->setMarks({});
+    previewing = true;
+    for (QShortcut* shortcut : previewEnds) shortcut->setEnabled(true);
+    analysisPanel->setPreviewed(line, move);
+    showAnalysis();
+}
+
+void Quorvel::endPreview() {
+    if (!previewing) return;
+    previewing = false;
+    for (QShortcut* shortcut : previewEnds) shortcut->setEnabled(false);
+    analysisPanel->setPreviewed(-1, -1);
+    showGame(*controller, *board);
+    showAnalysis();
+}
+
+void Quorvel::updateAnalysisActions() {
+    if (!analyseAction) return;
+    analyseAction->setEnabled(canAnalyse());
+    // A hint: against an engine, on the person's turn, while no hint is on its way.
+    const bool againstEngine = controller->isHuman(White) != controller->isHuman(Black);
+    const bool hintRunning = !hintPosition.isEmpty() && !hintMove && analysis->isActive();
+    hintAction->setEnabled(againstEngine && controller->acceptsMoves() && !hintRunning);
+}
+
+// The activity ends; the game goes on.
+void Quorvel::analysisFailed(const QString& reason) {
+    const bool analysing = analyseAction->isChecked();
+    showRightText((analysing ? tr("Analysis ended: %1") : tr("Hint failed: %1")).arg(reason));
+    hintPosition.clear();
+    hintMove.reset();
+    analyseAction->setChecked(false);
+    updateAnalysisActions();
 }

@@ -8,16 +8,25 @@
 #include "uciline.h"
 
 #include <QMainWindow>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTextCursor>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+class AnalysisPanel;
+class AnalysisSession;
 class Board2D;
 class ClockWidget;
+class EvalBar;
+class QShortcut;
+class QSplitter;
+class QTimer;
+struct AnalysisResult;
 class GameController;
 class MoveListView;
 class PlayerBar;
@@ -64,6 +73,14 @@ public:
     // Starts a game between two people from a position in FEN, as pasting one does.
     void startFromFen(const QString& fen);
 
+    // The engine of analysis and hints, apart from the game's.
+    AnalysisSession* analysisSession() const { return analysis; }
+    // A hint searches this long.
+    static constexpr int HintMoveTimeMs = 1000;
+    static constexpr int HintDepth = 30;
+    // The analysis views follow the engine at most this often, however fast it reports.
+    static constexpr int AnalysisViewMs = 100;
+
 signals:
     // The window has closed for good: after Exit, and after any engine it ran has gone.
     void closed();
@@ -97,13 +114,37 @@ private slots:
     void pasteGame();
 
 private:
+    // Analysis, the hint, the panes below the board and the View menu.
+    void setUpAnalysis();
+    void setUpPanes();
+    // The position analysed and hinted: the one the board shows of the game.
+    GameRecord analysedRecord() const;
+    // Analysis needs the board to itself: only between two people.
+    bool canAnalyse() const;
+    void setAnalysing(bool on);
+    // A move, a take-back, a new or pasted game: analysis starts again on the new position,
+    // a hint goes.
+    void analysisFollowsGame();
+    void showAnalysis();
+    void askHint();
+    void showHint(const AnalysisResult& result);
+    void clearHint();
+    void previewLine(const QList<uci::UciMove>& moves, int line, int move);
+    void endPreview();
+    void updateAnalysisActions();
+    void analysisFailed(const QString& reason);
+    void rememberPanes();
+    // A line of the engine's search with the side to move of its position, whose scores the
+    // table shows from White's side.
+    void showEngineInfo(const uci::SearchInfo& info, std::uint32_t sideToMove);
+
     void clearPanes();
     // The side's name, or "Starting …" while its engine starts.
     void showSideLabel(std::uint32_t side);
     // A start that failed: the controller's text and the engine's reason, in a box of the window.
     void tellStartFailed(const QString& text);
     void setBottomHeader(const QList<uci::InfoField>& fields);
-    void addBottomRow(const QList<uci::InfoField>& fields);
+    void addBottomRow(const uci::SearchInfo& info, std::uint32_t sideToMove);
     void settingsApplied();
     EngineConfig engineConfig() const;
     void startNewGame(const NewGameDialog& dialog);
@@ -160,9 +201,30 @@ private:
     QString pieceNote;
     void notePieces();
     QStringList columnNames;
+    // The engines' "info string" remarks told in the pane in this game; beyond this many, an
+    // engine that makes every remark new tells no more.
+    static constexpr int MaxRemarksKept = 200;
+    QSet<QString> remarksShown;
     EngineBounds engineBounds;
     bool scrollPending = false;
     // The folder of the last game opened or saved.
     QString gameFolder;
     qint64 maxPasteBytes = GameOpener::MaxPasteBytes;
+
+    AnalysisSession* analysis = nullptr;
+    AnalysisPanel* analysisPanel = nullptr;
+    EvalBar* evalBar = nullptr;
+    QSplitter* panes = nullptr;
+    QMenu* viewMenu = nullptr;
+    QAction* analyseAction = nullptr;
+    QAction* hintAction = nullptr;
+    QAction* arrowAction = nullptr;
+    QAction* evalBarAction = nullptr;
+    QList<QAction*> lineActions;
+    QShortcut* previewEnds[2] = {};
+    QTimer* analysisView = nullptr;
+    bool previewing = false;
+    // The hint asked for the position of this "position" command, and the move it gave.
+    QString hintPosition;
+    std::optional<uci::UciMove> hintMove;
 };

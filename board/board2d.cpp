@@ -519,6 +519,7 @@ void Board2D::paintEvent(QPaintEvent* event) {
         const QPointF at = a + (b - a) * progress;
         painter.drawPixmap(QRectF(at, QSizeF(s, s)).toRect(), cellImage(piece.piece, s));
     }
+    if (engineFrom != NoSquare) paintEngineArrow(painter);
     if (!shownMarks.empty()) paintMarks(painter);
 
     if (dragFrom != NoSquare && dragging && dirty.intersects(dragRect()) &&
@@ -646,26 +647,48 @@ void Board2D::paintMarks(QPainter& painter) const {
         const qreal inset = ring / 2 + 1;
         painter.drawEllipse(QRectF(cellRect(mark.square)).adjusted(inset, inset, -inset, -inset));
     }
+    for (const ArrowMark& mark : shownMarks.arrows)
+        paintArrow(painter, mark.from, mark.to, markPaint(mark.colour));
+    painter.restore();
+}
+
+// One outline, so that shaft and head never overlap into a darker seam.
+void Board2D::paintArrow(QPainter& painter, Square from, Square to, const QColor& paint) const {
+    const int s = squareSize();
     const qreal width = qMax(3.0, s / 6.0);
     const qreal headLength = s * 0.45;
     const qreal headWidth = s * 0.5;
-    for (const ArrowMark& mark : shownMarks.arrows) {
-        const QPointF a = QRectF(cellRect(mark.from)).center();
-        const QPointF b = QRectF(cellRect(mark.to)).center();
-        const QPointF d = b - a;
-        const qreal length = std::hypot(d.x(), d.y());
-        if (length <= headLength) continue;
-        const QPointF unit = d / length;
-        const QPointF normal(-unit.y(), unit.x());
-        const QPointF base = b - unit * headLength;
-        // One outline, so that shaft and head never overlap into a darker seam.
-        const QPolygonF arrow{a + normal * width / 2,    base + normal * width / 2,
-                              base + normal * headWidth / 2, b,
-                              base - normal * headWidth / 2, base - normal * width / 2,
-                              a - normal * width / 2};
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(markPaint(mark.colour));
-        painter.drawPolygon(arrow);
-    }
+    const QPointF a = QRectF(cellRect(from)).center();
+    const QPointF b = QRectF(cellRect(to)).center();
+    const QPointF d = b - a;
+    const qreal length = std::hypot(d.x(), d.y());
+    if (length <= headLength) return;
+    const QPointF unit = d / length;
+    const QPointF normal(-unit.y(), unit.x());
+    const QPointF base = b - unit * headLength;
+    const QPolygonF arrow{a + normal * width / 2,    base + normal * width / 2,
+                          base + normal * headWidth / 2, b,
+                          base - normal * headWidth / 2, base - normal * width / 2,
+                          a - normal * width / 2};
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(paint);
+    painter.drawPolygon(arrow);
+}
+
+QColor Board2D::engineArrowPaint() {
+    return QColor(40, 90, 200, 150);
+}
+
+void Board2D::setEngineArrow(Square from, Square to) {
+    if (from == engineFrom && to == engineTo) return;
+    engineFrom = from;
+    engineTo = to;
+    update();
+}
+
+void Board2D::paintEngineArrow(QPainter& painter) const {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintArrow(painter, engineFrom, engineTo, engineArrowPaint());
     painter.restore();
 }

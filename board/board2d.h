@@ -61,6 +61,12 @@ public:
     // The circles and arrows drawn over the position.
     void setMarks(const BoardMarks& marks);
     const BoardMarks& marks() const { return shownMarks; }
+    // The engine's move (the best line's first, a hint) as an arrow of its own colour under the
+    // person's marks, which it never joins; NoSquare for none.
+    void setEngineArrow(Square from, Square to);
+    Square engineArrowFrom() const { return engineFrom; }
+    Square engineArrowTo() const { return engineTo; }
+    static QColor engineArrowPaint();
     // The colour of a mark drawn with these keys held: green, red with Shift, blue with Ctrl or
     // Alt, yellow with Shift and Ctrl or Alt.
     static MarkColour markColour(Qt::KeyboardModifiers modifiers);
@@ -173,6 +179,8 @@ private:
     void closeChooser();
     QRect dragRect() const;
     void paintMarks(QPainter& painter) const;
+    void paintEngineArrow(QPainter& painter) const;
+    void paintArrow(QPainter& painter, Square from, Square to, const QColor& paint) const;
     // Works out what moved between the position shown before and the one shown now and slides
     // it; a change of more than a few squares (a new game) is shown at once.
     void startSlide(const Position& before);
@@ -188,6 +196,8 @@ private:
     std::vector<Move> enterable;
     Square selected = NoSquare;
     BoardMarks shownMarks;
+    Square engineFrom = NoSquare;
+    Square engineTo = NoSquare;
     // The square a right press began a mark on.
     Square markFrom = NoSquare;
     // The slide: pieces on their way, pieces taken fading out, pieces put back fading in.

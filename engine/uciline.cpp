@@ -8,6 +8,7 @@
 namespace uci {
 
 QByteArray goCommand(const SearchLimits& limits) {
+    if (limits.infinite) return "go infinite\n";
     if (limits.clock) return clockGoCommand(*limits.clock);
     return "go depth " + QByteArray::number(limits.depth) + " movetime " +
            QByteArray::number(limits.moveTimeMs) + '\n';

@@ -36,15 +36,17 @@ struct GoClock {
 QByteArray clockGoCommand(const GoClock& clock);
 
 // What one search is asked to respect: a depth and a time per move, both sent; or, in a game
-// with a clock for the searching side, the clocks alone.
+// with a clock for the searching side, the clocks alone; or no bound at all (analysis), the
+// search then running until it is stopped.
 struct SearchLimits {
     int depth = 0;
     int moveTimeMs = 0;
     std::optional<GoClock> clock = std::nullopt;
+    bool infinite = false;
     bool operator==(const SearchLimits&) const = default;
 };
 
-// "go depth D movetime T\n", or with a clock clockGoCommand's.
+// "go depth D movetime T\n", with a clock clockGoCommand's, or "go infinite\n".
 QByteArray goCommand(const SearchLimits& limits);
 
 // The engine's name from its "id name" line: the first word of the name, or empty when the

@@ -108,6 +108,7 @@ void UciSession::search(std::string_view position, const uci::SearchLimits& sear
     goCommand = uci::goCommand(searchLimits);
     goClock = searchLimits.clock ? clockNow : ClockReader();
     moveTime = qMax(searchLimits.moveTimeMs, 0);
+    endless = searchLimits.infinite;
     // With a clock the game's owner decides when time is up; this bound only catches an engine
     // that never answers, after the longer of the two times.
     if (const std::optional<uci::GoClock>& clock = searchLimits.clock)
@@ -271,8 +272,10 @@ void UciSession::takeLine(const QString& line) {
         if (goClock) goCommand = uci::clockGoCommand(goClock());
         write(goCommand);
         setPhase(Phase::Searching);
-        startTimer(UciWait::Search,
-                   int(qMin<qint64>(qint64(moveTime) + limits.searchGraceMs, INT_MAX)));
+        // An endless search has no time to overrun; only its "stop" is bounded.
+        if (!endless)
+            startTimer(UciWait::Search,
+                       int(qMin<qint64>(qint64(moveTime) + limits.searchGraceMs, INT_MAX)));
         break;
     case Phase::Searching:
     case Phase::Cancelling:

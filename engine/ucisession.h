@@ -213,6 +213,7 @@ private:
     QByteArray goCommand; // sent once the engine has confirmed the position
     ClockReader goClock;  // when set, gives the "go" command's clocks as it is sent
     int moveTime = 0;
+    bool endless = false; // "go infinite": no bound but the one on "stop"
     bool stopSent = false;
     bool cancelRequested = false;
     bool launchCalled = false;

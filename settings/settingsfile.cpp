@@ -280,6 +280,22 @@ SettingsValues readSettingsXml(const QByteArray& text, SettingsValues values, bo
             } else if (name == u"uiLanguage") {
                 const QString language = xml.readElementText().trimmed();
                 values.uiLanguage = language == u"en" || language == u"de" ? language : QString();
+            } else if (name == u"analysisLines") {
+                values.analysisLines =
+                    boundedNumber(xml.readElementText(), V::MinAnalysisLines, V::MaxAnalysisLines,
+                                  defaults.analysisLines);
+            } else if (name == u"showBestMoveArrow") {
+                values.showBestMoveArrow = xml.readElementText() != u"0";
+            } else if (name == u"showEvalBar") {
+                values.showEvalBar = xml.readElementText() != u"0";
+            } else if (name == u"analysisPanes") {
+                // Base64 of the splitter's own state; anything else gives the default sizes.
+                const auto state =
+                    QByteArray::fromBase64Encoding(xml.readElementText().trimmed().toLatin1(),
+                                                   QByteArray::AbortOnBase64DecodingErrors);
+                values.analysisPanes = state && state.decoded.size() <= V::MaxPaneStateBytes
+                                           ? state.decoded
+                                           : QByteArray();
             } else {
                 // A newer version's element: kept whole for writing back, and the reading goes
                 // on after it.
@@ -338,6 +354,11 @@ QByteArray writeSettingsXml(const SettingsValues& values) {
     writeText(xml, QStringLiteral("soundVolume"), QString::number(values.soundVolume));
     writeEngineList(xml, values.engines);
     writeText(xml, QStringLiteral("uiLanguage"), values.uiLanguage);
+    writeText(xml, QStringLiteral("analysisLines"), QString::number(values.analysisLines));
+    writeText(xml, QStringLiteral("showBestMoveArrow"), flag(values.showBestMoveArrow));
+    writeText(xml, QStringLiteral("showEvalBar"), flag(values.showEvalBar));
+    writeText(xml, QStringLiteral("analysisPanes"),
+              QString::fromLatin1(values.analysisPanes.left(SettingsValues::MaxPaneStateBytes).toBase64()));
     for (const QString& element : values.unknownElements) writeCaptured(xml, element);
     xml.writeEndElement();
     xml.writeEndDocument();

@@ -76,6 +76,17 @@ struct SettingsValues {
     // The language of the program: empty for the system's, else "en" or "de". The older
     // `language` element is kept as it was and decides nothing.
     QString uiLanguage;
+    // How many lines analysis asks the engine for (MultiPV).
+    static constexpr int MinAnalysisLines = 1;
+    static constexpr int MaxAnalysisLines = 5;
+    qint32 analysisLines = 3;
+    // The View menu's toggles: the best move as an arrow on the board, the evaluation bar.
+    bool showBestMoveArrow = true;
+    bool showEvalBar = true;
+    // The sizes of the panes below the board as the person left them (a splitter's state);
+    // empty for the default sizes.
+    static constexpr qsizetype MaxPaneStateBytes = 256;
+    QByteArray analysisPanes;
 };
 
 // Reads the text of a settings file over the given values: an element that is read

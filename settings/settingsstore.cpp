@@ -53,6 +53,24 @@ void SettingsStore::rememberWindowGeometry(const QRect& geometry) {
     if (fileFullyRead) write();
 }
 
+void SettingsStore::rememberView(int analysisLines, bool showBestMoveArrow, bool showEvalBar,
+                                 const QByteArray& analysisPanes) {
+    SettingsValues values = current;
+    values.analysisLines = std::clamp(analysisLines, SettingsValues::MinAnalysisLines,
+                                      SettingsValues::MaxAnalysisLines);
+    values.showBestMoveArrow = showBestMoveArrow;
+    values.showEvalBar = showEvalBar;
+    values.analysisPanes = analysisPanes.size() <= SettingsValues::MaxPaneStateBytes
+                               ? analysisPanes
+                               : QByteArray();
+    if (values.analysisLines == current.analysisLines &&
+        values.showBestMoveArrow == current.showBestMoveArrow &&
+        values.showEvalBar == current.showEvalBar && values.analysisPanes == current.analysisPanes)
+        return;
+    current = values;
+    if (fileFullyRead) write();
+}
+
 void SettingsStore::read() {
     location = AppPaths::settingsLocation();
     QFile file(location.read);

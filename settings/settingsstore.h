@@ -32,6 +32,11 @@ public:
     // Keeps the main window's geometry, and writes the file when it changed, unless the file
     // held something this version could not read (which a rewrite would lose).
     void rememberWindowGeometry(const QRect& geometry);
+    // The same for what the main window's own menus and panes set (the View menu, the number of
+    // analysis lines, the panes' sizes): kept and written without applied(), which would reach
+    // the game.
+    void rememberView(int analysisLines, bool showBestMoveArrow, bool showEvalBar,
+                      const QByteArray& analysisPanes);
 
     // The Stockfish Debian installs at this path, else the one found on PATH; empty if none.
     static QString

@@ -17,6 +17,32 @@
     </message>
 </context>
 <context>
+    <name>AnalysisPanel</name>
+    <message>
+        <source>Score (White)</source>
+        <translation>Bewertung (Weiß)</translation>
+    </message>
+    <message>
+        <source>Depth</source>
+        <translation>Tiefe</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Zugfolge</translation>
+    </message>
+</context>
+<context>
+    <name>AnalysisSession</name>
+    <message>
+        <source>The engine could not be started.</source>
+        <translation>Die Engine konnte nicht gestartet werden.</translation>
+    </message>
+    <message>
+        <source>Analysis engine: %1</source>
+        <translation>Engine der Analyse: %1</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>Quorvel, a chess program: play against a person at the same board or against a UCI chess engine.</source>
@@ -1104,6 +1130,46 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>Save the current game?</source>
         <translation>Die aktuelle Partie speichern?</translation>
+    </message>
+    <message>
+        <source>Score (White)</source>
+        <translation>Bewertung (Weiß)</translation>
+    </message>
+    <message>
+        <source>&amp;Analyse position</source>
+        <translation>&amp;Stellung analysieren</translation>
+    </message>
+    <message>
+        <source>&amp;Hint</source>
+        <translation>&amp;Tipp</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>Best move &amp;arrow</source>
+        <translation>&amp;Pfeil für den besten Zug</translation>
+    </message>
+    <message>
+        <source>&amp;Evaluation bar</source>
+        <translation>&amp;Bewertungsbalken</translation>
+    </message>
+    <message>
+        <source>Analysis &amp;lines</source>
+        <translation>&amp;Zugfolgen der Analyse</translation>
+    </message>
+    <message>
+        <source>Hint: %1</source>
+        <translation>Tipp: %1</translation>
+    </message>
+    <message>
+        <source>Analysis ended: %1</source>
+        <translation>Analyse beendet: %1</translation>
+    </message>
+    <message>
+        <source>Hint failed: %1</source>
+        <translation>Tipp fehlgeschlagen: %1</translation>
     </message>
 </context>
 <context>

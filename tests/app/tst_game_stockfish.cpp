@@ -66,6 +66,8 @@ void StockfishGameTest::wholeGameWithTheMouse() {
 
         const QString whiteText = "White: " + QString::fromStdString(shadow.lastMove()->uci);
         QStringList lines = game.paneLines();
+        // The engine's remark of its first search ("info string") is the pane's too.
+        lines.removeIf([](const QString& line) { return line.startsWith("NNUE evaluation"); });
         const qsizetype at = lines.lastIndexOf(whiteText);
         QVERIFY2(at >= 0, qPrintable(whiteText));
         if (shadow.isFinished()) {

@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTranslator>
@@ -93,7 +94,8 @@ void MainWindowTest::form() {
     auto* layout = window.centralWidget()->findChild<QGridLayout*>("gridLayout");
     QVERIFY(layout);
     QCOMPARE(layout->spacing(), 6);
-    QCOMPARE(layout->contentsMargins(), QMargins(11, 11, 11, 11));
+    // The panes below the board continue the grid's margins.
+    QCOMPARE(layout->contentsMargins(), QMargins(11, 11, 11, 0));
 
     struct Cell {
         const char* name;
@@ -101,7 +103,7 @@ void MainWindowTest::form() {
     };
     // Each name label sits in its bar, with the side's material beside it.
     const Cell cells[] = {{"labelBlackBar", 0, 7, 1, 1}, {"right", 1, 4, 1, 4},
-                          {"label", 0, 4, 1, 1},         {"bottom", 2, 0, 1, 8},
+                          {"label", 0, 4, 1, 1},         {"boardCell", 0, 0, 2, 1},
                           {"labelWhiteBar", 0, 5, 1, 1}, {"label_2", 0, 6, 1, 1}};
     for (const Cell& cell : cells) {
         auto* widget = window.centralWidget()->findChild<QWidget*>(cell.name);
@@ -143,8 +145,19 @@ void MainWindowTest::form() {
     auto* right = window.findChild<QPlainTextEdit*>("right");
     QVERIFY(right->isReadOnly());
     QVERIFY(right->toPlainText().isEmpty());
+    // Under the board, in panes the person sizes: the analysis lines (while analysing) and the
+    // information table.
+    auto* panes = qobject_cast<QSplitter*>(window.centralWidget());
+    QVERIFY(panes);
+    QCOMPARE(panes->orientation(), Qt::Vertical);
+    QCOMPARE(panes->count(), 3);
+    QCOMPARE(panes->widget(0), layout->parentWidget());
+    QCOMPARE(panes->widget(1)->objectName(), QString("analysisPanel"));
+    QVERIFY(panes->widget(1)->isHidden());
     auto* bottom = window.findChild<QTableWidget*>("bottom");
-    QCOMPARE(bottom->maximumHeight(), 60);
+    QCOMPARE(bottom->parentWidget(), panes->widget(2));
+    QCOMPARE(panes->widget(2)->layout()->contentsMargins(), QMargins(11, 0, 11, 11));
+    QCOMPARE(panes->handleWidth(), 6);
     QCOMPARE(bottom->rowCount(), 0);
     QCOMPARE(bottom->columnCount(), 0);
 
@@ -163,7 +176,7 @@ void MainWindowTest::menus() {
     QStringList titles;
     for (QAction* action : window.menuBar()->actions())
         titles << action->text();
-    QCOMPARE(titles, QStringList({"&File", "&Game", "&Edit", "&Options", "&About"}));
+    QCOMPARE(titles, QStringList({"&File", "&Game", "&Edit", "&View", "&Options", "&About"}));
     checkMnemonics(window);
 
     auto entries = [&](const char* menuName) {
@@ -183,7 +196,16 @@ void MainWindowTest::menus() {
     QCOMPARE(entries("menuGame"),
              QStringList({"actionMove_now:&Move now", "actionStop:&Stop",
                           "actionTake_back:&Take back move", "actionResign:&Resign", "--",
-                          "actionFlip_board:&Flip board"}));
+                          "actionFlip_board:&Flip board", "--", "actionAnalyse:&Analyse position",
+                          "actionHint:&Hint"}));
+    QCOMPARE(entries("menuView"),
+             QStringList({"actionBestMoveArrow:Best move &arrow", "actionEvalBar:&Evaluation bar",
+                          ":Analysis &lines"}));
+    QCOMPARE(window.findChild<QAction*>("actionAnalyse")->shortcut(), QKeySequence("Ctrl+E"));
+    QCOMPARE(window.findChild<QAction*>("actionHint")->shortcut(), QKeySequence("Ctrl+H"));
+    // Between two people: analysis, and no hint.
+    QVERIFY(window.findChild<QAction*>("actionAnalyse")->isEnabled());
+    QVERIFY(!window.findChild<QAction*>("actionHint")->isEnabled());
     auto* moveNow = window.findChild<QAction*>("actionMove_now");
     QCOMPARE(moveNow->shortcut(), QKeySequence("Ctrl+M"));
     QVERIFY(!moveNow->isEnabled());
@@ -315,7 +337,15 @@ void MainWindowTest::germanTranslation() {
         QStringList titles;
         for (QAction* action : window.menuBar()->actions())
             titles << action->text();
-        QCOMPARE(titles, QStringList({"&Datei", "&Partie", "&Bearbeiten", "&Optionen", "&Über"}));
+        QCOMPARE(titles, QStringList({"&Datei", "&Partie", "&Bearbeiten", "&Ansicht", "&Optionen",
+                                      "&Über"}));
+        QCOMPARE(window.findChild<QAction*>("actionAnalyse")->text(),
+                 QString("&Stellung analysieren"));
+        QCOMPARE(window.findChild<QAction*>("actionHint")->text(), QString("&Tipp"));
+        QCOMPARE(window.findChild<QAction*>("actionBestMoveArrow")->text(),
+                 QString("&Pfeil für den besten Zug"));
+        QCOMPARE(window.findChild<QAction*>("actionEvalBar")->text(),
+                 QString("&Bewertungsbalken"));
         checkMnemonics(window);
         QCOMPARE(window.findChild<QAction*>("actionTake_back")->text(),
                  QString("Zug zu&rücknehmen"));
@@ -387,65 +417,87 @@ namespace {
 
 const QString worked =
     "info depth 12 seldepth 18 score cp 25 nodes 845 nps 470 time 18 pv e2e4 e7e5 g1f3";
-const QStringList workedHeader = {"depth", "seldepth", "score cp", "nodes", "nps", "time", "pv"};
-const QStringList workedRow = {"12", "18", "25", "845", "470", "18", "e2e4 e7e5 g1f3"};
+const QStringList workedHeader = {"depth", "seldepth", "Score (White)", "nodes", "nps", "time",
+                                  "pv"};
+const QStringList workedRow = {"12", "18", "+0.25", "845", "470", "18", "e2e4 e7e5 g1f3"};
+const QString minus = QString(QChar(0x2212));
 
 } // namespace
 
+// Scores from White's side under one head; remarks to the pane and progress lines make no row.
 void MainWindowTest::infoTable_data() {
     QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("whiteToMove");
     QTest::addColumn<QStringList>("header");
     QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QString>("pane");
 
-    QTest::newRow("worked example") << QStringList{worked} << workedHeader << Rows{workedRow};
-    QTest::newRow("no column matches")
-        << QStringList{worked, "info currmove e2e4 currmovenumber 1"} << workedHeader
-        << Rows{workedRow, QStringList(7)};
+    QTest::newRow("worked example") << QStringList{worked} << true << workedHeader
+                                    << Rows{workedRow} << "";
+    QTest::newRow("black to move: the score turned")
+        << QStringList{worked} << false << workedHeader
+        << Rows{{"12", "18", minus + "0.25", "845", "470", "18", "e2e4 e7e5 g1f3"}} << "";
+    QTest::newRow("the move searched makes no row")
+        << QStringList{worked, "info currmove e2e4 currmovenumber 1",
+                       "info depth 12 currmove d2d4 currmovenumber 2"}
+        << true << workedHeader << Rows{workedRow} << "";
     QTest::newRow("a mate score shows in the score column")
         << QStringList{worked,
                        "info depth 13 seldepth 20 score mate 3 nodes 960 nps 510 time 29 pv d2d4"}
-        << workedHeader << Rows{workedRow, {"13", "20", "mate 3", "960", "510", "29", "d2d4"}};
+        << true << workedHeader << Rows{workedRow, {"13", "20", "#3", "960", "510", "29", "d2d4"}}
+        << "";
+    QTest::newRow("black mated, black to move")
+        << QStringList{"info depth 13 score mate -3 pv d2d4"} << false
+        << QStringList{"depth", "Score (White)", "pv"} << Rows{{"13", "#3", "d2d4"}} << "";
     QTest::newRow("a bound word shifts nothing")
         << QStringList{worked, "info depth 14 seldepth 21 score cp 30 upperbound nodes 990 nps 520 "
                                "time 42 pv d2d4 d7d5"}
-        << workedHeader << Rows{workedRow, {"14", "21", "≤30", "990", "520", "42", "d2d4 d7d5"}};
+        << true << workedHeader
+        << Rows{workedRow, {"14", "21", "≤+0.30", "990", "520", "42", "d2d4 d7d5"}} << "";
     // Stockfish's last row of a search: before, its node count was lost.
-    QTest::newRow("lower bound in a first line")
+    QTest::newRow("lower bound in a first line, black to move")
         << QStringList{"info depth 20 seldepth 27 multipv 1 score cp -31 lowerbound nodes 1484063 "
                        "nps 1094440 hashfull 497 tbhits 0 time 1356 pv c7c5"}
-        << QStringList{"depth", "seldepth", "multipv", "score cp", "nodes",
-                       "nps",   "hashfull", "tbhits",  "time",     "pv"}
-        << Rows{{"20", "27", "1", "≥-31", "1484063", "1094440", "497", "0", "1356", "c7c5"}};
+        << false
+        << QStringList{"depth", "seldepth", "multipv", "Score (White)", "nodes",
+                       "nps",   "hashfull", "tbhits",  "time",          "pv"}
+        << Rows{{"20", "27", "1", "≤+0.31", "1484063", "1094440", "497", "0", "1356", "c7c5"}}
+        << "";
     QTest::newRow("more names than values")
-        << QStringList{"info depth 9 multipv score cp", "info depth 9 multipv score cp"}
-        << QStringList{"depth", "multipv", "score cp"} << Rows{{"9", "", ""}, {"9", "", ""}};
-    QTest::newRow("negative score")
-        << QStringList{"info depth 3 score cp -35"} << QStringList{"depth", "score cp"}
-        << Rows{{"3", "-35"}};
+        << QStringList{"info depth 9 multipv score cp", "info depth 9 multipv score cp"} << true
+        << QStringList{"depth", "multipv", "Score (White)"} << Rows{{"9", "", ""}, {"9", "", ""}}
+        << "";
+    QTest::newRow("negative score") << QStringList{"info depth 3 score cp -35"} << true
+                                    << QStringList{"depth", "Score (White)"}
+                                    << Rows{{"3", minus + "0.35"}} << "";
     QTest::newRow("one-name header is replaced")
-        << QStringList{"info hashfull 12", worked} << workedHeader
-        << Rows{{"12", "", "", "", "", "", ""}, workedRow};
-    QTest::newRow("string remark")
-        << QStringList{"info string some remark", worked} << workedHeader
-        << Rows{QStringList(7), workedRow};
-    QTest::newRow("remark alone has a cell without value")
-        << QStringList{"info string some remark"} << QStringList{"string some remark"}
-        << Rows{{""}};
-    QTest::newRow("an engine's remark with a dash does not hold the header")
-        << QStringList{"info string NNUE evaluation using nn-ad9b42354671.nnue enabled", worked}
-        << workedHeader << Rows{QStringList(7), workedRow};
+        << QStringList{"info hashfull 12", worked} << true << workedHeader
+        << Rows{{"12", "", "", "", "", "", ""}, workedRow} << "";
+    QTest::newRow("a remark goes to the pane, once")
+        << QStringList{"info string NNUE evaluation using nn-ad9b42354671.nnue enabled", worked,
+                       "info string NNUE evaluation using nn-ad9b42354671.nnue enabled"}
+        << true << workedHeader << Rows{workedRow}
+        << "NNUE evaluation using nn-ad9b42354671.nnue enabled";
+    QTest::newRow("a remark alone makes no column")
+        << QStringList{"info string some remark"} << true << QStringList{} << Rows{}
+        << "some remark";
     QTest::newRow("no names at all")
-        << QStringList{"info 1 2 3", "info depth 5"} << QStringList{"depth"} << Rows{{}, {"5"}};
+        << QStringList{"info 1 2 3", "info depth 5"} << true << QStringList{"depth"}
+        << Rows{{"5"}} << "";
 }
 
 void MainWindowTest::infoTable() {
     QFETCH(QStringList, lines);
+    QFETCH(bool, whiteToMove);
     QFETCH(QStringList, header);
     QFETCH(Rows, rows);
+    QFETCH(QString, pane);
     Quorvel window;
+    // The engine of Black's seat reports through the controller, with its side.
     for (const QString& line : lines)
-        QMetaObject::invokeMethod(&window, "showSearchInfo",
-                                  Q_ARG(uci::SearchInfo, uci::parseSearchInfo(line)));
+        emit window.gameController()->searchInfo(whiteToMove ? White : Black,
+                                                 uci::parseSearchInfo(line));
+    QCOMPARE(window.findChild<QPlainTextEdit*>("right")->toPlainText(), pane);
     auto* table = window.findChild<QTableWidget*>("bottom");
     QStringList shownHeader;
     for (int c = 0; c < table->columnCount(); ++c)

@@ -48,6 +48,8 @@ private slots:
 void UciLineTest::commands() {
     QCOMPARE(uci::goCommand({10, 5000}), QByteArray("go depth 10 movetime 5000\n"));
     QCOMPARE(uci::goCommand({}), QByteArray("go depth 0 movetime 0\n"));
+    // Analysis: no bound, whatever else the limits hold.
+    QCOMPARE(uci::goCommand({10, 5000, std::nullopt, true}), QByteArray("go infinite\n"));
 }
 
 // Times only for a side with a clock, increments and moves to go only when above 0.

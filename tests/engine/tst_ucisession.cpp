@@ -50,6 +50,8 @@ struct Script {
                 session.processEnded();
             else if (step == QLatin1String(">search"))
                 session.search("position startpos", Limits);
+            else if (step == QLatin1String(">infinite"))
+                session.search("position startpos", {0, 0, std::nullopt, true});
             else if (step == QLatin1String(">stop"))
                 session.stop();
             else if (step == QLatin1String(">cancel"))
@@ -133,6 +135,13 @@ void UciSessionTest::exchanges_data() {
                            ">stop"}
         << QStringList{"info depth", "write stop", "wait search 5000", "not searching",
                        "bestmove e2e4"};
+    // Analysis: no wait on the search itself, only on the "bestmove" after "stop".
+    QTest::newRow("an endless search")
+        << StartUp + QStringList{"<readyok", "|", ">infinite", "<readyok", "<info depth 30",
+                                 ">cancel", "<bestmove e2e4"}
+        << QStringList{"write position startpos", "write isready", "wait phase 30000",
+                       "write go infinite", "searching", "info depth", "write stop",
+                       "wait search 5000", "not searching", "cancelled"};
     QTest::newRow("stop after the bestmove was read")
         << Searching + QStringList{"|", "<bestmove e2e4", ">stop"}
         << QStringList{"not searching", "bestmove e2e4"};

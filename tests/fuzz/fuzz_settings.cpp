@@ -37,7 +37,10 @@ std::string show(const SettingsValues& v) {
            (v.personTimeControl ? text(v.personTimeControl->text()) : std::string("(same)")) +
            "', playOnAfterFlag " + std::to_string(v.playOnAfterFlag) + ", animation " +
            std::to_string(v.animation) + ", sound " + std::to_string(v.sound) + ", soundVolume " +
-           std::to_string(v.soundVolume);
+           std::to_string(v.soundVolume) + ", analysisLines " + std::to_string(v.analysisLines) +
+           ", showBestMoveArrow " + std::to_string(v.showBestMoveArrow) + ", showEvalBar " +
+           std::to_string(v.showEvalBar) + ", analysisPanes " +
+           v.analysisPanes.toBase64().toStdString();
 }
 
 bool sameStored(const SettingsValues& a, const SettingsValues& b) {
@@ -50,6 +53,8 @@ bool sameStored(const SettingsValues& a, const SettingsValues& b) {
            a.alwaysQueen == b.alwaysQueen && a.timeControl == b.timeControl &&
            a.personTimeControl == b.personTimeControl && a.playOnAfterFlag == b.playOnAfterFlag &&
            a.animation == b.animation && a.sound == b.sound && a.soundVolume == b.soundVolume &&
+           a.analysisLines == b.analysisLines && a.showBestMoveArrow == b.showBestMoveArrow &&
+           a.showEvalBar == b.showEvalBar && a.analysisPanes == b.analysisPanes &&
            a.unknownElements.size() == b.unknownElements.size();
 }
 
@@ -71,6 +76,9 @@ SettingsValues unlikely() {
     v.playOnAfterFlag = true;
     v.animation = v.sound = false;
     v.soundVolume = -12345;
+    v.analysisLines = -12345;
+    v.showBestMoveArrow = v.showEvalBar = false;
+    v.analysisPanes = "unset";
     return v;
 }
 
@@ -94,6 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    first.strength.skillLevel >= V::MinSkillLevel &&
                    first.strength.skillLevel <= V::MaxSkillLevel &&
                    first.soundVolume >= V::MinVolume && first.soundVolume <= V::MaxVolume &&
+                   first.analysisLines >= V::MinAnalysisLines &&
+                   first.analysisLines <= V::MaxAnalysisLines &&
+                   first.analysisPanes.size() <= V::MaxPaneStateBytes &&
                    first.wSqColor.isValid() && first.bSqColor.isValid() &&
                    first.timeControl.isValid() &&
                    first.timeControl.kind() != TimeControl::Kind::Unknown &&

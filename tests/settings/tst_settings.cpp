@@ -267,6 +267,8 @@ void SettingsTest::fileValues_data() {
     QTest::addColumn<QString>("element");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("read");
+    // Decodes to more bytes than a splitter's state takes.
+    static const QByteArray longPaneState(400, 'A');
     const struct {
         const char* element;
         const char* text;
@@ -345,6 +347,17 @@ void SettingsTest::fileValues_data() {
         {"soundVolume", "-4", "0"},
         {"soundVolume", "250", "100"},
         {"soundVolume", "loud", "80"},
+        {"analysisLines", "5", "5"},
+        {"analysisLines", "0", "1"},
+        {"analysisLines", "9", "5"},
+        {"analysisLines", "many", "3"},
+        {"showBestMoveArrow", "0", "0"},
+        {"showBestMoveArrow", "", "1"},
+        {"showEvalBar", "0", "0"},
+        {"showEvalBar", "yes", "1"},
+        {"analysisPanes", "AAAA/wAAAAE=", "AAAA/wAAAAE="},
+        {"analysisPanes", "not base64!", ""},
+        {"analysisPanes", longPaneState.constData(), ""},
     };
     for (const auto& row : rows)
         QTest::addRow("%s \"%s\"", row.element, row.text)
@@ -379,6 +392,10 @@ void SettingsTest::fileValues() {
         {"animation", settings.values().animation ? "1" : "0"},
         {"sound", settings.values().sound ? "1" : "0"},
         {"soundVolume", QString::number(settings.values().soundVolume)},
+        {"analysisLines", QString::number(settings.values().analysisLines)},
+        {"showBestMoveArrow", settings.values().showBestMoveArrow ? "1" : "0"},
+        {"showEvalBar", settings.values().showEvalBar ? "1" : "0"},
+        {"analysisPanes", QString::fromLatin1(settings.values().analysisPanes.toBase64())},
     };
     QVERIFY(read.contains(element));
     QTEST(read[element], "read");
@@ -412,6 +429,10 @@ void SettingsTest::writeThenRead() {
         settings.animation = false;
         settings.sound = false;
         settings.soundVolume = 7;
+        settings.analysisLines = 5;
+        settings.showBestMoveArrow = false;
+        settings.showEvalBar = false;
+        settings.analysisPanes = QByteArray("\0\xff\x01pane", 7);
         StdoutCapture out;
         QVERIFY(store.apply(settings));
         QCOMPARE(out.text(), QByteArray());
@@ -441,6 +462,10 @@ void SettingsTest::writeThenRead() {
     QVERIFY(!settings.values().animation);
     QVERIFY(!settings.values().sound);
     QCOMPARE(settings.values().soundVolume, 7);
+    QCOMPARE(settings.values().analysisLines, 5);
+    QVERIFY(!settings.values().showBestMoveArrow);
+    QVERIFY(!settings.values().showEvalBar);
+    QCOMPARE(settings.values().analysisPanes, QByteArray("\0\xff\x01pane", 7));
 }
 
 // A reader turns a carriage return into a line feed unless it was written as a reference.
@@ -486,7 +511,9 @@ void SettingsTest::writtenFileLayout() {
                           "alwaysQueen",      "timeControl",     "personTimeControl",
                           "playOnAfterFlag",  "animation",       "sound",
                           "soundVolume",      "engines",         "engine",
-                          "name",             "path",            "uiLanguage"}));
+                          "name",             "path",            "uiLanguage",
+                          "analysisLines",    "showBestMoveArrow", "showEvalBar",
+                          "analysisPanes"}));
     QVERIFY(xml.contains("\n    <wSqColor>#eeeed2</wSqColor>\n"));
     QVERIFY(xml.contains("\n    <bSqColor>#010203</bSqColor>\n"));
     QVERIFY(xml.contains("\n    <sWSqColor>1</sWSqColor>\n"));
@@ -602,7 +629,7 @@ void SettingsTest::windowGeometryWrittenUnlessFileUnread() {
     QVERIFY(rewritten.contains("<windowGeometry>30,40,700,500</windowGeometry>"));
     QVERIFY(rewritten.contains("<language>en</language>"));
     // The unknown element goes back after every known one.
-    QVERIFY2(rewritten.contains("    <uiLanguage></uiLanguage>\n    <boardTheme>x</boardTheme>\n"
+    QVERIFY2(rewritten.contains("    <analysisPanes></analysisPanes>\n    <boardTheme>x</boardTheme>\n"
                                 "</Board2D>"),
              rewritten.constData());
 }

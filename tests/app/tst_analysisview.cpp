@@ -1,0 +1,154 @@
+// Analysis mode, the preview of a line, the hint and engine faults in the main window, against
+// our scripted fake engine.
+
+#include "analysis.h"
+#include "analysispanel.h"
+#include "evalbar.h"
+#include "fakeengine.h"
+#include "gametest.h"
+
+#include <QLabel>
+#include <QSplitter>
+#include <QTextDocumentFragment>
+#include <QTreeWidget>
+
+using namespace gametest;
+
+namespace {
+
+QStringList panelRows(const AnalysisPanel* panel) {
+    QStringList rows;
+    for (int row = 0; row < panel->table()->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = panel->table()->topLevelItem(row);
+        rows << item->text(0) + " " + item->text(1) + " " +
+                    QTextDocumentFragment::fromHtml(panel->lineLabel(row)->text()).toPlainText();
+    }
+    return rows;
+}
+
+// An engine with MultiPV whose endless search gives two lines for the start position, and one
+// for the position after 1. e4.
+const QString analysisScript =
+    "on uci\nsay id name Fake\\noption name MultiPV type spin default 1 min 1 max 500\\nuciok\n"
+    "on go\nsay info depth 8 multipv 1 score cp 30 pv e2e4 e7e5 g1f3\\n"
+    "info depth 8 multipv 2 score cp 20 pv d2d4 d7d5\n"
+    "on go\nsay info depth 6 multipv 1 score cp -15 pv c7c5 g1f3\n"
+    "on stop\nbestmove\n";
+
+} // namespace
+
+class AnalysisViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void analysisFollowsTheBoard();
+    void engineFaultEndsAnalysisOnly();
+    void hintAgainstTheEngine();
+};
+
+void AnalysisViewTest::analysisFollowsTheBoard() {
+    FakeEngine fake(analysisScript);
+    Game game(settingsXml(FakeEngine::path()));
+    auto* panel = game.window->findChild<AnalysisPanel*>();
+    auto* bar = game.window->findChild<EvalBar*>();
+    QVERIFY(panel->isHidden());
+    QVERIFY(bar->isHidden());
+
+    game.trigger("actionAnalyse");
+    QVERIFY(game.window->findChild<QAction*>("actionAnalyse")->isChecked());
+    QVERIFY(panel->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(panelRows(panel),
+                              (QStringList{"+0.30 8 1. e4 e5 2. Nf3", "+0.20 8 1. d4 d5"}),
+                              HangMarginMs);
+    QVERIFY(fake.commands().contains("setoption name MultiPV value 3"));
+    QVERIFY(fake.commands().contains("go infinite"));
+    // The first line's move as the arrow, the bar a little to White.
+    QCOMPARE(game.board()->engineArrowFrom(), sq("e2"));
+    QCOMPARE(game.board()->engineArrowTo(), sq("e4"));
+    QVERIFY(bar->isVisible());
+    QVERIFY(bar->whiteHeight() > bar->height() / 2);
+
+    // A click on a line's move shows the position after it; Escape goes back.
+    const Position before = game.board()->position();
+    emit panel->lineLabel(0)->linkActivated("0:1");
+    QCOMPARE(game.board()->position().mailbox[sq("e5")], PieceCode(Pawn + Black));
+    QCOMPARE(game.board()->position().mailbox[sq("e4")], PieceCode(Pawn + White));
+    QCOMPARE(game.board()->engineArrowFrom(), NoSquare);
+    QVERIFY(game.board()->legalMoves().empty());
+    QTest::keyClick(game.window.get(), Qt::Key_Escape);
+    QCOMPARE(game.board()->position().fen(), before.fen());
+    QCOMPARE(game.board()->engineArrowFrom(), sq("e2"));
+
+    // A move on the board: "stop", the old search's end, then the new position; the old lines
+    // never show for it, and the score stays White's with Black to move.
+    game.drag(sq("e2"), sq("e4"));
+    QCOMPARE(game.record().plyCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(panelRows(panel), QStringList{"+0.15 6 1... c5 2. Nf3"},
+                              HangMarginMs);
+    const QStringList commands = fake.commands();
+    const qsizetype stop = commands.indexOf("stop");
+    QCOMPARE(commands.mid(stop, 4), (QStringList{"stop", "position startpos moves e2e4",
+                                                 "isready", "go infinite"}));
+    QCOMPARE(game.board()->engineArrowFrom(), sq("c7"));
+
+    // The View menu's toggles.
+    game.trigger("actionBestMoveArrow");
+    QCOMPARE(game.board()->engineArrowFrom(), NoSquare);
+    game.trigger("actionEvalBar");
+    QVERIFY(bar->isHidden());
+    QVERIFY(!game.settings()->store().values().showBestMoveArrow);
+    QVERIFY(!game.settings()->store().values().showEvalBar);
+
+    // Leaving analysis stops and ends its engine.
+    game.trigger("actionAnalyse");
+    QVERIFY(panel->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(!game.window->analysisSession()->engineRunning(), HangMarginMs);
+    QCOMPARE(fake.commands().count("stop"), 2);
+}
+
+// The fault is told and analysis ends; the game between the two people goes on.
+void AnalysisViewTest::engineFaultEndsAnalysisOnly() {
+    FakeEngine fake("on go\nsay info depth 1 score cp 5 pv e2e4\nexit 1\n");
+    Game game(settingsXml(FakeEngine::path()));
+    game.trigger("actionAnalyse");
+    QTRY_VERIFY_WITH_TIMEOUT(!game.window->findChild<QAction*>("actionAnalyse")->isChecked(),
+                             HangMarginMs);
+    QVERIFY(game.paneLines().filter("Analysis ended: ").size() == 1);
+    QVERIFY(game.betweenPeople());
+    game.drag(sq("e2"), sq("e4"));
+    QCOMPARE(game.record().plyCount(), 1);
+}
+
+// On the person's turn against the engine: a short search of the person's position, its move
+// as an arrow and in the pane; the arrow goes with the person's move. Not while the engine
+// thinks for itself, and no analysis in such a game.
+void AnalysisViewTest::hintAgainstTheEngine() {
+    FakeEngine fake("on go\nsleep 300\nbestmove\n");
+    Game game(settingsXml(FakeEngine::path()));
+    QAction* hint = game.window->findChild<QAction*>("actionHint");
+    QVERIFY(!hint->isEnabled());
+    QVERIFY(game.startEngineGame());
+    QTRY_VERIFY(game.controller()->acceptsMoves());
+    QVERIFY(hint->isEnabled());
+    QVERIFY(!game.window->findChild<QAction*>("actionAnalyse")->isEnabled());
+
+    game.trigger("actionHint");
+    QVERIFY(!hint->isEnabled());
+    // The fake's move is the first legal one in Quorvel's order.
+    QTRY_VERIFY_WITH_TIMEOUT(game.paneLines().filter("Hint: ").size() == 1, HangMarginMs);
+    const QString hintText = game.paneLines().filter("Hint: ").first();
+    QVERIFY(game.board()->engineArrowFrom() != NoSquare);
+    QVERIFY(hint->isEnabled());
+    QVERIFY(fake.commands().contains("go depth 30 movetime 1000"));
+
+    game.drag(sq("e2"), sq("e4"));
+    QCOMPARE(game.board()->engineArrowFrom(), NoSquare);
+    QTRY_VERIFY(game.controller()->isBusy());
+    QVERIFY(!hint->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(game.controller()->acceptsMoves(), HangMarginMs);
+    QVERIFY(hint->isEnabled());
+    QVERIFY2(!hintText.isEmpty(), qPrintable(hintText));
+}
+
+QTEST_MAIN(AnalysisViewTest)
+#include "tst_analysisview.moc"
