@@ -36,6 +36,12 @@ GameListView::GameListView(QWidget* parent)
     height = fontMetrics().height() + 6;
 }
 
+// The header is our child and outlives this body: hidden while the widget goes, it would still
+// tell us of its geometry.
+GameListView::~GameListView() {
+    disconnect(header, nullptr, this, nullptr);
+}
+
 void GameListView::setModel(QAbstractItemModel* model) {
     if (source) disconnect(source, nullptr, this, nullptr);
     source = model;

@@ -17,6 +17,7 @@ class GameListView : public QAbstractScrollArea {
 
 public:
     explicit GameListView(QWidget* parent = nullptr);
+    ~GameListView() override;
 
     void setModel(QAbstractItemModel* model);
     QAbstractItemModel* model() const { return source; }

@@ -758,7 +758,8 @@ void Quorvel::setUpAnalysis() {
     auto* cellLayout = new QHBoxLayout(boardCell);
     cellLayout->setContentsMargins(0, 0, 0, 0);
     cellLayout->setSpacing(4);
-    ui->gridLayout->replaceWidget(board, boardCell);
+    // The item that held the board is ours to delete.
+    delete ui->gridLayout->replaceWidget(board, boardCell);
     cellLayout->addWidget(evalBar);
     cellLayout->addWidget(board);
     setUpPanes();
