@@ -835,6 +835,7 @@ void Quorvel::setUpAnalysis() {
 
     connect(controller, &GameController::moveMade, this, &Quorvel::analysisFollowsGame);
     connect(controller, &GameController::recordReset, this, &Quorvel::analysisFollowsGame);
+    connect(controller, &GameController::viewChanged, this, &Quorvel::analysisFollowsView);
     connect(controller, &GameController::gameStarted, this, [this] {
         if (!canAnalyse()) analyseAction->setChecked(false);
         evalBar->setFlipped(board->flipped);
@@ -885,7 +886,7 @@ void Quorvel::rememberPanes() {
 }
 
 GameRecord Quorvel::analysedRecord() const {
-    return controller->record();
+    return controller->tree().record(controller->viewedNode());
 }
 
 bool Quorvel::canAnalyse() const {
@@ -915,6 +916,17 @@ void Quorvel::analysisFollowsGame() {
     clearHint();
     if (analyseAction->isChecked()) analysis->analyse(analysedRecord());
     updateAnalysisActions();
+}
+
+// Stepping through the move list: the analysis moves with the position shown. The signal also
+// comes when only whether the board takes moves changed, which is no reason to start again.
+void Quorvel::analysisFollowsView() {
+    if (!analyseAction->isChecked()) return;
+    const std::optional<GameRecord>& analysed = analysis->analysed();
+    const GameRecord record = analysedRecord();
+    if (analysed && analysed->uciPosition() == record.uciPosition()) return;
+    endPreview();
+    analysis->analyse(record);
 }
 
 // The panel, the arrow and the bar as the session's lines stand.

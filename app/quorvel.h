@@ -125,6 +125,7 @@ private:
     // A move, a take-back, a new or pasted game: analysis starts again on the new position,
     // a hint goes.
     void analysisFollowsGame();
+    void analysisFollowsView();
     void showAnalysis();
     void askHint();
     void showHint(const AnalysisResult& result);

@@ -42,6 +42,7 @@ class AnalysisViewTest : public QObject {
 
 private slots:
     void analysisFollowsTheBoard();
+    void analysisFollowsTheMoveList();
     void engineFaultEndsAnalysisOnly();
     void hintAgainstTheEngine();
 };
@@ -104,6 +105,35 @@ void AnalysisViewTest::analysisFollowsTheBoard() {
     QVERIFY(panel->isHidden());
     QTRY_VERIFY_WITH_TIMEOUT(!game.window->analysisSession()->engineRunning(), HangMarginMs);
     QCOMPARE(fake.commands().count("stop"), 2);
+}
+
+// Stepping back through the moves restarts the analysis on the position shown, as a move does;
+// the lines of the game's last position never show for an earlier one.
+void AnalysisViewTest::analysisFollowsTheMoveList() {
+    FakeEngine fake("on go\nsay info depth 5 score cp 40 pv g1f3\n"
+                    "on go\nsay info depth 5 score cp -20 pv c7c5\n"
+                    "on go\nsay info depth 5 score cp 25 pv d2d4\n"
+                    "on stop\nbestmove\n");
+    Game game(settingsXml(FakeEngine::path()));
+    auto* panel = game.window->findChild<AnalysisPanel*>();
+    game.drag(sq("e2"), sq("e4"));
+    game.drag(sq("e7"), sq("e5"));
+    QCOMPARE(game.record().plyCount(), 2);
+    game.trigger("actionAnalyse");
+    QTRY_COMPARE_WITH_TIMEOUT(panelRows(panel), QStringList{"+0.40 5 2. Nf3"}, HangMarginMs);
+
+    game.controller()->stepBack();
+    QCOMPARE(game.board()->position().fen(), game.controller()->viewedPosition().fen());
+    QVERIFY(panelRows(panel).isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(panelRows(panel), QStringList{"+0.20 5 1... c5"}, HangMarginMs);
+    game.controller()->goTo(GameTree::Root);
+    QTRY_COMPARE_WITH_TIMEOUT(panelRows(panel), QStringList{"+0.25 5 1. d4"}, HangMarginMs);
+    const QStringList commands = fake.commands();
+    QCOMPARE(commands.filter("position ").mid(commands.filter("position ").size() - 3),
+             (QStringList{"position startpos moves e2e4 e7e5", "position startpos moves e2e4",
+                          "position startpos moves"}));
+    // The game itself stays as it was.
+    QCOMPARE(game.record().plyCount(), 2);
 }
 
 // The fault is told and analysis ends; the game between the two people goes on.
