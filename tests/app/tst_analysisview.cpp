@@ -4,10 +4,16 @@
 #include "analysis.h"
 #include "analysispanel.h"
 #include "evalbar.h"
+#include "evalgraph.h"
+#include "movelist.h"
 #include "fakeengine.h"
 #include "gametest.h"
 
+#include <QClipboard>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTextDocumentFragment>
 #include <QTreeWidget>
@@ -43,6 +49,8 @@ class AnalysisViewTest : public QObject {
 private slots:
     void analysisFollowsTheBoard();
     void analysisFollowsTheMoveList();
+    void reviewInTheWindow();
+    void reviewCancelled();
     void engineFaultEndsAnalysisOnly();
     void hintAgainstTheEngine();
 };
@@ -134,6 +142,87 @@ void AnalysisViewTest::analysisFollowsTheMoveList() {
                           "position startpos moves"}));
     // The game itself stays as it was.
     QCOMPARE(game.record().plyCount(), 2);
+}
+
+// Game → Review game on a short game: the pane's progress and summary, the labels and the
+// better line in the move list and in the PGN, the graph, and the keys to the marked moves.
+void AnalysisViewTest::reviewInTheWindow() {
+    // 1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6?? 4. Qxf7#: only the last search's "mate 1" matters.
+    FakeEngine fake("on go\nsay info depth 9 score cp 20 pv e2e4\nbestmove\n"
+                    "on go\nsay info depth 9 score cp -20 pv e7e5\nbestmove\n"
+                    "on go\nsay info depth 9 score cp 20 pv d1h5\nbestmove\n"
+                    "on go\nsay info depth 9 score cp -20 pv b8c6\nbestmove\n"
+                    "on go\nsay info depth 9 score cp 20 pv f1c4\nbestmove\n"
+                    "on go\nsay info depth 9 score cp -20 pv g7g6 h5f3\\nbestmove g7g6\n"
+                    "on go\nsay info depth 9 score mate 1 pv h5f7\nbestmove\n");
+    Game game(settingsXml(FakeEngine::path()));
+    game.changeSettings([](SettingsValues& values) { values.reviewMoveTimeMs = 40; });
+    for (const char* move : {"e2e4", "e7e5", "d1h5", "b8c6", "f1c4", "g8f6", "h5f7"}) {
+        const std::string text = move;
+        game.drag(sq(text.substr(0, 2).c_str()), sq(text.substr(2, 2).c_str()));
+    }
+    QCOMPARE(game.record().plyCount(), 7);
+    auto* pane = game.widget<QWidget>("reviewPane");
+    QVERIFY(pane->isHidden());
+    QVERIFY(!game.window->findChild<QAction*>("actionEvalGraph")->isChecked());
+
+    game.trigger("actionReviewGame");
+    QVERIFY(pane->isVisible());
+    QVERIFY(!game.window->findChild<QAction*>("actionReviewGame")->isEnabled());
+    QVERIFY(!game.window->findChild<QAction*>("actionAnalyse")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(game.widget<QLabel>("reviewSummary")->isVisible(), HangMarginMs);
+    QCOMPARE(game.widget<QLabel>("reviewSummary")->text(),
+             "Player 1: 0 inaccuracies, 0 mistakes, 0 blunders, average centipawn loss 0\n"
+             "Player 2: 0 inaccuracies, 0 mistakes, 1 blunders, average centipawn loss 327");
+    QVERIFY(game.widget<QProgressBar>("reviewProgress")->isHidden());
+    QVERIFY(fake.commands().contains("go depth 64 movetime 40"));
+    QCOMPARE(game.window->findChild<MoveListView*>("moveList")->toPlainText(),
+             "1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6?? (3... g6 4. Qf3) 4. Qxf7# 1-0");
+    QApplication::clipboard()->clear();
+    game.trigger("actionCopy_game");
+    const QString pgn = QApplication::clipboard()->text().replace('\n', ' ');
+    QVERIFY2(pgn.contains("1. e4 {[%eval 0.20]} 1... e5 {[%eval 0.20]}") &&
+                 pgn.contains("3... Nf6 $4 {[%eval #1]} (3... g6 4. Qf3) 4. Qxf7# 1-0"),
+             qPrintable(pgn));
+
+    // The graph shows each position and a click views one.
+    auto* graph = game.window->findChild<EvalGraph*>();
+    QVERIFY(graph->isVisible());
+    QCOMPARE(graph->scores().size(), std::size_t(8));
+    QCOMPARE(EvalGraph::plotValue(graph->scores()[6]), EvalGraph::ClampPawns);
+    QTest::mouseClick(graph, Qt::LeftButton, {}, QPoint(graph->xOf(3), graph->height() / 2));
+    QCOMPARE(game.controller()->tree().ply(game.controller()->viewedNode()), 3);
+    // Ctrl+Right and Ctrl+Left from mistake to mistake, the move list having the focus.
+    auto* list = game.window->findChild<MoveListView*>("moveList");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(game.controller()->viewedNode(), game.controller()->currentLine()[5]);
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Left, Qt::ControlModifier);
+    QCOMPARE(game.controller()->viewedNode(), GameTree::Root);
+
+    auto* buttons = game.widget<QDialogButtonBox>("reviewButtons");
+    buttons->button(QDialogButtonBox::Close)->click();
+    QVERIFY(pane->isHidden());
+    QVERIFY(game.window->findChild<QAction*>("actionReviewGame")->isEnabled());
+}
+
+// Cancel while the engine searches: the pane goes, the game keeps nothing of the review, and
+// the window took a move meanwhile.
+void AnalysisViewTest::reviewCancelled() {
+    FakeEngine fake("on go\nsay info depth 1 score cp 10 pv e7e5\non stop\nbestmove\n");
+    Game game(settingsXml(FakeEngine::path()));
+    game.drag(sq("e2"), sq("e4"));
+    game.trigger("actionReviewGame");
+    QTRY_VERIFY_WITH_TIMEOUT(fake.commands().contains("go depth 64 movetime 1000"), HangMarginMs);
+    QCOMPARE(game.widget<QLabel>("reviewStatus")->text(), "Reviewing move 1 of 1");
+    game.drag(sq("e7"), sq("e5"));
+    QCOMPARE(game.record().plyCount(), 2);
+    game.widget<QDialogButtonBox>("reviewButtons")->button(QDialogButtonBox::Cancel)->click();
+    QVERIFY(game.widget<QWidget>("reviewPane")->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(fake.commands().contains("stop"), HangMarginMs);
+    QCOMPARE(game.window->findChild<MoveListView*>("moveList")->toPlainText(), "1. e4 e5");
+    QVERIFY(game.window->findChild<QAction*>("actionAnalyse")->isEnabled());
 }
 
 // The fault is told and analysis ends; the game between the two people goes on.
