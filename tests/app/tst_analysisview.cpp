@@ -51,6 +51,7 @@ private slots:
     void analysisFollowsTheMoveList();
     void reviewInTheWindow();
     void reviewCancelled();
+    void graphFollowsTheEngine();
     void engineFaultEndsAnalysisOnly();
     void hintAgainstTheEngine();
 };
@@ -223,6 +224,20 @@ void AnalysisViewTest::reviewCancelled() {
     QTRY_VERIFY_WITH_TIMEOUT(fake.commands().contains("stop"), HangMarginMs);
     QCOMPARE(game.window->findChild<MoveListView*>("moveList")->toPlainText(), "1. e4 e5");
     QVERIFY(game.window->findChild<QAction*>("actionAnalyse")->isEnabled());
+}
+
+// Against the computer the graph takes the engine's scores, from White's side, by ply.
+void AnalysisViewTest::graphFollowsTheEngine() {
+    FakeEngine fake("on go\nsay info depth 3 score cp 55\nbestmove\n");
+    Game game(settingsXml(FakeEngine::path()));
+    game.personPlays(White);
+    QVERIFY(game.startEngineGame());
+    QTRY_VERIFY(game.controller()->acceptsMoves());
+    game.drag(sq("e2"), sq("e4"));
+    QTRY_COMPARE_WITH_TIMEOUT(game.record().plyCount(), 2, HangMarginMs);
+    const std::vector<Evaluation>& scores = game.window->findChild<EvalGraph*>()->scores();
+    QCOMPARE(scores.size(), std::size_t(2));
+    QCOMPARE(scores[1], (Evaluation{Evaluation::Kind::Centipawns, -55}));
 }
 
 // The fault is told and analysis ends; the game between the two people goes on.

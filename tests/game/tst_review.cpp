@@ -5,8 +5,10 @@
 #include "enginerun.h"
 #include "fakeengine.h"
 #include "gamecontroller.h"
+#include "pgn.h"
 #include "review.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -52,6 +54,7 @@ private slots:
     void evalComments();
     void reviewWritesIntoTheGame();
     void cancelLeavesTheGame();
+    void stockfishFindsThePlantedBlunder();
 };
 
 void ReviewTest::labels_data() {
@@ -216,6 +219,43 @@ void ReviewTest::cancelLeavesTheGame() {
     QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, HangMarginMs);
     QVERIFY(!review.isRunning());
     QVERIFY(game.tree().sameGame(before));
+}
+
+// The real engine marks 3... Nf6, which allows mate in one, as a blunder and suggests a move
+// that holds; the game saved as PGN reads back with the review's NAGs and evaluations.
+void ReviewTest::stockfishFindsThePlantedBlunder() {
+    const QString stockfish = "/usr/games/stockfish";
+    if (!QFile::exists(stockfish)) QSKIP("Stockfish is not installed");
+    GameController game;
+    game.loadGame(recordOf(scholarsMate), "White", "Black");
+    AnalysisSession session;
+    session.setEngineBounds(testBounds());
+    session.setEngine({stockfish});
+    GameReview review(game, session);
+    review.setMoveTimeMs(100);
+    QSignalSpy finished(&review, &GameReview::finished);
+    QVERIFY(review.start());
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, HangMarginMs);
+    const ReviewedMove& nf6 = review.moves()[5];
+    QCOMPARE(nf6.label, MoveLabel::Blunder);
+    QCOMPARE(nf6.after, mate(1));
+    QVERIFY2(QStringList({"g6", "Qe7", "Qf6"}).contains(nf6.betterSan), qPrintable(nf6.betterSan));
+    QCOMPARE(review.summary(Black).blunders, 1);
+
+    PgnGame saved;
+    saved.tree = game.tree();
+    saved.record = game.record();
+    const PgnRead read = readPgnGame(writePgn(saved));
+    QVERIFY(read);
+    QVERIFY(read.game.tree.sameGame(game.tree()));
+    const std::vector<NodeId> line = read.game.tree.mainLine();
+    QCOMPARE(read.game.tree.node(line[5]).nags, std::vector<std::uint8_t>{4});
+    QCOMPARE(read.game.tree.node(line[5]).after.text, "[%eval #1]");
+    QVERIFY(QString::fromStdString(read.game.tree.node(line[0]).after.text).startsWith("[%eval "));
+    QCOMPARE(read.game.tree.node(read.game.tree.node(line[4]).children[1]).played.uci,
+             review.moves()[5].betterLine.first().text().toStdString());
+    session.quit();
+    QTRY_VERIFY_WITH_TIMEOUT(!session.engineRunning(), HangMarginMs);
 }
 
 QTEST_MAIN(ReviewTest)
