@@ -1028,7 +1028,7 @@ void Quorvel::analysisFailed(const QString& reason) {
     updateAnalysisActions();
 }
 
-// The review's pane sits between the analysis lines and the info table; the graph above them.
+// The graph and the review's pane sit between the analysis lines and the info table.
 void Quorvel::setUpReview() {
     review = new GameReview(*controller, *analysis, this);
     reviewPane = new QWidget;
@@ -1054,11 +1054,12 @@ void Quorvel::setUpReview() {
     reviewPane->hide();
     evalGraph = new EvalGraph;
     evalGraph->hide();
-    panes->insertWidget(1, evalGraph);
+    panes->insertWidget(2, evalGraph);
     panes->insertWidget(3, reviewPane);
-    for (int pane : {1, 3}) panes->setStretchFactor(pane, 0);
+    for (int pane : {2, 3}) panes->setStretchFactor(pane, 0);
 
-    reviewAction = ui->menuGame->addAction(tr("&Review game"));
+    ui->menuGame->addSeparator();
+    reviewAction = ui->menuGame->addAction(tr("Revie&w game"));
     reviewAction->setObjectName(QStringLiteral("actionReviewGame"));
     connect(reviewAction, &QAction::triggered, this, &Quorvel::startReview);
     nextMistakeAction = ui->menuGame->addAction(tr("Ne&xt mistake"));

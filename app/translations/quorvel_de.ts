@@ -1172,10 +1172,6 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <translation>Tipp fehlgeschlagen: %1</translation>
     </message>
     <message>
-        <source>&amp;Review game</source>
-        <translation>Partie &amp;prüfen</translation>
-    </message>
-    <message>
         <source>Ne&amp;xt mistake</source>
         <translation>&amp;Nächster Fehler</translation>
     </message>
@@ -1202,6 +1198,10 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>Review done</source>
         <translation>Prüfung abgeschlossen</translation>
+    </message>
+    <message>
+        <source>Revie&amp;w game</source>
+        <translation>Partie &amp;prüfen</translation>
     </message>
 </context>
 <context>
