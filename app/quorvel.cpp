@@ -11,6 +11,8 @@
 #include "clockwidget.h"
 #include "enginelistdialog.h"
 #include "evalbar.h"
+#include "evalgraph.h"
+#include "review.h"
 #include "gamecontroller.h"
 #include "gamelistdialog.h"
 #include "material.h"
@@ -25,6 +27,8 @@
 #include "soundplayer.h"
 
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QProgressBar>
 #include <QCloseEvent>
 #include <QDate>
 #include <QDebug>
@@ -217,6 +221,7 @@ Quorvel::Quorvel(QWidget* parent)
     connect(store, &SettingsStore::applied, this, &Quorvel::settingsApplied);
     bindEndOfGame();
     setUpAnalysis();
+    setUpReview();
 
     againstHuman();
     // The keys that walk the game work from the start.
@@ -836,6 +841,7 @@ void Quorvel::setUpAnalysis() {
 
     connect(controller, &GameController::moveMade, this, &Quorvel::analysisFollowsGame);
     connect(controller, &GameController::recordReset, this, &Quorvel::analysisFollowsGame);
+    connect(controller, &GameController::viewChanged, this, &Quorvel::analysisFollowsView);
     connect(controller, &GameController::gameStarted, this, [this] {
         if (!canAnalyse()) analyseAction->setChecked(false);
         evalBar->setFlipped(board->flipped);
@@ -886,7 +892,7 @@ void Quorvel::rememberPanes() {
 }
 
 GameRecord Quorvel::analysedRecord() const {
-    return controller->record();
+    return controller->tree().record(controller->viewedNode());
 }
 
 bool Quorvel::canAnalyse() const {
@@ -916,6 +922,17 @@ void Quorvel::analysisFollowsGame() {
     clearHint();
     if (analyseAction->isChecked()) analysis->analyse(analysedRecord());
     updateAnalysisActions();
+}
+
+// Stepping through the move list: the analysis moves with the position shown. The signal also
+// comes when only whether the board takes moves changed, which is no reason to start again.
+void Quorvel::analysisFollowsView() {
+    if (!analyseAction->isChecked()) return;
+    const std::optional<GameRecord>& analysed = analysis->analysed();
+    const GameRecord record = analysedRecord();
+    if (analysed && analysed->uciPosition() == record.uciPosition()) return;
+    endPreview();
+    analysis->analyse(record);
 }
 
 // The panel, the arrow and the bar as the session's lines stand.
@@ -990,19 +1007,191 @@ void Quorvel::endPreview() {
 
 void Quorvel::updateAnalysisActions() {
     if (!analyseAction) return;
-    analyseAction->setEnabled(canAnalyse());
+    // The review has the analysis engine to itself while it runs.
+    const bool reviewing = review && review->isRunning();
+    analyseAction->setEnabled(canAnalyse() && !reviewing);
     // A hint: against an engine, on the person's turn, while no hint is on its way.
     const bool againstEngine = controller->isHuman(White) != controller->isHuman(Black);
     const bool hintRunning = !hintPosition.isEmpty() && !hintMove && analysis->isActive();
-    hintAction->setEnabled(againstEngine && controller->acceptsMoves() && !hintRunning);
+    hintAction->setEnabled(againstEngine && controller->acceptsMoves() && !hintRunning &&
+                           !reviewing);
 }
 
 // The activity ends; the game goes on.
 void Quorvel::analysisFailed(const QString& reason) {
+    // The review tells its own end.
+    if (review && review->isRunning()) return;
     const bool analysing = analyseAction->isChecked();
     showRightText((analysing ? tr("Analysis ended: %1") : tr("Hint failed: %1")).arg(reason));
     hintPosition.clear();
     hintMove.reset();
     analyseAction->setChecked(false);
     updateAnalysisActions();
+}
+
+// The graph and the review's pane sit between the analysis lines and the info table.
+void Quorvel::setUpReview() {
+    review = new GameReview(*controller, *analysis, this);
+    reviewPane = new QWidget;
+    reviewPane->setObjectName(QStringLiteral("reviewPane"));
+    auto* layout = new QVBoxLayout(reviewPane);
+    const QMargins margins = ui->gridLayout->contentsMargins();
+    layout->setContentsMargins(margins.left(), 0, margins.right(), 0);
+    auto* row = new QHBoxLayout;
+    reviewStatus = new QLabel;
+    reviewStatus->setObjectName(QStringLiteral("reviewStatus"));
+    reviewBar = new QProgressBar;
+    reviewBar->setObjectName(QStringLiteral("reviewProgress"));
+    reviewButtons = new QDialogButtonBox(QDialogButtonBox::Cancel);
+    reviewButtons->setObjectName(QStringLiteral("reviewButtons"));
+    row->addWidget(reviewStatus);
+    row->addWidget(reviewBar, 1);
+    row->addWidget(reviewButtons);
+    layout->addLayout(row);
+    reviewSummary = new QLabel;
+    reviewSummary->setObjectName(QStringLiteral("reviewSummary"));
+    reviewSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(reviewSummary);
+    reviewPane->hide();
+    evalGraph = new EvalGraph;
+    evalGraph->hide();
+    panes->insertWidget(2, evalGraph);
+    panes->insertWidget(3, reviewPane);
+    for (int pane : {2, 3}) panes->setStretchFactor(pane, 0);
+
+    ui->menuGame->addSeparator();
+    reviewAction = ui->menuGame->addAction(tr("Revie&w game"));
+    reviewAction->setObjectName(QStringLiteral("actionReviewGame"));
+    connect(reviewAction, &QAction::triggered, this, &Quorvel::startReview);
+    nextMistakeAction = ui->menuGame->addAction(tr("Ne&xt mistake"));
+    nextMistakeAction->setObjectName(QStringLiteral("actionNextMistake"));
+    nextMistakeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Right));
+    connect(nextMistakeAction, &QAction::triggered, this, [this] { goToMarkedMove(true); });
+    previousMistakeAction = ui->menuGame->addAction(tr("Pre&vious mistake"));
+    previousMistakeAction->setObjectName(QStringLiteral("actionPreviousMistake"));
+    previousMistakeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Left));
+    connect(previousMistakeAction, &QAction::triggered, this, [this] { goToMarkedMove(false); });
+    evalGraphAction = viewMenu->addAction(tr("Evaluation &graph"));
+    evalGraphAction->setObjectName(QStringLiteral("actionEvalGraph"));
+    evalGraphAction->setCheckable(true);
+    connect(evalGraphAction, &QAction::toggled, evalGraph, &QWidget::setVisible);
+
+    connect(review, &GameReview::progress, this, &Quorvel::reviewProgress);
+    connect(review, &GameReview::finished, this, &Quorvel::reviewFinished);
+    connect(review, &GameReview::cancelled, this, &Quorvel::closeReviewPane);
+    connect(review, &GameReview::failed, this,
+            [this](const QString& reason) { reviewEnded(tr("Review ended: %1").arg(reason)); });
+    connect(reviewButtons, &QDialogButtonBox::rejected, this, [this] {
+        if (review->isRunning())
+            review->cancel();
+        else
+            closeReviewPane();
+    });
+    connect(evalGraph, &EvalGraph::plyClicked, this, [this](int ply) {
+        const std::vector<NodeId>& line = controller->currentLine();
+        if (ply == 0) controller->goTo(GameTree::Root);
+        else if (std::size_t(ply) <= line.size()) controller->goTo(line[std::size_t(ply) - 1]);
+    });
+
+    // In a game against the computer the graph follows the engine's own scores.
+    connect(controller, &GameController::searchInfo, this,
+            [this](std::uint32_t side, const uci::SearchInfo& info) {
+                if (info.score.unit == uci::Score::Unit::None) return;
+                evalGraph->setScore(controller->record().plyCount(),
+                                    whiteEvaluation(info.score, side));
+            });
+    connect(controller, &GameController::gameStarted, this, [this] {
+        // The game reviewed has gone.
+        review->cancel();
+        evalGraph->setScores({});
+        updateReviewActions();
+    });
+    connect(controller, &GameController::recordReset, this, [this] {
+        evalGraph->truncate(controller->record().plyCount() + 1);
+        updateReviewActions();
+    });
+    connect(controller, &GameController::moveMade, this, &Quorvel::updateReviewActions);
+    connect(controller, &GameController::viewChanged, this, &Quorvel::showGraphPly);
+    connect(controller, &GameController::treeChanged, this, &Quorvel::updateReviewActions);
+    updateReviewActions();
+}
+
+void Quorvel::startReview() {
+    if (review->isRunning() || controller->currentLine().empty()) return;
+    analyseAction->setChecked(false);
+    clearHint();
+    analysis->setEngine(engineConfig());
+    review->setMoveTimeMs(store->values().reviewMoveTimeMs);
+    if (!review->start()) return;
+    reviewSummary->clear();
+    reviewSummary->hide();
+    reviewBar->show();
+    reviewButtons->setStandardButtons(QDialogButtonBox::Cancel);
+    reviewPane->show();
+    updateReviewActions();
+    updateAnalysisActions();
+}
+
+void Quorvel::reviewProgress(int done, int total) {
+    const int moves = std::max(total - 1, 1);
+    reviewStatus->setText(tr("Reviewing move %1 of %2").arg(std::clamp(done, 1, moves)).arg(moves));
+    reviewBar->setRange(0, total);
+    reviewBar->setValue(done);
+}
+
+void Quorvel::reviewFinished() {
+    QStringList lines;
+    for (std::uint32_t side : {White, Black}) {
+        const ReviewSummary summary = review->summary(side);
+        lines << tr("%1: %2 inaccuracies, %3 mistakes, %4 blunders, average centipawn loss %5")
+                     .arg(controller->playerName(side))
+                     .arg(summary.inaccuracies)
+                     .arg(summary.mistakes)
+                     .arg(summary.blunders)
+                     .arg(summary.averageLoss);
+    }
+    std::vector<Evaluation> scores;
+    if (!review->moves().empty()) scores.push_back(review->moves().front().before);
+    for (const ReviewedMove& move : review->moves()) scores.push_back(move.after);
+    evalGraph->setScores(scores);
+    evalGraphAction->setChecked(true);
+    showGraphPly();
+    reviewSummary->setText(lines.join(QLatin1Char('\n')));
+    reviewSummary->show();
+    reviewEnded(tr("Review done"));
+}
+
+// The review has ended; its pane stays with what it says until Close.
+void Quorvel::reviewEnded(const QString& text) {
+    reviewStatus->setText(text);
+    reviewBar->hide();
+    reviewButtons->setStandardButtons(QDialogButtonBox::Close);
+    if (!reviewSummary->isVisible()) showRightText(text);
+    updateReviewActions();
+    updateAnalysisActions();
+}
+
+void Quorvel::closeReviewPane() {
+    reviewPane->hide();
+    updateReviewActions();
+    updateAnalysisActions();
+}
+
+void Quorvel::goToMarkedMove(bool forward) {
+    const NodeId id = nextMarkedMove(controller->tree(), controller->currentLine(),
+                                     controller->viewedNode(), forward);
+    if (id != NoNode) controller->goTo(id);
+}
+
+void Quorvel::showGraphPly() {
+    const NodeId viewed = controller->viewedNode();
+    const std::vector<NodeId>& line = controller->currentLine();
+    const bool onLine = viewed == GameTree::Root ||
+                        std::find(line.begin(), line.end(), viewed) != line.end();
+    evalGraph->setCurrentPly(onLine ? controller->tree().ply(viewed) : -1);
+}
+
+void Quorvel::updateReviewActions() {
+    if (!reviewAction) return;
+    reviewAction->setEnabled(!review->isRunning() && !controller->currentLine().empty());
 }

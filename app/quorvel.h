@@ -23,6 +23,10 @@ class AnalysisSession;
 class Board2D;
 class ClockWidget;
 class EvalBar;
+class EvalGraph;
+class GameReview;
+class QDialogButtonBox;
+class QProgressBar;
 class QShortcut;
 class QSplitter;
 class QTimer;
@@ -125,6 +129,7 @@ private:
     // A move, a take-back, a new or pasted game: analysis starts again on the new position,
     // a hint goes.
     void analysisFollowsGame();
+    void analysisFollowsView();
     void showAnalysis();
     void askHint();
     void showHint(const AnalysisResult& result);
@@ -134,6 +139,17 @@ private:
     void updateAnalysisActions();
     void analysisFailed(const QString& reason);
     void rememberPanes();
+
+    // Game → Review game, its pane, the keys to the marked moves, and the evaluation graph.
+    void setUpReview();
+    void startReview();
+    void reviewProgress(int done, int total);
+    void reviewFinished();
+    void reviewEnded(const QString& text);
+    void closeReviewPane();
+    void goToMarkedMove(bool forward);
+    void showGraphPly();
+    void updateReviewActions();
     // A line of the engine's search with the side to move of its position, whose scores the
     // table shows from White's side.
     void showEngineInfo(const uci::SearchInfo& info, std::uint32_t sideToMove);
@@ -227,4 +243,16 @@ private:
     // The hint asked for the position of this "position" command, and the move it gave.
     QString hintPosition;
     std::optional<uci::UciMove> hintMove;
+
+    GameReview* review = nullptr;
+    QWidget* reviewPane = nullptr;
+    QLabel* reviewStatus = nullptr;
+    QProgressBar* reviewBar = nullptr;
+    QLabel* reviewSummary = nullptr;
+    QDialogButtonBox* reviewButtons = nullptr;
+    QAction* reviewAction = nullptr;
+    QAction* nextMistakeAction = nullptr;
+    QAction* previousMistakeAction = nullptr;
+    EvalGraph* evalGraph = nullptr;
+    QAction* evalGraphAction = nullptr;
 };

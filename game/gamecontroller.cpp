@@ -1065,3 +1065,22 @@ void GameController::branchAt(NodeId id) {
     beginTurn();
 }
 
+
+NodeId GameController::addVariation(NodeId parent, const std::vector<Move>& moves) {
+    if (!gameTree.contains(parent) || moves.empty()) return NoNode;
+    const int before = gameTree.size();
+    NodeId at = parent;
+    for (const Move& move : moves) {
+        // A move played where the game's line ends would extend the game, not vary it.
+        if (at == playNode) break;
+        const NodeId next = gameTree.addMove(at, move);
+        if (next == NoNode) break;
+        at = next;
+    }
+    if (at == parent) return NoNode;
+    if (gameTree.size() != before) {
+        setUnsaved();
+        emit treeChanged();
+    }
+    return at;
+}

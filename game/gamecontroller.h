@@ -222,6 +222,9 @@ public:
     // The comment after a move (at the start: before the first move), its marks kept.
     void setComment(NodeId id, const QString& text);
     void setNags(NodeId id, std::vector<std::uint8_t> nags);
+    // Moves from `parent` on, as a variation where they are new; the game and the position
+    // viewed stay. The last node added or followed; NoNode when nothing could be added.
+    NodeId addVariation(NodeId parent, const std::vector<Move>& moves);
 
     // Moves played or taken back, a resignation, marks drawn or a comment since the game was
     // started, opened or saved; never for an empty game (no moves, the standard start, nothing

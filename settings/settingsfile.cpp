@@ -296,6 +296,10 @@ SettingsValues readSettingsXml(const QByteArray& text, SettingsValues values, bo
                 values.analysisPanes = state && state.decoded.size() <= V::MaxPaneStateBytes
                                            ? state.decoded
                                            : QByteArray();
+            } else if (name == u"reviewMoveTimeMs") {
+                values.reviewMoveTimeMs =
+                    boundedNumber(xml.readElementText(), V::MinReviewMoveTimeMs,
+                                  V::MaxReviewMoveTimeMs, defaults.reviewMoveTimeMs);
             } else {
                 // A newer version's element: kept whole for writing back, and the reading goes
                 // on after it.
@@ -359,6 +363,7 @@ QByteArray writeSettingsXml(const SettingsValues& values) {
     writeText(xml, QStringLiteral("showEvalBar"), flag(values.showEvalBar));
     writeText(xml, QStringLiteral("analysisPanes"),
               QString::fromLatin1(values.analysisPanes.left(SettingsValues::MaxPaneStateBytes).toBase64()));
+    writeText(xml, QStringLiteral("reviewMoveTimeMs"), QString::number(values.reviewMoveTimeMs));
     for (const QString& element : values.unknownElements) writeCaptured(xml, element);
     xml.writeEndElement();
     xml.writeEndDocument();

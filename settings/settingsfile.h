@@ -87,6 +87,10 @@ struct SettingsValues {
     // empty for the default sizes.
     static constexpr qsizetype MaxPaneStateBytes = 256;
     QByteArray analysisPanes;
+    // The game review's search of each position, in milliseconds.
+    static constexpr int MinReviewMoveTimeMs = 10;
+    static constexpr int MaxReviewMoveTimeMs = 60000;
+    qint32 reviewMoveTimeMs = 1000;
 };
 
 // Reads the text of a settings file over the given values: an element that is read

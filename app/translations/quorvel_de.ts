@@ -1171,6 +1171,38 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <source>Hint failed: %1</source>
         <translation>Tipp fehlgeschlagen: %1</translation>
     </message>
+    <message>
+        <source>Ne&amp;xt mistake</source>
+        <translation>&amp;Nächster Fehler</translation>
+    </message>
+    <message>
+        <source>Pre&amp;vious mistake</source>
+        <translation>&amp;Vorheriger Fehler</translation>
+    </message>
+    <message>
+        <source>Evaluation &amp;graph</source>
+        <translation>Bewertungs&amp;graph</translation>
+    </message>
+    <message>
+        <source>Review ended: %1</source>
+        <translation>Prüfung beendet: %1</translation>
+    </message>
+    <message>
+        <source>Reviewing move %1 of %2</source>
+        <translation>Prüfe Zug %1 von %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 inaccuracies, %3 mistakes, %4 blunders, average centipawn loss %5</source>
+        <translation>%1: %2 Ungenauigkeiten, %3 Fehler, %4 grobe Fehler, durchschnittlicher Verlust %5 Centipawns</translation>
+    </message>
+    <message>
+        <source>Review done</source>
+        <translation>Prüfung abgeschlossen</translation>
+    </message>
+    <message>
+        <source>Revie&amp;w game</source>
+        <translation>Partie &amp;prüfen</translation>
+    </message>
 </context>
 <context>
     <name>ResultBanner</name>

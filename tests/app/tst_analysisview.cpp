@@ -4,10 +4,16 @@
 #include "analysis.h"
 #include "analysispanel.h"
 #include "evalbar.h"
+#include "evalgraph.h"
+#include "movelist.h"
 #include "fakeengine.h"
 #include "gametest.h"
 
+#include <QClipboard>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTextDocumentFragment>
 #include <QTreeWidget>
@@ -42,6 +48,10 @@ class AnalysisViewTest : public QObject {
 
 private slots:
     void analysisFollowsTheBoard();
+    void analysisFollowsTheMoveList();
+    void reviewInTheWindow();
+    void reviewCancelled();
+    void graphFollowsTheEngine();
     void engineFaultEndsAnalysisOnly();
     void hintAgainstTheEngine();
 };
@@ -104,6 +114,130 @@ void AnalysisViewTest::analysisFollowsTheBoard() {
     QVERIFY(panel->isHidden());
     QTRY_VERIFY_WITH_TIMEOUT(!game.window->analysisSession()->engineRunning(), HangMarginMs);
     QCOMPARE(fake.commands().count("stop"), 2);
+}
+
+// Stepping back through the moves restarts the analysis on the position shown, as a move does;
+// the lines of the game's last position never show for an earlier one.
+void AnalysisViewTest::analysisFollowsTheMoveList() {
+    FakeEngine fake("on go\nsay info depth 5 score cp 40 pv g1f3\n"
+                    "on go\nsay info depth 5 score cp -20 pv c7c5\n"
+                    "on go\nsay info depth 5 score cp 25 pv d2d4\n"
+                    "on stop\nbestmove\n");
+    Game game(settingsXml(FakeEngine::path()));
+    auto* panel = game.window->findChild<AnalysisPanel*>();
+    game.drag(sq("e2"), sq("e4"));
+    game.drag(sq("e7"), sq("e5"));
+    QCOMPARE(game.record().plyCount(), 2);
+    game.trigger("actionAnalyse");
+    QTRY_COMPARE_WITH_TIMEOUT(panelRows(panel), QStringList{"+0.40 5 2. Nf3"}, HangMarginMs);
+
+    game.controller()->stepBack();
+    QCOMPARE(game.board()->position().fen(), game.controller()->viewedPosition().fen());
+    QVERIFY(panelRows(panel).isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(panelRows(panel), QStringList{"+0.20 5 1... c5"}, HangMarginMs);
+    game.controller()->goTo(GameTree::Root);
+    QTRY_COMPARE_WITH_TIMEOUT(panelRows(panel), QStringList{"+0.25 5 1. d4"}, HangMarginMs);
+    const QStringList commands = fake.commands();
+    QCOMPARE(commands.filter("position ").mid(commands.filter("position ").size() - 3),
+             (QStringList{"position startpos moves e2e4 e7e5", "position startpos moves e2e4",
+                          "position startpos moves"}));
+    // The game itself stays as it was.
+    QCOMPARE(game.record().plyCount(), 2);
+}
+
+// Game → Review game on a short game: the pane's progress and summary, the labels and the
+// better line in the move list and in the PGN, the graph, and the keys to the marked moves.
+void AnalysisViewTest::reviewInTheWindow() {
+    // 1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6?? 4. Qxf7#: only the last search's "mate 1" matters.
+    FakeEngine fake("on go\nsay info depth 9 score cp 20 pv e2e4\nbestmove\n"
+                    "on go\nsay info depth 9 score cp -20 pv e7e5\nbestmove\n"
+                    "on go\nsay info depth 9 score cp 20 pv d1h5\nbestmove\n"
+                    "on go\nsay info depth 9 score cp -20 pv b8c6\nbestmove\n"
+                    "on go\nsay info depth 9 score cp 20 pv f1c4\nbestmove\n"
+                    "on go\nsay info depth 9 score cp -20 pv g7g6 h5f3\\nbestmove g7g6\n"
+                    "on go\nsay info depth 9 score mate 1 pv h5f7\nbestmove\n");
+    Game game(settingsXml(FakeEngine::path()));
+    game.changeSettings([](SettingsValues& values) { values.reviewMoveTimeMs = 40; });
+    for (const char* move : {"e2e4", "e7e5", "d1h5", "b8c6", "f1c4", "g8f6", "h5f7"}) {
+        const std::string text = move;
+        game.drag(sq(text.substr(0, 2).c_str()), sq(text.substr(2, 2).c_str()));
+    }
+    QCOMPARE(game.record().plyCount(), 7);
+    auto* pane = game.widget<QWidget>("reviewPane");
+    QVERIFY(pane->isHidden());
+    QVERIFY(!game.window->findChild<QAction*>("actionEvalGraph")->isChecked());
+
+    game.trigger("actionReviewGame");
+    QVERIFY(pane->isVisible());
+    QVERIFY(!game.window->findChild<QAction*>("actionReviewGame")->isEnabled());
+    QVERIFY(!game.window->findChild<QAction*>("actionAnalyse")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(game.widget<QLabel>("reviewSummary")->isVisible(), HangMarginMs);
+    QCOMPARE(game.widget<QLabel>("reviewSummary")->text(),
+             "Player 1: 0 inaccuracies, 0 mistakes, 0 blunders, average centipawn loss 0\n"
+             "Player 2: 0 inaccuracies, 0 mistakes, 1 blunders, average centipawn loss 327");
+    QVERIFY(game.widget<QProgressBar>("reviewProgress")->isHidden());
+    QVERIFY(fake.commands().contains("go depth 64 movetime 40"));
+    QCOMPARE(game.window->findChild<MoveListView*>("moveList")->toPlainText(),
+             "1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6?? (3... g6 4. Qf3) 4. Qxf7# 1-0");
+    QApplication::clipboard()->clear();
+    game.trigger("actionCopy_game");
+    const QString pgn = QApplication::clipboard()->text().replace('\n', ' ');
+    QVERIFY2(pgn.contains("1. e4 {[%eval 0.20]} 1... e5 {[%eval 0.20]}") &&
+                 pgn.contains("3... Nf6 $4 {[%eval #1]} (3... g6 4. Qf3) 4. Qxf7# 1-0"),
+             qPrintable(pgn));
+
+    // The graph shows each position and a click views one.
+    auto* graph = game.window->findChild<EvalGraph*>();
+    QVERIFY(graph->isVisible());
+    QCOMPARE(graph->scores().size(), std::size_t(8));
+    QCOMPARE(EvalGraph::plotValue(graph->scores()[6]), EvalGraph::ClampPawns);
+    QTest::mouseClick(graph, Qt::LeftButton, {}, QPoint(graph->xOf(3), graph->height() / 2));
+    QCOMPARE(game.controller()->tree().ply(game.controller()->viewedNode()), 3);
+    // Ctrl+Right and Ctrl+Left from mistake to mistake, the move list having the focus.
+    auto* list = game.window->findChild<MoveListView*>("moveList");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(game.controller()->viewedNode(), game.controller()->currentLine()[5]);
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Left, Qt::ControlModifier);
+    QCOMPARE(game.controller()->viewedNode(), GameTree::Root);
+
+    auto* buttons = game.widget<QDialogButtonBox>("reviewButtons");
+    buttons->button(QDialogButtonBox::Close)->click();
+    QVERIFY(pane->isHidden());
+    QVERIFY(game.window->findChild<QAction*>("actionReviewGame")->isEnabled());
+}
+
+// Cancel while the engine searches: the pane goes, the game keeps nothing of the review, and
+// the window took a move meanwhile.
+void AnalysisViewTest::reviewCancelled() {
+    FakeEngine fake("on go\nsay info depth 1 score cp 10 pv e7e5\non stop\nbestmove\n");
+    Game game(settingsXml(FakeEngine::path()));
+    game.drag(sq("e2"), sq("e4"));
+    game.trigger("actionReviewGame");
+    QTRY_VERIFY_WITH_TIMEOUT(fake.commands().contains("go depth 64 movetime 1000"), HangMarginMs);
+    QCOMPARE(game.widget<QLabel>("reviewStatus")->text(), "Reviewing move 1 of 1");
+    game.drag(sq("e7"), sq("e5"));
+    QCOMPARE(game.record().plyCount(), 2);
+    game.widget<QDialogButtonBox>("reviewButtons")->button(QDialogButtonBox::Cancel)->click();
+    QVERIFY(game.widget<QWidget>("reviewPane")->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(fake.commands().contains("stop"), HangMarginMs);
+    QCOMPARE(game.window->findChild<MoveListView*>("moveList")->toPlainText(), "1. e4 e5");
+    QVERIFY(game.window->findChild<QAction*>("actionAnalyse")->isEnabled());
+}
+
+// Against the computer the graph takes the engine's scores, from White's side, by ply.
+void AnalysisViewTest::graphFollowsTheEngine() {
+    FakeEngine fake("on go\nsay info depth 3 score cp 55\nbestmove\n");
+    Game game(settingsXml(FakeEngine::path()));
+    game.personPlays(White);
+    QVERIFY(game.startEngineGame());
+    QTRY_VERIFY(game.controller()->acceptsMoves());
+    game.drag(sq("e2"), sq("e4"));
+    QTRY_COMPARE_WITH_TIMEOUT(game.record().plyCount(), 2, HangMarginMs);
+    const std::vector<Evaluation>& scores = game.window->findChild<EvalGraph*>()->scores();
+    QCOMPARE(scores.size(), std::size_t(2));
+    QCOMPARE(scores[1], (Evaluation{Evaluation::Kind::Centipawns, -55}));
 }
 
 // The fault is told and analysis ends; the game between the two people goes on.

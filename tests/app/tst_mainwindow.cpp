@@ -150,13 +150,18 @@ void MainWindowTest::form() {
     auto* panes = qobject_cast<QSplitter*>(window.centralWidget());
     QVERIFY(panes);
     QCOMPARE(panes->orientation(), Qt::Vertical);
-    QCOMPARE(panes->count(), 3);
+    QCOMPARE(panes->count(), 5);
     QCOMPARE(panes->widget(0), layout->parentWidget());
     QCOMPARE(panes->widget(1)->objectName(), QString("analysisPanel"));
     QVERIFY(panes->widget(1)->isHidden());
+    // The evaluation graph (View menu) and the review's pane, hidden too.
+    QCOMPARE(panes->widget(2)->objectName(), QString("evalGraph"));
+    QVERIFY(panes->widget(2)->isHidden());
+    QCOMPARE(panes->widget(3)->objectName(), QString("reviewPane"));
+    QVERIFY(panes->widget(3)->isHidden());
     auto* bottom = window.findChild<QTableWidget*>("bottom");
-    QCOMPARE(bottom->parentWidget(), panes->widget(2));
-    QCOMPARE(panes->widget(2)->layout()->contentsMargins(), QMargins(11, 0, 11, 11));
+    QCOMPARE(bottom->parentWidget(), panes->widget(4));
+    QCOMPARE(panes->widget(4)->layout()->contentsMargins(), QMargins(11, 0, 11, 11));
     QCOMPARE(panes->handleWidth(), 6);
     QCOMPARE(bottom->rowCount(), 0);
     QCOMPARE(bottom->columnCount(), 0);
@@ -197,10 +202,16 @@ void MainWindowTest::menus() {
              QStringList({"actionMove_now:&Move now", "actionStop:&Stop",
                           "actionTake_back:&Take back move", "actionResign:&Resign", "--",
                           "actionFlip_board:&Flip board", "--", "actionAnalyse:&Analyse position",
-                          "actionHint:&Hint"}));
+                          "actionHint:&Hint", "--", "actionReviewGame:Revie&w game",
+                          "actionNextMistake:Ne&xt mistake",
+                          "actionPreviousMistake:Pre&vious mistake"}));
     QCOMPARE(entries("menuView"),
              QStringList({"actionBestMoveArrow:Best move &arrow", "actionEvalBar:&Evaluation bar",
-                          ":Analysis &lines"}));
+                          ":Analysis &lines", "actionEvalGraph:Evaluation &graph"}));
+    QCOMPARE(window.findChild<QAction*>("actionNextMistake")->shortcut(),
+             QKeySequence("Ctrl+Right"));
+    QCOMPARE(window.findChild<QAction*>("actionPreviousMistake")->shortcut(),
+             QKeySequence("Ctrl+Left"));
     QCOMPARE(window.findChild<QAction*>("actionAnalyse")->shortcut(), QKeySequence("Ctrl+E"));
     QCOMPARE(window.findChild<QAction*>("actionHint")->shortcut(), QKeySequence("Ctrl+H"));
     // Between two people: analysis, and no hint.

@@ -40,7 +40,8 @@ std::string show(const SettingsValues& v) {
            std::to_string(v.soundVolume) + ", analysisLines " + std::to_string(v.analysisLines) +
            ", showBestMoveArrow " + std::to_string(v.showBestMoveArrow) + ", showEvalBar " +
            std::to_string(v.showEvalBar) + ", analysisPanes " +
-           v.analysisPanes.toBase64().toStdString();
+           v.analysisPanes.toBase64().toStdString() + ", reviewMoveTimeMs " +
+           std::to_string(v.reviewMoveTimeMs);
 }
 
 bool sameStored(const SettingsValues& a, const SettingsValues& b) {
@@ -55,7 +56,7 @@ bool sameStored(const SettingsValues& a, const SettingsValues& b) {
            a.animation == b.animation && a.sound == b.sound && a.soundVolume == b.soundVolume &&
            a.analysisLines == b.analysisLines && a.showBestMoveArrow == b.showBestMoveArrow &&
            a.showEvalBar == b.showEvalBar && a.analysisPanes == b.analysisPanes &&
-           a.unknownElements.size() == b.unknownElements.size();
+           a.reviewMoveTimeMs == b.reviewMoveTimeMs && a.unknownElements.size() == b.unknownElements.size();
 }
 
 // Values that no element of a written file leaves in place.
@@ -79,6 +80,7 @@ SettingsValues unlikely() {
     v.analysisLines = -12345;
     v.showBestMoveArrow = v.showEvalBar = false;
     v.analysisPanes = "unset";
+    v.reviewMoveTimeMs = -12345;
     return v;
 }
 
@@ -105,6 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    first.analysisLines >= V::MinAnalysisLines &&
                    first.analysisLines <= V::MaxAnalysisLines &&
                    first.analysisPanes.size() <= V::MaxPaneStateBytes &&
+                   first.reviewMoveTimeMs >= V::MinReviewMoveTimeMs &&
+                   first.reviewMoveTimeMs <= V::MaxReviewMoveTimeMs &&
                    first.wSqColor.isValid() && first.bSqColor.isValid() &&
                    first.timeControl.isValid() &&
                    first.timeControl.kind() != TimeControl::Kind::Unknown &&

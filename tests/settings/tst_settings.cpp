@@ -358,6 +358,10 @@ void SettingsTest::fileValues_data() {
         {"analysisPanes", "AAAA/wAAAAE=", "AAAA/wAAAAE="},
         {"analysisPanes", "not base64!", ""},
         {"analysisPanes", longPaneState.constData(), ""},
+        {"reviewMoveTimeMs", "200", "200"},
+        {"reviewMoveTimeMs", "0", "10"},
+        {"reviewMoveTimeMs", "999999", "60000"},
+        {"reviewMoveTimeMs", "slow", "1000"},
     };
     for (const auto& row : rows)
         QTest::addRow("%s \"%s\"", row.element, row.text)
@@ -396,6 +400,7 @@ void SettingsTest::fileValues() {
         {"showBestMoveArrow", settings.values().showBestMoveArrow ? "1" : "0"},
         {"showEvalBar", settings.values().showEvalBar ? "1" : "0"},
         {"analysisPanes", QString::fromLatin1(settings.values().analysisPanes.toBase64())},
+        {"reviewMoveTimeMs", QString::number(settings.values().reviewMoveTimeMs)},
     };
     QVERIFY(read.contains(element));
     QTEST(read[element], "read");
@@ -433,6 +438,7 @@ void SettingsTest::writeThenRead() {
         settings.showBestMoveArrow = false;
         settings.showEvalBar = false;
         settings.analysisPanes = QByteArray("\0\xff\x01pane", 7);
+        settings.reviewMoveTimeMs = 250;
         StdoutCapture out;
         QVERIFY(store.apply(settings));
         QCOMPARE(out.text(), QByteArray());
@@ -466,6 +472,7 @@ void SettingsTest::writeThenRead() {
     QVERIFY(!settings.values().showBestMoveArrow);
     QVERIFY(!settings.values().showEvalBar);
     QCOMPARE(settings.values().analysisPanes, QByteArray("\0\xff\x01pane", 7));
+    QCOMPARE(settings.values().reviewMoveTimeMs, 250);
 }
 
 // A reader turns a carriage return into a line feed unless it was written as a reference.
@@ -513,7 +520,7 @@ void SettingsTest::writtenFileLayout() {
                           "soundVolume",      "engines",         "engine",
                           "name",             "path",            "uiLanguage",
                           "analysisLines",    "showBestMoveArrow", "showEvalBar",
-                          "analysisPanes"}));
+                          "analysisPanes",    "reviewMoveTimeMs"}));
     QVERIFY(xml.contains("\n    <wSqColor>#eeeed2</wSqColor>\n"));
     QVERIFY(xml.contains("\n    <bSqColor>#010203</bSqColor>\n"));
     QVERIFY(xml.contains("\n    <sWSqColor>1</sWSqColor>\n"));
@@ -629,7 +636,7 @@ void SettingsTest::windowGeometryWrittenUnlessFileUnread() {
     QVERIFY(rewritten.contains("<windowGeometry>30,40,700,500</windowGeometry>"));
     QVERIFY(rewritten.contains("<language>en</language>"));
     // The unknown element goes back after every known one.
-    QVERIFY2(rewritten.contains("    <analysisPanes></analysisPanes>\n    <boardTheme>x</boardTheme>\n"
+    QVERIFY2(rewritten.contains("    <reviewMoveTimeMs>1000</reviewMoveTimeMs>\n    <boardTheme>x</boardTheme>\n"
                                 "</Board2D>"),
              rewritten.constData());
 }

@@ -585,7 +585,7 @@ void SettingsWindowTest::unknownElementsSurviveOk() {
     QTest::mouseClick(find<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Ok),
                       Qt::LeftButton);
     const QByteArray written = ScratchDir::settingsText();
-    QVERIFY2(written.endsWith("    <analysisPanes></analysisPanes>\n"
+    QVERIFY2(written.endsWith("    <reviewMoveTimeMs>1000</reviewMoveTimeMs>\n"
                               "    <boardTheme name=\"walnut\">\n"
                               "        <grain>fine</grain>\n"
                               "    </boardTheme>\n"
