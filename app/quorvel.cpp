@@ -58,6 +58,10 @@
 
 namespace {
 
+// Room beside a column head's text in the information table: the style's margins and the sort
+// arrow's place.
+constexpr int HeadPadding = 16;
+
 // The column names of an "info" line: the names of its values.
 QStringList columnNamesOf(const QList<uci::InfoField>& fields) {
     QStringList names;
@@ -313,16 +317,21 @@ void Quorvel::setBottomHeader(const QList<uci::InfoField>& fields) {
     QTableWidget* table = ui->bottom;
     table->setColumnCount(int(columnNames.size()));
     const int count = table->columnCount();
+    int used = 0;
     for (int i = 0; i < count; ++i) {
         // Scores are shown from White's side, whatever the engine's own view.
         const QString& name = columnNames.at(i);
-        table->setHorizontalHeaderItem(
-            i, new QTableWidgetItem(name.startsWith(QLatin1String("score")) ? tr("Score (White)")
-                                                                            : name));
-        if (i != count - 1)
-            table->setColumnWidth(i, 60);
-        else
-            table->setColumnWidth(i, table->width() - 60 * int(columnNames.size()));
+        const QString head = name.startsWith(QLatin1String("score")) ? tr("Score (White)") : name;
+        table->setHorizontalHeaderItem(i, new QTableWidgetItem(head));
+        // Narrow columns for the numbers, but never narrower than their heads.
+        const int width = std::max(
+            60, table->horizontalHeader()->fontMetrics().horizontalAdvance(head) + HeadPadding);
+        if (i != count - 1) {
+            table->setColumnWidth(i, width);
+            used += width;
+        } else {
+            table->setColumnWidth(i, std::max(width, table->width() - used));
+        }
     }
 }
 

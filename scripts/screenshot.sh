@@ -44,7 +44,9 @@ play() { # from to
 
 xdotool mousemove 20 8 click 1
 sleep 0.5
-xdotool mousemove 80 32 click 1 # File > New game against computer
+xdotool mousemove 80 32 click 1 # File > New game…: a person against the default engine
+sleep 1
+xdotool key Return
 sleep 3
 play e2 e4
 play g1 f3
