@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QTranslator>
 #include <QtTest>
@@ -533,9 +534,18 @@ void MainWindowTest::columnWidths() {
     QMetaObject::invokeMethod(&window, "showSearchInfo",
                               Q_ARG(uci::SearchInfo, uci::parseSearchInfo(worked)));
     auto* table = window.findChild<QTableWidget*>("bottom");
-    for (int c = 0; c < 6; ++c)
-        QCOMPARE(table->columnWidth(c), 60);
-    QCOMPARE(table->columnWidth(6), table->width() - 420);
+    // Every column at least 60 pixels and as wide as its head ("Score (White)" whole); the
+    // last one fills what the others leave.
+    const QFontMetrics metrics = table->horizontalHeader()->fontMetrics();
+    int used = 0;
+    for (int c = 0; c < table->columnCount(); ++c) {
+        const QString head = table->horizontalHeaderItem(c)->text();
+        QVERIFY2(table->columnWidth(c) >= 60, qPrintable(head));
+        QVERIFY2(table->columnWidth(c) > metrics.horizontalAdvance(head), qPrintable(head));
+        if (c + 1 < table->columnCount()) used += table->columnWidth(c);
+    }
+    QCOMPARE(table->columnWidth(table->columnCount() - 1),
+             std::max(60, table->width() - used));
 }
 
 QTEST_MAIN(MainWindowTest)
