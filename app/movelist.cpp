@@ -3,6 +3,7 @@
 #include "gamecontroller.h"
 
 #include <QActionGroup>
+#include <QColor>
 #include <QContextMenuEvent>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -39,6 +41,21 @@ bool isMoveNag(std::uint8_t nag) {
 }
 bool isPositionNag(std::uint8_t nag) {
     return nag >= 10 && nag <= 19;
+}
+
+// The colour a move's sign gives it, as a review marks mistakes: none for other signs.
+std::optional<QColor> signColour(const std::vector<std::uint8_t>& nags) {
+    for (const std::uint8_t nag : nags) {
+        switch (nag) {
+        case 4: return QColor(0xc6, 0x28, 0x28); // ?? blunder
+        case 2: return QColor(0xe6, 0x51, 0x00); // ? mistake
+        case 6: return QColor(0xa6, 0x7c, 0x00); // ?! inaccuracy
+        case 1:
+        case 3: return QColor(0x2e, 0x7d, 0x32); // ! and !!
+        default: break;
+        }
+    }
+    return std::nullopt;
 }
 
 // Left/Right, Home/End and Up/Down on the widget walk the game.
@@ -253,6 +270,8 @@ void MoveListView::rebuild() {
             QTextCharFormat anchor = format;
             anchor.setAnchor(true);
             anchor.setAnchorHref(QString::number(task.node));
+            if (const std::optional<QColor> colour = signColour(node.nags))
+                anchor.setForeground(*colour);
             if (gap) cursor.insertText(QStringLiteral(" "), plain);
             const int start = cursor.position();
             cursor.insertText(text, anchor);

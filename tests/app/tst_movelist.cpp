@@ -226,6 +226,10 @@ void MoveListTest::commentsAndNagsByHand() {
     QCOMPARE(list(game)->toPlainText(), QString("1. e4! \u00B1 the king's pawn 1... e5"));
     trigger(game, e4, "nag2"); // one sign for the move: "?" takes the place of "!"
     QCOMPARE(game.controller()->tree().node(e4).nags, (std::vector<std::uint8_t>{2, 16}));
+    // A mistake shows in its colour, as a review marks it.
+    QTextCursor move(list(game)->document());
+    move.setPosition(int(QString("1. e").size()));
+    QCOMPARE(move.charFormat().foreground().color(), QColor(0xe6, 0x51, 0x00));
     trigger(game, e4, "nag2"); // chosen again, it goes
     QCOMPARE(game.controller()->tree().node(e4).nags, std::vector<std::uint8_t>{16});
 
