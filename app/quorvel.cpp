@@ -253,6 +253,14 @@ void Quorvel::setEngineBounds(const EngineBounds& bounds) {
     analysis->setEngineBounds(bounds);
 }
 
+void Quorvel::showEvent(QShowEvent* event) {
+    if (!panesRestored) {
+        panesRestored = true;
+        panes->restoreState(store->values().analysisPanes);
+    }
+    QMainWindow::showEvent(event);
+}
+
 void Quorvel::closeEvent(QCloseEvent* event) {
     if (!closingAgreed && !maySetGameAside()) {
         event->ignore();
@@ -889,8 +897,9 @@ void Quorvel::setUpPanes() {
     panes->setStretchFactor(1, 0);
     panes->setStretchFactor(2, 0);
     setCentralWidget(panes);
-    if (!panes->restoreState(store->values().analysisPanes))
-        panes->setSizes({height(), 110, 60 + margins.bottom()});
+    // The sizes kept are taken once the window is laid out (showEvent): a splitter not yet at
+    // its size would scale them.
+    panes->setSizes({height(), 110, 60 + margins.bottom()});
     connect(panes, &QSplitter::splitterMoved, this, &Quorvel::rememberPanes);
 }
 

@@ -91,6 +91,7 @@ signals:
 
 protected:
     // Engines still running are ended first, with the window already off the screen.
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private slots:
@@ -255,4 +256,6 @@ private:
     QAction* previousMistakeAction = nullptr;
     EvalGraph* evalGraph = nullptr;
     QAction* evalGraphAction = nullptr;
+    // The panes' kept sizes are applied at the first show.
+    bool panesRestored = false;
 };
