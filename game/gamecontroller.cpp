@@ -433,6 +433,14 @@ void GameController::loadClock(const std::vector<std::optional<qint64>>& clocks,
 }
 
 // The flag of the side to move (or, late, of the side that just moved) has fallen.
+// A loaded game's standing clocks show the times kept for the position reached.
+void GameController::showKeptClocks() {
+    if (clockLive || !hasClock()) return;
+    const std::optional<TimeControl> white = gameClock->control(White);
+    const std::optional<TimeControl> black = gameClock->control(Black);
+    loadClock(std::vector<std::optional<qint64>>(clockAfterMove), white, black);
+}
+
 void GameController::flagFell(std::uint32_t side) {
     if (!clockLive || failedGame || game.isFinished()) return;
     if (pressing) {
@@ -669,12 +677,7 @@ void GameController::cutRecord(NodeId id) {
     // Both clocks as they were at that position; they run again with its turn.
     if (clockLive) gameClock->takeBack(n);
     clockAfterMove.resize(std::min(clockAfterMove.size(), std::size_t(game.plyCount())));
-    // A loaded game's standing clocks show the times kept for the position reached.
-    if (!clockLive && hasClock()) {
-        const std::optional<TimeControl> white = gameClock->control(White);
-        const std::optional<TimeControl> black = gameClock->control(Black);
-        loadClock(std::vector<std::optional<qint64>>(clockAfterMove), white, black);
-    }
+    showKeptClocks();
     timeText.clear();
     endAnnounced = false;
     playNode = gameTree.node(id).parent;
@@ -1049,11 +1052,7 @@ void GameController::branchAt(NodeId id) {
         }
         game.settle(GameResult::Ongoing);
     }
-    if (!clockLive && hasClock()) {
-        const std::optional<TimeControl> white = gameClock->control(White);
-        const std::optional<TimeControl> black = gameClock->control(Black);
-        loadClock(std::vector<std::optional<qint64>>(clockAfterMove), white, black);
-    }
+    showKeptClocks();
     timeText.clear();
     endAnnounced = false;
     playNode = id;

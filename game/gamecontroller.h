@@ -306,6 +306,8 @@ private:
     void loadClock(const std::vector<std::optional<qint64>>& clocks,
                    const std::optional<TimeControl>& white, const std::optional<TimeControl>& black);
     void flagFell(std::uint32_t side);
+    // A loaded game's standing clocks set to the times kept for the record as it stands.
+    void showKeptClocks();
 
     // Starts the turn of the side to move, when the game goes on and no turn runs.
     void beginTurn();
