@@ -155,19 +155,20 @@ void AnalysisSession::analyse(const GameRecord& record) {
     request(record, limits, wantedLines);
 }
 
-void AnalysisSession::search(const GameRecord& record, const uci::SearchLimits& limits) {
-    request(record, limits, 1);
+quint64 AnalysisSession::search(const GameRecord& record, const uci::SearchLimits& limits) {
+    return request(record, limits, 1);
 }
 
-void AnalysisSession::request(const GameRecord& record, const uci::SearchLimits& limits,
-                              int lines) {
-    pending = Request{record, limits, lines};
+quint64 AnalysisSession::request(const GameRecord& record, const uci::SearchLimits& limits,
+                                 int lines) {
+    pending = Request{record, limits, lines, ++lastRequest};
     // Whatever was shown belongs to the position before.
     shown.clear();
     shownRecord = record;
     emit linesChanged();
     advance();
     noteActive();
+    return lastRequest;
 }
 
 void AnalysisSession::stop() {
@@ -282,6 +283,7 @@ void AnalysisSession::takeBestMove(const uci::BestMove& best) {
     if (!done.limits.infinite) {
         AnalysisResult result;
         result.uciPosition = QString::fromStdString(done.record.uciPosition());
+        result.request = done.id;
         result.lines = shown;
         if (best.move) {
             const SanLine read =

@@ -72,6 +72,8 @@ struct AnalysisResult {
     QList<AnalysisLine> lines;
     // The position searched, as the "position" command named it.
     QString uciPosition;
+    // The search's number, as search() gave it.
+    quint64 request = 0;
 };
 
 // The engine's view of positions, apart from any game: it owns an engine of its own (started
@@ -104,8 +106,9 @@ public:
 
     // Searches the record's current position without bound until stop() or another position.
     void analyse(const GameRecord& record);
-    // Searches the record's current position within the limits (one line): searched() follows.
-    void search(const GameRecord& record, const uci::SearchLimits& limits);
+    // Searches the record's current position within the limits (one line): searched() follows,
+    // with the number returned here, which no other search of the session has.
+    quint64 search(const GameRecord& record, const uci::SearchLimits& limits);
     // Ends the search asked for or running; the engine stays for the next one.
     void stop();
     // Ends the engine; engineEnded() follows once it has gone.
@@ -139,9 +142,10 @@ private:
         GameRecord record;
         uci::SearchLimits limits;
         int lines = 1;
+        quint64 id = 0;
     };
 
-    void request(const GameRecord& record, const uci::SearchLimits& limits, int lines);
+    quint64 request(const GameRecord& record, const uci::SearchLimits& limits, int lines);
     void advance();
     void launch();
     void launchEnded(bool ok);
@@ -169,6 +173,7 @@ private:
     QList<AnalysisLine> shown;
     std::optional<GameRecord> shownRecord;
     bool wasActive = false;
+    quint64 lastRequest = 0;
 };
 
 Q_DECLARE_METATYPE(AnalysisResult)

@@ -59,7 +59,7 @@ bool GameController::isBusy() const {
 }
 
 bool GameController::acceptsMoves() const {
-    if (failedGame || isBusy()) return false;
+    if (failedGame || previewed || isBusy()) return false;
     // Between two people an earlier position takes a move, which starts a variation there.
     if (viewed) return humanSeats() == 2 && !viewed->isFinished();
     if (game.isFinished()) return false;
@@ -548,6 +548,8 @@ void GameController::play(const Move& move, bool byPerson) {
         return;
     }
     const bool following = view == playNode;
+    const bool previewEnds = previewed.has_value();
+    previewed.reset();
     playNode = added;
     recordLine.push_back(added);
     if (following) view = added;
@@ -584,7 +586,7 @@ void GameController::play(const Move& move, bool byPerson) {
     engineMovesInARow = byPerson ? 0 : engineMovesInARow + 1;
     emit moveMade(played);
     emit treeChanged();
-    if (following) emit viewChanged();
+    if (following || previewEnds) emit viewChanged();
     const QString uci = QString::fromStdString(played.uci);
     emit message(played.side == White ? tr("White: %1").arg(uci) : tr("Black: %1").arg(uci));
     announceEnd();
@@ -790,8 +792,13 @@ void toggle(std::vector<Mark>& marks, const Mark& mark, Same same) {
 
 } // namespace
 
+const BoardMarks& GameController::marks() const {
+    static const BoardMarks none;
+    return previewed ? none : gameTree.node(view).after.marks;
+}
+
 void GameController::toggleCircle(Square square, MarkColour colour) {
-    if (square < 0 || square > 63) return;
+    if (square < 0 || square > 63 || previewed) return;
     MarkedComment comment = gameTree.node(view).after;
     toggle(comment.marks.circles, SquareMark{square, colour},
            [square](const SquareMark& mark) { return mark.square == square; });
@@ -801,7 +808,7 @@ void GameController::toggleCircle(Square square, MarkColour colour) {
 }
 
 void GameController::toggleArrow(Square from, Square to, MarkColour colour) {
-    if (from < 0 || from > 63 || to < 0 || to > 63 || from == to) return;
+    if (from < 0 || from > 63 || to < 0 || to > 63 || from == to || previewed) return;
     MarkedComment comment = gameTree.node(view).after;
     toggle(comment.marks.arrows, ArrowMark{from, to, colour},
            [from, to](const ArrowMark& mark) { return mark.from == from && mark.to == to; });
@@ -811,7 +818,7 @@ void GameController::toggleArrow(Square from, Square to, MarkColour colour) {
 }
 
 void GameController::clearMarks() {
-    if (marks().empty()) return;
+    if (previewed || marks().empty()) return;
     MarkedComment comment = gameTree.node(view).after;
     comment.marks = {};
     gameTree.setAfter(view, std::move(comment));
@@ -880,21 +887,46 @@ bool GameController::viewsEarlierPosition() const {
     return view != playNode && humanSeats() < 2;
 }
 
+const GameRecord& GameController::shownRecord() const {
+    if (previewed) return *previewed;
+    return viewed ? *viewed : game;
+}
+
 const Position& GameController::viewedPosition() const {
-    return viewed ? viewed->position() : game.position();
+    return shownRecord().position();
 }
 
 const PlayedMove* GameController::viewedMove() const {
-    return viewed ? viewed->lastMove() : game.lastMove();
+    return shownRecord().lastMove();
 }
 
 Square GameController::viewedCheck() const {
-    return viewed ? viewed->kingInCheck() : game.kingInCheck();
+    return shownRecord().kingInCheck();
+}
+
+bool GameController::preview(const QList<uci::UciMove>& moves) {
+    GameRecord line = viewed ? *viewed : game;
+    // A finished game's position still has its moves: the line is looked at, not played.
+    line.settle(GameResult::Ongoing);
+    for (const uci::UciMove& move : moves)
+        if (!line.playUci(move.text().toStdString())) return false;
+    previewed = std::move(line);
+    emit viewChanged();
+    changed();
+    return true;
+}
+
+void GameController::endPreview() {
+    if (!previewed) return;
+    previewed.reset();
+    emit viewChanged();
+    changed();
 }
 
 void GameController::resetRecord() {
     view = playNode;
     viewed.reset();
+    previewed.reset();
     emit recordReset();
     emit treeChanged();
     emit viewChanged();
@@ -905,6 +937,7 @@ void GameController::followRecord() {
     recordLine = gameTree.path(playNode);
     view = playNode;
     viewed.reset();
+    previewed.reset();
 }
 
 bool GameController::onRecordLine(NodeId id) const {
@@ -914,7 +947,12 @@ bool GameController::onRecordLine(NodeId id) const {
 }
 
 void GameController::setView(NodeId id) {
-    if (!gameTree.contains(id) || id == view) return;
+    if (!gameTree.contains(id)) return;
+    if (id == view) {
+        endPreview();
+        return;
+    }
+    previewed.reset();
     view = id;
     if (id == playNode)
         viewed.reset();

@@ -129,7 +129,7 @@ public:
     // (they go with a take-back and are saved in its move's comment). Drawing a mark again in
     // its colour removes it; in another colour it takes that colour. A move leaves them with
     // the position before it.
-    const BoardMarks& marks() const { return gameTree.node(view).after.marks; }
+    const BoardMarks& marks() const;
     void toggleCircle(Square square, MarkColour colour);
     void toggleArrow(Square from, Square to, MarkColour colour);
     void clearMarks();
@@ -225,6 +225,16 @@ public:
     // Moves from `parent` on, as a variation where they are new; the game and the position
     // viewed stay. The last node added or followed; NoNode when nothing could be added.
     NodeId addVariation(NodeId parent, const std::vector<Move>& moves);
+
+    // ---- A preview: where a line of moves leads from the position viewed ----
+    // The position after the moves (UCI text, each legal where it stands) is shown in place of
+    // the one viewed, which stays the node viewed: viewedPosition(), viewedMove() and
+    // viewedCheck() tell the preview's, no move can be entered and no mark drawn. False,
+    // changing nothing, when a move cannot be played. Another position viewed, a move or any
+    // change of the record ends it.
+    bool preview(const QList<uci::UciMove>& moves);
+    void endPreview();
+    bool isPreviewing() const { return previewed.has_value(); }
 
     // Moves played or taken back, a resignation, marks drawn or a comment since the game was
     // started, opened or saved; never for an empty game (no moves, the standard start, nothing
@@ -322,6 +332,9 @@ private:
     void followRecord();
     bool onRecordLine(NodeId id) const;
     void setView(NodeId id);
+    // The record whose last position the board shows: the preview's, the viewed node's or the
+    // game's.
+    const GameRecord& shownRecord() const;
     // The record is rewound and played along the tree to `id` (a move will be played there).
     void branchAt(NodeId id);
     // The record loses its moves from the game line's node `id` on, as a take-back does.
@@ -351,6 +364,8 @@ private:
     std::vector<NodeId> recordLine;
     // The record of the position viewed, while it is not the game's last one.
     std::optional<GameRecord> viewed;
+    // The position shown in place of the one viewed, while a line is previewed.
+    std::optional<GameRecord> previewed;
     bool unsaved = false;
     std::array<Player*, 2> seats{};
     std::array<QString, 2> names;

@@ -136,6 +136,7 @@ bool GameReview::start() {
     for (NodeId id : line) records.push_back(game.tree().record(id));
     results.assign(records.size(), {});
     evaluations.assign(records.size(), {});
+    next = 0;
     running = true;
     emit progress(0, int(records.size()));
     searchNext();
@@ -149,13 +150,10 @@ void GameReview::cancel() {
     emit cancelled();
 }
 
-// The first position not yet searched; positions without moves are judged by the rules.
+// The next position in turn; positions without moves are judged by the rules.
 void GameReview::searchNext() {
-    std::size_t next = 0;
-    while (next < records.size() && !results[next].uciPosition.isEmpty()) ++next;
     while (next < records.size() && records[next].legalMoves().empty()) {
         evaluations[next] = finalEvaluation(records[next]);
-        results[next].uciPosition = QString::fromStdString(records[next].uciPosition());
         ++next;
         emit progress(int(next), int(records.size()));
     }
@@ -166,19 +164,15 @@ void GameReview::searchNext() {
     uci::SearchLimits limits;
     limits.depth = review::SearchDepth;
     limits.moveTimeMs = moveTimeMs;
-    session.search(records[next], limits);
+    asked = session.search(records[next], limits);
 }
 
 void GameReview::takeResult(const AnalysisResult& result) {
-    if (!running) return;
-    std::size_t at = 0;
-    while (at < records.size() && !results[at].uciPosition.isEmpty()) ++at;
-    if (at == records.size() ||
-        result.uciPosition != QString::fromStdString(records[at].uciPosition()))
-        return;
-    results[at] = result;
-    if (!result.lines.isEmpty()) evaluations[at] = result.lines.first().score;
-    emit progress(int(at) + 1, int(records.size()));
+    if (!running || next == records.size() || result.request != asked) return;
+    results[next] = result;
+    if (!result.lines.isEmpty()) evaluations[next] = result.lines.first().score;
+    ++next;
+    emit progress(int(next), int(records.size()));
     searchNext();
 }
 

@@ -110,4 +110,7 @@ private:
     std::vector<AnalysisResult> results;
     std::vector<Evaluation> evaluations;
     std::vector<ReviewedMove> reviewed;
+    // The position searched now, and the search asked for it.
+    std::size_t next = 0;
+    quint64 asked = 0;
 };

@@ -29,6 +29,8 @@ public:
     PieceCode mailbox[64];
 
     Position();
+    // The same placement, side to move, castling rights and en passant square.
+    bool operator==(const Position&) const = default;
 
     void putPiece(PieceCode code, Square sq);
     void clear();
