@@ -274,9 +274,10 @@ void MainWindowTest::keyboardShortcuts() {
     QVERIFY(QGuiApplication::clipboard()->text().contains("1. e4 *"));
     QSignalSpy closed(&window, &Quorvel::closed);
     // The game has a move: the window asks before it closes.
-    gametest::BoxAnswer discard(QMessageBox::Discard);
+    ScriptedAsker asker;
+    window.setAsker(&asker);
     QTest::keyClick(board, Qt::Key_Q, Qt::ControlModifier);
-    QCOMPARE(discard.seen(), 1);
+    QCOMPARE(asker.questions, QStringList("Save the current game?"));
     QCOMPARE(closed.size(), 1);
     QVERIFY(!window.isVisible());
 }
