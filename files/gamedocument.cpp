@@ -10,7 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-// The texts the main window used to say itself keep its context, and so their translations.
+// The texts that the main window used to say itself keep its context ("Quorvel"), and so their
+// German.
 
 namespace {
 

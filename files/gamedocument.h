@@ -39,7 +39,8 @@ public:
     bool openFile(const QString& path);
     // A game or a position in FEN from the clipboard, as a file is opened.
     bool paste(const QString& text);
-    // A game between two people from a position in FEN given on the command line.
+    // A game between two people from a position in FEN given on the command line, the game in
+    // play set aside first as for a file.
     bool startFromFen(const QString& fen);
 
     // File → Save game: the path asked for (".pgn" added when it has no suffix) and the game

@@ -65,7 +65,8 @@ void GameTest::noEngineAtThePath() {
                                                "path in settings. Starting a two player game."));
     // Nothing ran that could say why (the window's own box is tested in tst_gameend).
     QCOMPARE(game.asker.details, QStringList(QString()));
-    QVERIFY(game.engines().isEmpty());
+    // The engine that could not start goes once the event loop runs (the asker answered at once).
+    QTRY_VERIFY(game.engines().isEmpty());
     QVERIFY(game.betweenPeople());
     QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString("Player 1"));
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Player 2"));
