@@ -260,6 +260,7 @@ void MainWindowTest::exitClosesTheWindow() {
 
 // The keys people try first, pressed in the window: copy the position, copy the game, quit.
 void MainWindowTest::keyboardShortcuts() {
+    ScriptedAsker asker;
     Quorvel window;
     window.show();
     window.activateWindow();
@@ -274,7 +275,6 @@ void MainWindowTest::keyboardShortcuts() {
     QVERIFY(QGuiApplication::clipboard()->text().contains("1. e4 *"));
     QSignalSpy closed(&window, &Quorvel::closed);
     // The game has a move: the window asks before it closes.
-    ScriptedAsker asker;
     window.setAsker(&asker);
     QTest::keyClick(board, Qt::Key_Q, Qt::ControlModifier);
     QCOMPARE(asker.questions, QStringList("Save the current game?"));
