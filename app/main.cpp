@@ -1,5 +1,6 @@
 #include "apppaths.h"
 #include "commandline.h"
+#include "gamedocument.h"
 #include "quorvel.h"
 #include "settingsfile.h"
 
@@ -72,8 +73,8 @@ int main(int argc, char* argv[]) {
     window->show();
     // Once the window is up, so that a refusal shows over it.
     QTimer::singleShot(0, window.get(), [&window, &command] {
-        if (!command.file.isEmpty()) window->openFile(command.file);
-        if (!command.fen.isEmpty()) window->startFromFen(command.fen);
+        if (!command.file.isEmpty()) window->document()->openFile(command.file);
+        if (!command.fen.isEmpty()) window->document()->startFromFen(command.fen);
     });
     const int result = app.exec();
     window.reset();

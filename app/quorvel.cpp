@@ -14,34 +14,31 @@
 #include "evalgraph.h"
 #include "review.h"
 #include "gamecontroller.h"
-#include "gamelistdialog.h"
+#include "gamedocument.h"
 #include "material.h"
 #include "materiallabel.h"
 #include "movelist.h"
 #include "playerbar.h"
 #include "resultbanner.h"
-#include "savefile.h"
 #include "newgamedialog.h"
 #include "settings.h"
 #include "settingsstore.h"
 #include "soundplayer.h"
+#include "windowdialogs.h"
 
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QProgressBar>
 #include <QCloseEvent>
-#include <QDate>
 #include <QDebug>
 #include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QActionGroup>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
 #include <QShortcut>
@@ -171,6 +168,14 @@ Quorvel::Quorvel(QWidget* parent)
     if (quitKeys.isEmpty()) quitKeys << QKeySequence(Qt::CTRL | Qt::Key_Q);
     ui->actionExit->setShortcuts(quitKeys);
 
+    // Questions, refusals and the choice of files and games go through the window's dialogs;
+    // files through the document.
+    dialogs = std::make_unique<WindowDialogs>(*this);
+    ask = dialogs.get();
+    choose = dialogs.get();
+    doc = new GameDocument(*controller, *ask, *choose, this);
+    connect(doc, &GameDocument::message, this, &Quorvel::showRightText);
+
     // The menus call the controller.
     connect(ui->actionSettings, &QAction::triggered, this, &Quorvel::showSettings);
     enginesAction = new QAction(tr("&Engines…"), this);
@@ -189,8 +194,8 @@ Quorvel::Quorvel(QWidget* parent)
     connect(ui->actionNew_game_engines, &QAction::triggered, this, &Quorvel::engineMatch);
     connect(ui->actionMove_now, &QAction::triggered, this, &Quorvel::moveNow);
     connect(ui->actionStop, &QAction::triggered, this, &Quorvel::stopGame);
-    connect(ui->actionOpen_game, &QAction::triggered, this, &Quorvel::openGame);
-    connect(ui->actionSave_game, &QAction::triggered, this, &Quorvel::saveGame);
+    connect(ui->actionOpen_game, &QAction::triggered, doc, [this] { doc->open(); });
+    connect(ui->actionSave_game, &QAction::triggered, doc, [this] { doc->save(); });
     connect(ui->actionCopy_position, &QAction::triggered, this, &Quorvel::copyPosition);
     connect(ui->actionCopy_game, &QAction::triggered, this, &Quorvel::copyGame);
     connect(ui->actionPaste, &QAction::triggered, this, &Quorvel::pasteGame);
@@ -245,6 +250,16 @@ void Quorvel::setSoundPlayer(SoundPlayer* player) {
     sounds->setParent(this);
     sounds->setEnabled(store->values().sound);
     sounds->setVolume(store->values().soundVolume);
+}
+
+void Quorvel::setAsker(Asker* asker) {
+    ask = asker ? asker : dialogs.get();
+    doc->setAsker(*ask);
+}
+
+void Quorvel::setChooser(GameChooser* chooser) {
+    choose = chooser ? chooser : dialogs.get();
+    doc->setChooser(*choose);
 }
 
 void Quorvel::setEngineBounds(const EngineBounds& bounds) {
@@ -376,9 +391,7 @@ void Quorvel::showSideLabel(std::uint32_t side) {
 }
 
 void Quorvel::tellStartFailed(const QString& text) {
-    QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
-    box.setInformativeText(controller->lastStartFailure());
-    box.exec();
+    ask->warn(text, controller->lastStartFailure());
 }
 
 void Quorvel::changeLabel(const bool& label, const QString& text) {
@@ -570,11 +583,7 @@ void Quorvel::takeBack() {
 
 void Quorvel::resign() {
     if (!controller->canResign()) return;
-    QMessageBox box(QMessageBox::Question, windowTitle(), tr("Resign this game?"),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setDefaultButton(QMessageBox::No);
-    box.exec();
-    if (box.standardButton(box.clickedButton()) == QMessageBox::Yes) controller->resign();
+    if (ask->confirm(tr("Resign this game?"))) controller->resign();
 }
 
 void Quorvel::moveNow() {
@@ -598,127 +607,12 @@ void Quorvel::updateGameActions() {
     updateAnalysisActions();
 }
 
-void Quorvel::openGame() {
-    const QString path = GameFiles::dialogs.openFile(
-        this, tr("Open game"), gameFolder.isEmpty() ? QDir::homePath() : gameFolder,
-        GameFiles::fileFilter());
-    if (!path.isEmpty()) openFile(path);
-}
-
-void Quorvel::openFile(const QString& path) {
-    const GameOpener::Result result = GameOpener::openFile(path, this);
-    if (result.fileOpened) gameFolder = QFileInfo(path).absolutePath();
-    takeOpened(result);
-}
-
-void Quorvel::startFromFen(const QString& fen) {
-    const QString headline = tr("Cannot start from the position given.");
-    const QByteArray bytes = fen.toUtf8();
-    const GameFiles::Content content =
-        GameFiles::classify(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    PgnGame game;
-    std::string reason;
-    if (content.kind != GameFiles::Content::Kind::Fen) {
-        refuse(headline, tr("\"%1\" is not a position in FEN.")
-                             .arg(fontMetrics().elidedText(fen, Qt::ElideMiddle, 400)));
-        return;
-    }
-    if (!game.record.restart(content.fen, &reason)) {
-        refuse(headline,
-               tr("The position (FEN) is refused: %1.").arg(GameFiles::reasonText(reason)));
-        return;
-    }
-    showLoadedGame(game, tr("Started from the position given on the command line."));
-}
-
 void Quorvel::pasteGame() {
-    takeOpened(
-        GameOpener::openText(QGuiApplication::clipboard()->text().toUtf8(), this, maxPasteBytes));
-}
-
-void Quorvel::takeOpened(const GameOpener::Result& result) {
-    if (result.kind == GameOpener::Result::Kind::Loaded) {
-        if (maySetGameAside()) showLoadedGame(result.game, result.origin);
-    } else if (result.kind == GameOpener::Result::Kind::Refused)
-        refuse(result.headline, result.detail);
-}
-
-void Quorvel::refuse(const QString& headline, const QString& detail) {
-    QMessageBox box(QMessageBox::Warning, windowTitle(),
-                    detail.isEmpty() ? headline : headline + QLatin1Char('\n') + detail,
-                    QMessageBox::Ok, this);
-    box.exec();
-}
-
-// The game goes on between two people from its last position; the file's result and event
-// stay with it until it changes.
-void Quorvel::showLoadedGame(const PgnGame& game, const QString& origin) {
-    controller->loadGame(game, GameFiles::decode(game.tag("White")),
-                         GameFiles::decode(game.tag("Black")));
-    // A puzzle or a study is to be solved from its first position.
-    if (GameFiles::opensAtStart(game)) controller->lineStart();
-    showRightText(origin);
-    if (const QString moves = GameFiles::moveList(game.record, game.record.result());
-        !moves.isEmpty())
-        showRightText(moves);
-}
-
-std::string Quorvel::currentPgn() const {
-    const GameTags tags = controller->tags();
-    GameFiles::SaveInfo info;
-    info.white = tags.white;
-    info.black = tags.black;
-    // A game opened with tags keeps its date, or its want of one; any other was played here.
-    info.date = tags.extraTags.empty() ? QDate::currentDate() : QDate();
-    info.storedResult = tags.storedResult;
-    info.extraTags = tags.extraTags;
-    info.clockTags = tags.clockTags;
-    info.comments = controller->comments();
-    info.clocks = controller->moveClocks();
-    info.tree = controller->tree();
-    info.line = controller->currentLine();
-    return GameFiles::pgnText(controller->record(), info);
-}
-
-void Quorvel::saveGame() {
-    saveToFile();
-}
-
-bool Quorvel::saveToFile() {
-    const QString start = QDir(gameFolder.isEmpty() ? QDir::homePath() : gameFolder)
-                              .filePath(QStringLiteral("game.pgn"));
-    QString path =
-        GameFiles::dialogs.saveFile(this, tr("Save game"), start, GameFiles::fileFilter());
-    if (path.isEmpty()) return false;
-    if (QFileInfo(path).suffix().isEmpty()) path += QLatin1String(".pgn");
-    const QString name = QFileInfo(path).fileName();
-    const std::string text = currentPgn();
-    // Written whole or not at all: a failed save leaves an older file as it was.
-    if (const QString reason = SaveFile::write(path, text); !reason.isEmpty()) {
-        refuse(SaveFile::cannotSave(name, reason));
-        return false;
-    }
-    controller->markSaved();
-    gameFolder = QFileInfo(path).absolutePath();
-    showRightText(tr("Game saved to %1.").arg(name));
-    return true;
+    doc->paste(QGuiApplication::clipboard()->text());
 }
 
 bool Quorvel::maySetGameAside() {
-    if (!controller->hasUnsavedChanges()) return true;
-    QMessageBox box(QMessageBox::Question, windowTitle(), tr("Save the current game?"),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-    box.setDefaultButton(QMessageBox::Save);
-    box.setEscapeButton(QMessageBox::Cancel);
-    box.exec();
-    switch (box.standardButton(box.clickedButton())) {
-    case QMessageBox::Save:
-        return saveToFile();
-    case QMessageBox::Discard:
-        return true;
-    default:
-        return false;
-    }
+    return doc->maySetGameAside();
 }
 
 void Quorvel::bindEndOfGame() {
@@ -759,7 +653,7 @@ void Quorvel::copyPosition() {
 }
 
 void Quorvel::copyGame() {
-    QGuiApplication::clipboard()->setText(QString::fromStdString(currentPgn()));
+    QGuiApplication::clipboard()->setText(QString::fromStdString(doc->pgn()));
 }
 
 // The session, the panel and the bar are made here; the controller's news reaches them.

@@ -1,10 +1,7 @@
 #pragma once
 
 #include "engine.h"
-#include "gamefiles.h"
-#include "gameopener.h"
 #include "gamerecord.h"
-#include "pgn.h"
 #include "uciline.h"
 
 #include <QMainWindow>
@@ -14,9 +11,8 @@
 #include <QTextCursor>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <string>
-#include <string_view>
 
 class AnalysisPanel;
 class AnalysisSession;
@@ -31,7 +27,10 @@ class QShortcut;
 class QSplitter;
 class QTimer;
 struct AnalysisResult;
+class Asker;
+class GameChooser;
 class GameController;
+class GameDocument;
 class MoveListView;
 class PlayerBar;
 class ResultBanner;
@@ -42,6 +41,7 @@ class Settings;
 class SettingsStore;
 struct BoardLook;
 struct EngineConfig;
+class WindowDialogs;
 
 namespace Ui {
 class Quorvel;
@@ -68,14 +68,17 @@ public:
     // The player of the game's sounds; the window takes it over (tests put in a recording one).
     void setSoundPlayer(SoundPlayer* player);
     SoundPlayer* soundPlayer() const { return sounds; }
-    // More text than this on the clipboard is not pasted (tests make it small).
-    void setMaxPasteBytes(qint64 bytes) { maxPasteBytes = bytes; }
 
-    // Opens a game file as "Open game" does (the list of games first when it holds several);
-    // a file that cannot be taken is refused in a message box and the game goes on.
-    void openFile(const QString& path);
-    // Starts a game between two people from a position in FEN, as pasting one does.
-    void startFromFen(const QString& fen);
+    // The game in play as a file: Open, Paste, Save, Copy game, a file or a position from the
+    // command line, and the save question before the game is set aside.
+    GameDocument* document() const { return doc; }
+    // Who answers the window's questions and is told its refusals and failures, and who
+    // chooses the files and the game of a list: the window's own dialogs, or others put in
+    // (tests answer at once); null puts the window's own back. The window does not own them.
+    void setAsker(Asker* asker);
+    void setChooser(GameChooser* chooser);
+    Asker* asker() const { return ask; }
+    GameChooser* chooser() const { return choose; }
 
     // The engine of analysis and hints, apart from the game's.
     AnalysisSession* analysisSession() const { return analysis; }
@@ -112,8 +115,6 @@ private slots:
     void updateGameActions();
     void moveNow();
     void stopGame();
-    void openGame();
-    void saveGame();
     void copyPosition();
     void copyGame();
     void pasteGame();
@@ -170,20 +171,7 @@ private:
     // The time controls and the play-on option of the settings, for the next game.
     void applyTimeControls();
 
-    // The game or position opened or pasted goes on the board; a fault is told (headline
-    // first) and the current game kept.
-    void takeOpened(const GameOpener::Result& result);
-    // The game on the board between two people, from where it stands; origin for the pane.
-    void showLoadedGame(const PgnGame& game, const QString& origin);
-    void refuse(const QString& headline, const QString& detail = {});
-    // The current game in PGN, as "Save game" and "Copy game" write it.
-    std::string currentPgn() const;
-    // "Save game": true once the game is in the file chosen; false when the dialog was
-    // cancelled or the file could not be written (the person has been told).
-    bool saveToFile();
-    // Whether the game in play may give way to another game or to the program's end: a game
-    // with changes not saved asks "Save the current game?" first; Cancel, or a Save that does
-    // not happen, keeps it.
+    // The document's save question: whether the game in play may give way.
     bool maySetGameAside();
 
     // The end of the game over the board, and the pane's line for it, which a take-back that
@@ -224,9 +212,10 @@ private:
     QSet<QString> remarksShown;
     EngineBounds engineBounds;
     bool scrollPending = false;
-    // The folder of the last game opened or saved.
-    QString gameFolder;
-    qint64 maxPasteBytes = GameOpener::MaxPasteBytes;
+    std::unique_ptr<WindowDialogs> dialogs;
+    Asker* ask = nullptr;
+    GameChooser* choose = nullptr;
+    GameDocument* doc = nullptr;
 
     AnalysisSession* analysis = nullptr;
     AnalysisPanel* analysisPanel = nullptr;

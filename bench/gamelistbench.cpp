@@ -13,7 +13,7 @@
 // median of RUNS runs (3 by default), the peak resident memory of the process until the index is
 // complete and over the sort and filter, and the size of the index.
 
-#include "gamefiles.h"
+#include "gamechooser.h"
 #include "gamelistdialog.h"
 #include "gamelistview.h"
 #include "pgn.h"
@@ -155,6 +155,22 @@ private:
     double lastCpu = 0;
 };
 
+// The file dialog answers with the file at once; the list of games is the window's own.
+class FileChooser : public GameChooser {
+public:
+    FileChooser(const QString& path, GameChooser& list) : path(path), list(list) {}
+    QString openPath(const QString&, const QString&, const QString&) override { return path; }
+    QString savePath(const QString&, const QString&, const QString&) override { return {}; }
+    int chooseGame(const QString& source, GameIndex& index) override {
+        return list.chooseGame(source, index);
+    }
+    void closeGameList() override { list.closeGameList(); }
+
+private:
+    QString path;
+    GameChooser& list;
+};
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -170,11 +186,9 @@ int main(int argc, char* argv[]) {
     }
     const QString path = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    GameFiles::dialogs.openFile = [path](QWidget*, const QString&, const QString&, const QString&) {
-        return path;
-    };
-
     Quorvel window;
+    FileChooser chooser(path, *window.chooser());
+    window.setChooser(&chooser);
     window.show();
     QCoreApplication::processEvents();
     QAction* open = window.findChild<QAction*>("actionOpen_game");

@@ -1,31 +1,33 @@
 #pragma once
 
 // Helpers for the tests that play games in the main window: a scratch working directory with a
-// settings file, message boxes answered by the test, mouse drags by square, debug capture.
+// settings file, questions and file dialogs answered at once by a scripted asker, mouse drags by
+// square, debug capture.
 
 #include "board2d.h"
 #include "debugcapture.h"
 #include "engine.h"
 #include "enginerun.h"
 #include "gamecontroller.h"
+#include "gamedocument.h"
+#include "gamelistdialog.h"
 #include "process.h"
 #include "quorvel.h"
 #include "scratchdir.h"
+#include "scriptedasker.h"
 #include "settings.h"
 #include "settingsstore.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QTimer>
 #include <QtTest>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace gametest {
 
@@ -35,84 +37,38 @@ inline QByteArray settingsXml(const QString& enginePath, int depth = 3, int time
            "</depth>\n    <time>" + QByteArray::number(time) + "</time>\n</Board2D>\n";
 }
 
-// Closes every message box that opens, remembering its text and title. A question goes on
-// with the action asked about, as before there was one: "Save the current game?" is answered
-// Discard, "Resign this game?" Yes; questions are counted apart.
-class MessageBoxCloser {
-public:
-    MessageBoxCloser() {
-        timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                QAbstractButton* goOn = box->button(QMessageBox::Discard);
-                if (!goOn) goOn = box->button(QMessageBox::Yes);
-                if (goOn) {
-                    ++questions;
-                    goOn->click();
-                    return;
-                }
-                texts << box->text();
-                informativeTexts << box->informativeText();
-                titles << box->windowTitle();
-                parents << box->parentWidget();
-                box->accept();
-            }
-        });
-        timer.start();
-    }
-    QStringList texts;
-    QStringList informativeTexts;
-    QStringList titles;
-    QList<QWidget*> parents;
-    int questions = 0;
+// The dialog of a type that the window shows now (opened, not run modally); null when none is.
+template <class T> T* shownDialog(QWidget* window) {
+    for (T* dialog : window->findChildren<T*>())
+        if (dialog->isVisible()) return dialog;
+    return nullptr;
+}
 
-private:
-    QTimer timer;
-};
-
-// Runs a handler on the next modal dialog of one type, once.
-template <class T> class OnModal {
-public:
-    explicit OnModal(std::function<void(T*)> handler) : handle(std::move(handler)) {
-        timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-                timer.stop();
-                ++seen;
-                handle(dialog);
-            }
-        });
-        timer.start();
-    }
-    int seen = 0;
-
-private:
-    std::function<void(T*)> handle;
-    QTimer timer;
-};
-
-// Answers the next message box with one of its buttons (Save, Discard, Cancel; Yes, No),
-// remembering its text.
-class BoxAnswer {
-public:
-    explicit BoxAnswer(QMessageBox::StandardButton button)
-        : modal([this, button](QMessageBox* box) {
-              text = box->text();
-              box->button(button)->click();
-          }) {}
-    int seen() const { return modal.seen; }
-    QString text;
-
-private:
-    OnModal<QMessageBox> modal;
-};
-
-// A main window in its own scratch working directory, with the given settings file.
+// A main window in its own scratch working directory, with the given settings file. Its
+// questions, refusals and file dialogs go to `asker`; the list of games is the window's own.
 class Game {
 public:
     explicit Game(const QByteArray& settings) : dir(settings) {
         if (!dir.isValid()) qWarning("no scratch run directory");
         window = std::make_unique<Quorvel>();
+        ownChooser = window->chooser();
+        window->setAsker(&asker);
+        window->setChooser(&asker);
+        asker.pick = [this](const QString& source, GameIndex& index) {
+            // Once the list is up, in its own event loop.
+            if (listHandler)
+                QMetaObject::invokeMethod(
+                    window.get(),
+                    [this, handler = std::exchange(listHandler, nullptr)] {
+                        if (auto* list = window->findChild<GameListDialog*>()) {
+                            ++listsHandled;
+                            handler(list);
+                        }
+                    },
+                    Qt::QueuedConnection);
+            return ownChooser->chooseGame(source, index);
+        };
+        asker.games = ownChooser;
         window->setEngineBounds(testBounds());
         window->resize(900, 640);
         window->show();
@@ -183,8 +139,29 @@ public:
 
     QString path(const QString& name) const { return dir.filePath(name); }
 
+    // The next "Open game" opens the file of that name in the scratch folder (or the path).
+    void openNext(const QString& name) { asker.fileToOpen = QDir(dir.path()).filePath(name); }
+    // "Save game" into that file, and the bytes written there.
+    QByteArray save(const QString& name) {
+        asker.fileToSave = QDir(dir.path()).filePath(name);
+        trigger("actionSave_game");
+        QFile file(asker.fileToSave);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // Runs the handler on the next list of games the window shows, once it is up.
+    void onGameList(std::function<void(GameListDialog*)> handler) {
+        listHandler = std::move(handler);
+    }
+    GameDocument* document() const { return window->document(); }
+
     ScratchDir dir;
+    ScriptedAsker asker;
     std::unique_ptr<Quorvel> window;
+    int listsHandled = 0;
+
+private:
+    GameChooser* ownChooser = nullptr;
+    std::function<void(GameListDialog*)> listHandler;
 };
 
 // The game's moves in UCI text, as the engine is told them.

@@ -197,21 +197,14 @@ void CommandLineTest::fileOpensWithTheListOfGames() {
     file.close();
 
     int listed = 0;
-    QTimer pick;
-    pick.setInterval(20);
-    connect(&pick, &QTimer::timeout, [&] {
-        if (auto* list = qobject_cast<GameListDialog*>(QApplication::activeModalWidget())) {
-            pick.stop();
-            listed = list->view()->model()->rowCount();
-            list->view()->selectRow(1);
-            list->accept();
-        }
+    game.onGameList([&](GameListDialog* list) {
+        listed = list->view()->model()->rowCount();
+        list->view()->selectRow(1);
+        list->accept();
     });
-    pick.start();
-    MessageBoxCloser boxes;
-    game.window->openFile(path);
+    game.document()->openFile(path);
     QCOMPARE(listed, 2);
-    QVERIFY(boxes.texts.isEmpty());
+    QVERIFY(game.asker.headlines.isEmpty());
     QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString("Cid"));
     QCOMPARE(game.paneLines(), QStringList({"Game 2 loaded from two.pgn.", "1. d4 d5 2. c4"}));
     QCOMPARE(boardFen(game),
@@ -220,9 +213,8 @@ void CommandLineTest::fileOpensWithTheListOfGames() {
 
 void CommandLineTest::fenStartsThePosition() {
     Game game(settingsXml(QString()));
-    MessageBoxCloser boxes;
-    game.window->startFromFen(" 4k3/8/8/8/8/8/8/4K2R b K - 3 40 ");
-    QVERIFY(boxes.texts.isEmpty());
+    game.document()->startFromFen(" 4k3/8/8/8/8/8/8/4K2R b K - 3 40 ");
+    QVERIFY(game.asker.headlines.isEmpty());
     QCOMPARE(boardFen(game), QString("4k3/8/8/8/8/8/8/4K2R b K - 3 40"));
     QCOMPARE(game.paneLines(), QStringList("Started from the position given on the command line."));
     // Played on between two people, Black first.
@@ -230,7 +222,7 @@ void CommandLineTest::fenStartsThePosition() {
     QCOMPARE(boardFen(game), QString("8/3k4/8/8/8/8/8/4K2R w K - 4 41"));
 }
 
-// A file or position the window cannot take is named in a message box, and the game in play
+// A file or position the window cannot take is refused through its asker, and the game in play
 // goes on as it was.
 void CommandLineTest::refused_data() {
     QTest::addColumn<QString>("file"); // empty: the position is used
@@ -262,12 +254,11 @@ void CommandLineTest::refused() {
     Game game(settingsXml(QString()));
     game.drag(sq("e2"), sq("e4"));
     const QString before = boardFen(game);
-    MessageBoxCloser boxes;
     if (fen.isEmpty())
-        game.window->openFile(game.path(file));
+        game.document()->openFile(game.path(file));
     else
-        game.window->startFromFen(fen);
-    QTEST(boxes.texts.join("|"), "message");
+        game.document()->startFromFen(fen);
+    QTEST(game.asker.warnings().join("|"), "message");
     QCOMPARE(boardFen(game), before);
     QCOMPARE(game.record().plyCount(), 1);
 }

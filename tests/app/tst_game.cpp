@@ -60,14 +60,13 @@ void GameTest::noEngineAtThePath_data() {
 void GameTest::noEngineAtThePath() {
     QFETCH(QString, enginePath);
     Game game(settingsXml(enginePath));
-    MessageBoxCloser boxes;
     game.trigger("actionNew_game_against_computer");
-    QCOMPARE(boxes.texts, QStringList("No engine to play against found! Please check path in "
-                                      "settings. Starting a two player game."));
-    // The box is the window's: its title and icon.
-    QCOMPARE(boxes.titles, QStringList("Quorvel"));
-    QCOMPARE(boxes.parents, QList<QWidget*>({game.window.get()}));
-    QVERIFY(game.engines().isEmpty());
+    QCOMPARE(game.asker.headlines, QStringList("No engine to play against found! Please check "
+                                               "path in settings. Starting a two player game."));
+    // Nothing ran that could say why (the window's own box is tested in tst_gameend).
+    QCOMPARE(game.asker.details, QStringList(QString()));
+    // The engine that could not start goes once the event loop runs (the asker answered at once).
+    QTRY_VERIFY(game.engines().isEmpty());
     QVERIFY(game.betweenPeople());
     QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString("Player 1"));
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Player 2"));
@@ -85,15 +84,14 @@ void GameTest::fileThatDoesNotSpeakUci() {
     file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
     game.changeSettings([&](SettingsValues& values) { values.enginePath = path; });
 
-    MessageBoxCloser boxes;
     game.trigger("actionNew_game_against_computer");
     // Said at once, not after the wait.
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Starting chatty…"));
     QCOMPARE(game.paneLines(), QStringList("Starting chatty…"));
-    QTRY_COMPARE(boxes.texts, QStringList("Engine did not respond to initialization command. "
-                                          "Starting a two player game."));
+    QTRY_COMPARE(game.asker.headlines, QStringList("Engine did not respond to initialization "
+                                                   "command. Starting a two player game."));
     // The box says why.
-    QCOMPARE(boxes.informativeTexts,
+    QCOMPARE(game.asker.details,
              QStringList("Loading failed!\nEngine did not respond with 'uciok'.\n"
                          "Check engine path in settings!"));
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Player 2"));
@@ -106,9 +104,8 @@ void GameTest::fileThatDoesNotSpeakUci() {
 
 void GameTest::engineAsBlack() {
     Game game(settingsXml(QUORVEL_FAKE_ENGINE));
-    MessageBoxCloser boxes;
     QVERIFY(game.startEngineGame());
-    QVERIFY(boxes.texts.isEmpty());
+    QVERIFY(game.asker.headlines.isEmpty());
     QVERIFY(game.engine()->isRunning());
     QVERIFY(game.controller()->isHuman(White));
     QVERIFY(!game.controller()->isHuman(Black));
@@ -134,7 +131,6 @@ void GameTest::engineAsBlack() {
 void GameTest::engineAsWhite() {
     Game game(settingsXml(QUORVEL_FAKE_ENGINE));
     game.personPlays(Black);
-    MessageBoxCloser boxes;
     QVERIFY(game.startEngineGame());
     Board2D* board = game.board();
     QVERIFY(board->flipped);
@@ -163,7 +159,6 @@ void GameTest::strengthFromTheSettings() {
     FakeEngine fake("on uci\nsay id name Toga II 3.0\\n"
                     "option name UCI_LimitStrength type check default false\\n"
                     "option name UCI_Elo type spin default 2000 min 1000 max 3000\\nuciok\n");
-    MessageBoxCloser boxes;
     QVERIFY(game.startEngineGame());
     QCOMPARE(game.paneLines(), QStringList({"Starting quorvel_fake_engine…", "Toga II 3.0",
                                             "Engine started", "Strength: Elo 1500"}));
@@ -174,7 +169,7 @@ void GameTest::strengthFromTheSettings() {
                           "setoption name UCI_Elo value 1500", "ucinewgame", "isready"}));
     game.drag(sq("e2"), sq("e4"));
     QTRY_COMPARE(uciMoves(game), QStringList({"e2e4", "b8a6"}));
-    QVERIFY(boxes.texts.isEmpty());
+    QVERIFY(game.asker.headlines.isEmpty());
 }
 
 // A long name is cut short on the label, whole in its tool tip; the window and the board keep
@@ -186,7 +181,6 @@ void GameTest::longEngineNameKeepsTheWindowSize() {
     const QSize size = game.window->size();
     const QSize minimum = game.window->minimumSizeHint();
     const QSize boardSize = game.board()->size();
-    MessageBoxCloser boxes;
     QVERIFY(game.startEngineGame());
     QCoreApplication::sendPostedEvents(); // the layouts take the new text by posted events
     auto* label = game.widget<QLabel>("labelBlack");
@@ -199,12 +193,11 @@ void GameTest::longEngineNameKeepsTheWindowSize() {
     QVERIFY(label->width() < label->sizeHint().width());
     label->grab();
     QCOMPARE(label->toolTip(), name);
-    QVERIFY(boxes.texts.isEmpty());
+    QVERIFY(game.asker.headlines.isEmpty());
 }
 
 void GameTest::secondGameEndsTheFirstEngine() {
     Game game(settingsXml(QUORVEL_FAKE_ENGINE));
-    MessageBoxCloser boxes;
     QVERIFY(game.startEngineGame());
     game.drag(sq("d2"), sq("d4"));
     auto* table = game.widget<QTableWidget>("bottom");
@@ -224,16 +217,15 @@ void GameTest::secondGameEndsTheFirstEngine() {
     game.drag(sq("c7"), sq("c5"));
     QTRY_COMPARE(table->rowCount(), 2);
     QCOMPARE(table->horizontalHeaderItem(0)->text(), QString("depth"));
-    QVERIFY(boxes.texts.isEmpty());
+    QVERIFY(game.asker.headlines.isEmpty());
 }
 
 void GameTest::engineGoneAfterStartUp() {
     Game game(settingsXml(QUORVEL_FAKE_ENGINE));
     FakeEngine fake("on uci\nsay id name Brief 1\\nuciok\nexit\n");
-    MessageBoxCloser boxes;
     DebugCapture debug;
     game.startEngineGame();
-    QTRY_COMPARE(boxes.texts,
+    QTRY_COMPARE(game.asker.headlines,
                  QStringList("The engine quit unexpectedly. Starting a two player game."));
     QVERIFY(!game.engine());
     QTRY_VERIFY(game.engines().isEmpty());
@@ -248,7 +240,6 @@ void GameTest::engineGoneAfterStartUp() {
 
 void GameTest::newGameAgainstHumanEndsTheEngine() {
     Game game(settingsXml(QUORVEL_FAKE_ENGINE));
-    MessageBoxCloser boxes;
     QVERIFY(game.startEngineGame());
     game.drag(sq("e2"), sq("e4"));
     QTRY_COMPARE(uciMoves(game).size(), 2);
@@ -303,7 +294,6 @@ void GameTest::windowLivesWhileTheEngineThinks() {
     Game game(settingsXml(QUORVEL_FAKE_ENGINE, 10, 60));
     FakeEngine fake("on go\nsay info depth 1 score cp 10 pv e7e5\nsleep 300\n"
                     "say info depth 2 score cp 12 pv e7e5 g1f3\non stop\nbestmove\n");
-    MessageBoxCloser boxes;
     QVERIFY(game.startEngineGame());
     auto* table = game.widget<QTableWidget>("bottom");
 
@@ -328,7 +318,6 @@ void GameTest::windowLivesWhileTheEngineThinks() {
 void GameTest::moveNow() {
     Game game(settingsXml(QUORVEL_FAKE_ENGINE, 10, 60));
     FakeEngine fake("on go\nsay info depth 1 score cp 10 pv e7e5\non stop\nsay bestmove e7e5\n");
-    MessageBoxCloser boxes;
     auto* action = game.window->findChild<QAction*>("actionMove_now");
     QVERIFY(!action->isEnabled());
     QVERIFY(game.startEngineGame());
@@ -363,7 +352,6 @@ void GameTest::engineFault() {
     QFETCH(QString, reason);
     Game game(settingsXml(QUORVEL_FAKE_ENGINE, 10, 0));
     FakeEngine fake(script);
-    MessageBoxCloser boxes;
     QVERIFY(game.startEngineGame());
     const qint64 pid = game.engine()->processId();
 
@@ -381,7 +369,7 @@ void GameTest::engineFault() {
     QVERIFY(!game.engine());
     QTRY_VERIFY(processGone(pid));
     QTRY_VERIFY(game.engines().isEmpty());
-    QVERIFY(boxes.texts.isEmpty());
+    QVERIFY(game.asker.headlines.isEmpty());
     game.drag(sq("e7"), sq("e5"));
     QCOMPARE(uciMoves(game), QStringList({"e2e4"}));
 
@@ -397,7 +385,6 @@ void GameTest::engineFault() {
 void GameTest::newGameDuringASearch() {
     Game game(settingsXml(QUORVEL_FAKE_ENGINE, 10, 60));
     FakeEngine fake("on go\nsay info depth 1 score cp 0 pv e7e5\non stop\nsay bestmove e7e5\n");
-    MessageBoxCloser boxes;
     QVERIFY(game.startEngineGame());
     game.drag(sq("e2"), sq("e4"));
     QTRY_VERIFY(game.engine()->isSearching());
@@ -422,7 +409,6 @@ void GameTest::settingsOkDuringASearch() {
     Game game(settingsXml(QUORVEL_FAKE_ENGINE, 10, 60));
     FakeEngine fake("on go\nsay info depth 1 score cp 0 pv e7e5\non stop\nsay bestmove e7e5\n"
                     "on go\nsay bestmove d7d5\n");
-    MessageBoxCloser boxes;
     QVERIFY(game.startEngineGame());
     game.drag(sq("e2"), sq("e4"));
     QTRY_VERIFY(game.engine()->isSearching());
@@ -464,7 +450,6 @@ void GameTest::exitDuringASearch() {
     game.changeSettings([&](SettingsValues& values) {
         values.enginePath = fake.wrapper("engine", LeavesProcesses, marker);
     });
-    MessageBoxCloser boxes;
     QVERIFY(game.startEngineGame());
     game.drag(sq("e2"), sq("e4"));
     QTRY_VERIFY(game.engine()->isSearching());
@@ -497,7 +482,6 @@ void GameTest::windowDestroyedDuringASearch() {
     EngineBounds bounds = testBounds();
     bounds.exitWaitMs = 10 * HangMarginMs;
     game.window->setEngineBounds(bounds);
-    MessageBoxCloser boxes;
     QVERIFY(game.startEngineGame());
     game.drag(sq("e2"), sq("e4"));
     QTRY_VERIFY(game.engine()->isSearching());
@@ -522,7 +506,6 @@ void GameTest::tableKeepsTheNewestRows() {
     EngineBounds bounds = testBounds();
     bounds.infoRows = 10;
     game.window->setEngineBounds(bounds);
-    MessageBoxCloser boxes;
     QVERIFY(game.startEngineGame());
     game.drag(sq("e2"), sq("e4"));
     QTRY_COMPARE(game.paneLines().last(), QString("Black: e7e5"));
@@ -550,7 +533,6 @@ bool enabled(Game& game, const char* action) {
 void GameTest::engineMatchFromTheMenu() {
     Game game(settingsXml(QUORVEL_FAKE_ENGINE));
     FakeEngine fake;
-    MessageBoxCloser boxes;
     QSignalSpy moves(game.controller(), &GameController::moveMade);
     game.trigger("actionNew_game_engines");
     QVERIFY(game.controller()->engine(White) && game.controller()->engine(Black));
@@ -582,7 +564,7 @@ void GameTest::engineMatchFromTheMenu() {
     const QString pgn = QGuiApplication::clipboard()->text();
     QVERIFY(pgn.contains("[White \"FakeEngine 1.0\"]\n[Black \"FakeEngine 1.0\"]"));
     QVERIFY(pgn.contains("[Result \"1/2-1/2\"]"));
-    QVERIFY(boxes.texts.isEmpty());
+    QVERIFY(game.asker.headlines.isEmpty());
 }
 
 // "Stop" while an engine thinks: both engines go, the game stays on the board, and people play
@@ -590,7 +572,6 @@ void GameTest::engineMatchFromTheMenu() {
 void GameTest::stopAMatch() {
     Game game(settingsXml(QUORVEL_FAKE_ENGINE, 10, 60));
     FakeEngine fake("on go\nsay info depth 1 score cp 0 pv e2e4\n");
-    MessageBoxCloser boxes;
     game.trigger("actionNew_game_engines");
     QTRY_VERIFY_WITH_TIMEOUT(enabled(game, "actionMove_now"), 3 * HangMarginMs);
     QVERIFY(game.controller()->isBusy());
@@ -610,14 +591,13 @@ void GameTest::stopAMatch() {
     game.drag(sq("e7"), sq("e5"));
     QCOMPARE(uciMoves(game), QStringList({"e2e4", "e7e5"}));
     QCOMPARE(labelText(game, "labelWhite"), QString("FakeEngine 1.0"));
-    QVERIFY(boxes.texts.isEmpty());
+    QVERIFY(game.asker.headlines.isEmpty());
 }
 
 // The engine that fails is named with its side; its label says so; the other engine goes too.
 void GameTest::faultInAMatch() {
     Game game(settingsXml(QUORVEL_FAKE_ENGINE));
     FakeEngine fake("on go\nexit 0\n");
-    MessageBoxCloser boxes;
     game.trigger("actionNew_game_engines");
     QTRY_COMPARE_WITH_TIMEOUT(game.paneLines().last(),
                               QString("The game is stopped. Start a new game from the File menu."),
@@ -628,7 +608,7 @@ void GameTest::faultInAMatch() {
     QTRY_VERIFY(game.engines().isEmpty());
     QVERIFY(!enabled(game, "actionStop"));
     QVERIFY(!enabled(game, "actionTake_back"));
-    QVERIFY(boxes.texts.isEmpty());
+    QVERIFY(game.asker.headlines.isEmpty());
 }
 
 
@@ -640,7 +620,6 @@ void GameTest::faultInAMatch() {
 void GameTest::clocksInTheWindow() {
     FakeEngine fake;
     Game game(settingsXml(FakeEngine::path()));
-    MessageBoxCloser boxes; // each new game sets the last aside: Discard
     auto* white = game.widget<ClockWidget>("clockWhite");
     auto* black = game.widget<ClockWidget>("clockBlack");
     QVERIFY(white && black);
@@ -692,15 +671,14 @@ void GameTest::engineFromTheList() {
     Settings::dialogs.openFile = [](QWidget*, const QString&, const QString&) {
         return FakeEngine::path();
     };
-    OnModal<EngineListDialog> answer([](EngineListDialog* dialog) {
-        dialog->addButton->click();
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->addButton->isEnabled(), 20000);
-        QVERIFY2(dialog->list().entries.size() == 2, qPrintable(dialog->status->text()));
-        dialog->defaultButton->click();
-        dialog->accept();
-    });
     game.trigger("actionEngines");
-    QTRY_COMPARE_WITH_TIMEOUT(answer.seen, 1, 20000);
+    auto* dialog = shownDialog<EngineListDialog>(game.window.get());
+    QVERIFY(dialog);
+    dialog->addButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->addButton->isEnabled(), 20000);
+    QVERIFY2(dialog->list().entries.size() == 2, qPrintable(dialog->status->text()));
+    dialog->defaultButton->click();
+    dialog->accept();
     Settings::dialogs = real;
     const EngineList& list = game.settings()->store().values().engines;
     QCOMPARE(list.defaultEntry()->name, QStringLiteral("Listed 2.0"));

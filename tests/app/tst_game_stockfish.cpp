@@ -40,9 +40,8 @@ void StockfishGameTest::wholeGameWithTheMouse() {
     if (!QFile::exists(stockfish)) QFAIL("Stockfish is not installed at /usr/games/stockfish");
     Game game(settingsXml(stockfish, 4, 1));
     game.window->setEngineBounds(EngineBounds{});
-    MessageBoxCloser boxes;
     QVERIFY(game.startEngineGame());
-    QVERIFY(boxes.texts.isEmpty());
+    QVERIFY(game.asker.headlines.isEmpty());
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Stockfish 15.1"));
     QCOMPARE(game.paneLines().mid(0, 3),
              QStringList({"Starting stockfish…", "Stockfish 15.1", "Engine started"}));
@@ -110,7 +109,6 @@ void StockfishGameTest::gameAtElo1350() {
                                    "</Board2D>");
     Game game(settings);
     game.window->setEngineBounds(EngineBounds{});
-    MessageBoxCloser boxes;
     game.trigger("actionNew_game_against_computer");
     Engine* engine = game.engine();
     QVERIFY(engine);
@@ -149,7 +147,7 @@ void StockfishGameTest::gameAtElo1350() {
         QVERIFY(samePlacement(board->position(), shadow.position()));
     }
     QVERIFY(played >= 3);
-    QVERIFY(boxes.texts.isEmpty());
+    QVERIFY(game.asker.headlines.isEmpty());
 }
 
 // A 3-second search: moves tried meanwhile are refused, and none is played later.
@@ -157,7 +155,6 @@ void StockfishGameTest::nothingIsQueuedDuringASearch() {
     if (!QFile::exists(stockfish)) QFAIL("Stockfish is not installed at /usr/games/stockfish");
     Game game(settingsXml(stockfish, 40, 3));
     game.window->setEngineBounds(EngineBounds{});
-    MessageBoxCloser boxes;
     QVERIFY(game.startEngineGame());
     Board2D* board = game.board();
     auto* table = game.widget<QTableWidget>("bottom");
@@ -188,7 +185,6 @@ void StockfishGameTest::moveNowAnswersEarly() {
     const int moveTimeMs = 30000;
     Game game(settingsXml(stockfish, 60, moveTimeMs / 1000));
     game.window->setEngineBounds(EngineBounds{});
-    MessageBoxCloser boxes;
     QVERIFY(game.startEngineGame());
     auto* action = game.window->findChild<QAction*>("actionMove_now");
 
@@ -214,7 +210,6 @@ void StockfishGameTest::searchWithoutLimitsIsStopped() {
     EngineBounds bounds;
     bounds.searchGraceMs = 500;
     game.window->setEngineBounds(bounds);
-    MessageBoxCloser boxes;
     QVERIFY(game.startEngineGame());
     DebugCapture debug;
 
@@ -237,7 +232,6 @@ void StockfishGameTest::takeBackAndResignation() {
     if (!QFile::exists(stockfish)) QFAIL("Stockfish is not installed at /usr/games/stockfish");
     Game game(settingsXml(stockfish, 60, 30));
     game.window->setEngineBounds(EngineBounds{});
-    MessageBoxCloser boxes;
     QVERIFY(game.startEngineGame());
     Board2D* board = game.board();
     auto* takeBack = game.window->findChild<QAction*>("actionTake_back");
@@ -289,7 +283,7 @@ void StockfishGameTest::takeBackAndResignation() {
     game.drag(sq("e2"), sq("e4"));
     QTRY_COMPARE_WITH_TIMEOUT(game.record().plyCount(), 4, HangMarginMs);
     QVERIFY(!game.controller()->isStopped());
-    QVERIFY(boxes.texts.isEmpty());
+    QVERIFY(game.asker.headlines.isEmpty());
 }
 
 // Two Stockfish processes play a pasted rook ending from the menu to its end by the rules; both
@@ -298,7 +292,6 @@ void StockfishGameTest::engineMatchToItsEnd() {
     if (!QFile::exists(stockfish)) QFAIL("Stockfish is not installed at /usr/games/stockfish");
     Game game(settingsXml(stockfish, 8, 1));
     game.window->setEngineBounds(EngineBounds{});
-    MessageBoxCloser boxes;
     QGuiApplication::clipboard()->setText("8/8/8/4k3/8/8/8/R3K3 w - - 0 1");
     game.trigger("actionPaste");
     game.trigger("actionNew_game_engines");
@@ -318,7 +311,7 @@ void StockfishGameTest::engineMatchToItsEnd() {
     QVERIFY2(refused.isEmpty(), qPrintable(refused));
     QTRY_VERIFY_WITH_TIMEOUT(processGone(pids[0]) && processGone(pids[1]), HangMarginMs);
     QVERIFY(game.engines().isEmpty());
-    QVERIFY(boxes.texts.isEmpty());
+    QVERIFY(game.asker.headlines.isEmpty());
     qInfo().noquote() << "game:" << record.uciMoves().c_str() << "-"
                       << GameController::endText(record);
 }
@@ -332,7 +325,6 @@ void StockfishGameTest::engineMatchWithAClock() {
     game.window->setEngineBounds(EngineBounds{});
     game.changeSettings(
         [](SettingsValues& values) { values.timeControl = *TimeControl::parse(u"10+0"); });
-    MessageBoxCloser boxes;
     QStringList shown;
     const ClockWidget* clocks[2] = {game.widget<ClockWidget>("clockWhite"),
                                     game.widget<ClockWidget>("clockBlack")};
@@ -359,7 +351,7 @@ void StockfishGameTest::engineMatchWithAClock() {
     QString refused;
     replayUci(uciMoves(game), &refused);
     QVERIFY2(refused.isEmpty(), qPrintable(refused));
-    QVERIFY(boxes.texts.isEmpty());
+    QVERIFY(game.asker.headlines.isEmpty());
     qInfo().noquote() << "10+0 match:" << record.plyCount() << "half-moves in" << wall.elapsed()
                       << "ms, left" << game.controller()->clock().remainingMs(White) << "and"
                       << game.controller()->clock().remainingMs(Black) << "ms -"
@@ -376,7 +368,6 @@ void StockfishGameTest::personAtThreePlusTwo() {
     game.changeSettings(
         [](SettingsValues& values) { values.timeControl = *TimeControl::parse(u"180+2"); });
     game.personPlays(White);
-    MessageBoxCloser boxes;
     // After 1. e4 f5 the queen's check leaves one reply: g6.
     QGuiApplication::clipboard()->setText(
         "rnbqkbnr/ppppp1pp/8/5p2/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2");
@@ -419,7 +410,7 @@ void StockfishGameTest::personAtThreePlusTwo() {
     // The person's own clock ran too, and the engine's never went below what it was told.
     QVERIFY(controller->clock().remainingMs(White) > 0);
     QVERIFY(controller->clock().remainingMs(Black) > 0);
-    QVERIFY(boxes.texts.isEmpty());
+    QVERIFY(game.asker.headlines.isEmpty());
 }
 
 QTEST_MAIN(StockfishGameTest)

@@ -1,23 +1,26 @@
 // Nothing thrown away without asking, and the end of a game seen: the save question before
 // New game, Open, Paste and Exit with each answer, and the result banner over the board.
 
-#include "gamefiles.h"
 #include "gametest.h"
 #include "newgamedialog.h"
 #include "resultbanner.h"
+#include "windowdialogs.h"
 
 #include <QClipboard>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace gametest;
 
-Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+Q_DECLARE_METATYPE(Asker::Answer)
 
 class GameEndTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void cleanup();
 
     void saveQuestion_data();
@@ -25,9 +28,8 @@ private slots:
     void nothingToLoseAsksNothing();
     void bannerAfterMateAndTakeBack();
     void bannerAfterResignation();
-
-private:
-    GameFileDialogs original;
+    void windowBoxes_data();
+    void windowBoxes();
 };
 
 namespace {
@@ -59,66 +61,59 @@ ResultBanner* banner(const Game& game) {
 
 } // namespace
 
-void GameEndTest::initTestCase() {
-    original = GameFiles::dialogs;
-}
-
 void GameEndTest::cleanup() {
-    GameFiles::dialogs = original;
     QGuiApplication::clipboard()->clear();
 }
 
 void GameEndTest::saveQuestion_data() {
     QTest::addColumn<QString>("action");
-    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<Asker::Answer>("answer");
     QTest::addColumn<bool>("saveDialogCancelled");
+    using A = Asker::Answer;
     for (const char* action : {"new", "dialog", "open", "paste", "exit"}) {
-        QTest::addRow("%s, Save", action) << action << QMessageBox::Save << false;
-        QTest::addRow("%s, Discard", action) << action << QMessageBox::Discard << false;
-        QTest::addRow("%s, Cancel", action) << action << QMessageBox::Cancel << false;
+        QTest::addRow("%s, Save", action) << action << A::Save << false;
+        QTest::addRow("%s, Discard", action) << action << A::Discard << false;
+        QTest::addRow("%s, Cancel", action) << action << A::Cancel << false;
     }
-    QTest::addRow("new, Save, file dialog cancelled") << "new" << QMessageBox::Save << true;
-    QTest::addRow("exit, Save, file dialog cancelled") << "exit" << QMessageBox::Save << true;
+    QTest::addRow("new, Save, file dialog cancelled") << "new" << A::Save << true;
+    QTest::addRow("exit, Save, file dialog cancelled") << "exit" << A::Save << true;
 }
 
 // A game with moves: the action asks; Save writes the file and goes on, Discard goes on, and
 // Cancel or a Save that does not happen keep the game as it was.
 void GameEndTest::saveQuestion() {
     QFETCH(QString, action);
-    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(Asker::Answer, answer);
     QFETCH(bool, saveDialogCancelled);
     Game game(settingsXml(QString()));
     play(game, "e2e4 e7e5");
     const QString saved = game.path("saved.pgn");
-    GameFiles::dialogs.saveFile = [&](QWidget*, const QString&, const QString&, const QString&) {
-        return saveDialogCancelled ? QString() : saved;
-    };
+    game.asker.fileToSave = saveDialogCancelled ? QString() : saved;
     writeFile(game.path("other.pgn"), OtherGame);
-    GameFiles::dialogs.openFile = [&](QWidget*, const QString&, const QString&, const QString&) {
-        return game.path("other.pgn");
-    };
+    game.openNext("other.pgn");
     QGuiApplication::clipboard()->setText(QString::fromLatin1(OtherGame));
     QSignalSpy closed(game.window.get(), &Quorvel::closed);
 
-    BoxAnswer question(answer);
-    // File → New game…: the question comes once the dialog is accepted.
-    OnModal<NewGameDialog> dialog([](NewGameDialog* shown) { shown->accept(); });
-    if (action == "new")
+    game.asker.saveAnswers = {answer};
+    if (action == "new") {
         game.trigger("actionNew_game");
-    else if (action == "dialog")
+    } else if (action == "dialog") {
+        // File → New game…: the question comes once the dialog is accepted.
         game.trigger("actionNew_game_dialog");
-    else if (action == "open")
+        auto* dialog = shownDialog<NewGameDialog>(game.window.get());
+        QVERIFY(dialog);
+        dialog->accept();
+    } else if (action == "open")
         game.trigger("actionOpen_game");
     else if (action == "paste")
         game.trigger("actionPaste");
     else
         game.trigger("actionExit");
-    QTRY_COMPARE(question.seen(), 1);
-    QCOMPARE(question.text, QString("Save the current game?"));
+    QCOMPARE(game.asker.questions, QStringList("Save the current game?"));
 
-    const bool goesOn = answer == QMessageBox::Discard ||
-                        (answer == QMessageBox::Save && !saveDialogCancelled);
-    QCOMPARE(QFileInfo::exists(saved), answer == QMessageBox::Save && !saveDialogCancelled);
+    const bool goesOn = answer == Asker::Answer::Discard ||
+                        (answer == Asker::Answer::Save && !saveDialogCancelled);
+    QCOMPARE(QFileInfo::exists(saved), answer == Asker::Answer::Save && !saveDialogCancelled);
     if (QFileInfo::exists(saved)) QVERIFY(readAll(saved).contains("1. e4 e5 *"));
     if (!goesOn) {
         QCOMPARE(uciMoves(game), QStringList({"e2e4", "e7e5"}));
@@ -137,30 +132,24 @@ void GameEndTest::saveQuestion() {
 // An empty game, a game just saved or just opened, and a paste that is no game ask nothing.
 void GameEndTest::nothingToLoseAsksNothing() {
     Game game(settingsXml(QString()));
-    MessageBoxCloser boxes;
     game.trigger("actionNew_game");
     play(game, "e2e4 e7e5");
-    GameFiles::dialogs.saveFile = [&](QWidget*, const QString&, const QString&, const QString&) {
-        return game.path("saved.pgn");
-    };
-    game.trigger("actionSave_game");
+    game.save("saved.pgn");
     game.trigger("actionNew_game");
     QCOMPARE(game.record().plyCount(), 0);
     writeFile(game.path("other.pgn"), OtherGame);
-    GameFiles::dialogs.openFile = [&](QWidget*, const QString&, const QString&, const QString&) {
-        return game.path("other.pgn");
-    };
+    game.openNext("other.pgn");
     game.trigger("actionOpen_game");
     QCOMPARE(game.record().plyCount(), 2);
     game.trigger("actionNew_game");
-    QCOMPARE(boxes.questions, 0);
+    QCOMPARE(game.asker.questions, QStringList());
 
     // A refused paste leaves the game in play: no question, only the refusal.
     play(game, "e2e4");
     QGuiApplication::clipboard()->setText("Dear Ann,\nthe club meets on Friday.\n");
     game.trigger("actionPaste");
-    QTRY_COMPARE(boxes.texts.size(), 1);
-    QCOMPARE(boxes.questions, 0);
+    QCOMPARE(game.asker.headlines, QStringList("Cannot paste."));
+    QCOMPARE(game.asker.questions, QStringList());
     QCOMPARE(uciMoves(game), QStringList("e2e4"));
 }
 
@@ -212,11 +201,8 @@ void GameEndTest::bannerAfterResignation() {
     Game game(settingsXml(QString()));
     ResultBanner* shown = banner(game);
     play(game, "e2e4");
-    {
-        BoxAnswer yes(QMessageBox::Yes);
-        game.trigger("actionResign");
-        QCOMPARE(yes.text, QString("Resign this game?"));
-    }
+    game.trigger("actionResign");
+    QCOMPARE(game.asker.questions, QStringList("Resign this game?"));
     QVERIFY(shown->isVisible());
     QCOMPARE(shown->resultText(), QString("1-0"));
     QCOMPARE(shown->reasonText(), QString("Black resigns. White wins."));
@@ -224,16 +210,83 @@ void GameEndTest::bannerAfterResignation() {
     QVERIFY(!shown->isVisible());
 
     game.trigger("actionTake_back");
-    {
-        BoxAnswer yes(QMessageBox::Yes);
-        game.trigger("actionResign");
-    }
+    game.trigger("actionResign");
     QVERIFY(shown->isVisible());
     QCOMPARE(shown->resultText(), QString("0-1"));
-    BoxAnswer discard(QMessageBox::Discard);
     game.trigger("actionNew_game");
-    QCOMPARE(discard.seen(), 1);
+    QCOMPARE(game.asker.questions,
+             QStringList({"Resign this game?", "Resign this game?", "Save the current game?"}));
     QVERIFY(!shown->isVisible());
+}
+
+// The window's own boxes: over the window, under its title, with the buttons and the default
+// of each question, Escape's answer, and a refusal's detail under its headline.
+void GameEndTest::windowBoxes_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("key"); // pressed in the box; 0 clicks the button named
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("save, Return") << "save" << int(Qt::Key_Return) << 0 << "Save";
+    QTest::newRow("save, Escape") << "save" << int(Qt::Key_Escape) << 0 << "Cancel";
+    QTest::newRow("save, Discard") << "save" << 0 << int(QMessageBox::Discard) << "Discard";
+    QTest::newRow("confirm, Return") << "confirm" << int(Qt::Key_Return) << 0 << "No";
+    QTest::newRow("confirm, Escape") << "confirm" << int(Qt::Key_Escape) << 0 << "No";
+    QTest::newRow("confirm, Yes") << "confirm" << 0 << int(QMessageBox::Yes) << "Yes";
+    QTest::newRow("warn") << "warn" << int(Qt::Key_Return) << 0 << "";
+}
+
+void GameEndTest::windowBoxes() {
+    QFETCH(QString, kind);
+    QFETCH(int, key);
+    QFETCH(int, button);
+    QFETCH(QString, answer);
+    Game game(settingsXml(QString()));
+    game.window->setAsker(nullptr);
+    Asker& dialogs = *game.window->asker();
+    QVERIFY(dynamic_cast<WindowDialogs*>(&dialogs));
+    QString text, detail, title;
+    QWidget* parent = nullptr;
+    QList<int> buttons;
+    int defaultButton = 0;
+    // Once the box runs its own event loop.
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        text = box->text();
+        detail = box->informativeText();
+        title = box->windowTitle();
+        parent = box->parentWidget();
+        for (QAbstractButton* shown : box->buttons()) buttons << int(box->standardButton(shown));
+        std::sort(buttons.begin(), buttons.end());
+        if (box->defaultButton()) defaultButton = int(box->standardButton(box->defaultButton()));
+        if (key)
+            QTest::keyClick(box, Qt::Key(key));
+        else
+            box->button(QMessageBox::StandardButton(button))->click();
+    });
+    QString given;
+    QList<int> expected;
+    if (kind == "save") {
+        const Asker::Answer said = dialogs.askSave("Save the current game?");
+        given = said == Asker::Answer::Save      ? "Save"
+                : said == Asker::Answer::Discard ? "Discard"
+                                                 : "Cancel";
+        expected = {int(QMessageBox::Save), int(QMessageBox::Cancel), int(QMessageBox::Discard)};
+        QCOMPARE(defaultButton, int(QMessageBox::Save));
+    } else if (kind == "confirm") {
+        given = dialogs.confirm("Resign this game?") ? "Yes" : "No";
+        expected = {int(QMessageBox::Yes), int(QMessageBox::No)};
+        QCOMPARE(defaultButton, int(QMessageBox::No));
+    } else {
+        dialogs.warn("Cannot open x.pgn.", "The file x.pgn does not exist.");
+        expected = {int(QMessageBox::Ok)};
+        QCOMPARE(detail, QString("The file x.pgn does not exist."));
+    }
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(given, answer);
+    QCOMPARE(title, QString("Quorvel"));
+    QCOMPARE(parent, game.window.get());
+    QCOMPARE(buttons, expected);
 }
 
 QTEST_MAIN(GameEndTest)

@@ -1,11 +1,13 @@
+// Games in and out of the main window: Open, Save, Paste and Copy game through the window's
+// menus reach the game document, and what it loads shows on the board, the labels, the clocks
+// and the pane. The document's own flows, refusals and texts are tested without a window in
+// tests/files.
+
+#include "clockwidget.h"
 #include "fakeengine.h"
-#include "filesizelimit.h"
-#include "gamefiles.h"
 #include "gamelistdialog.h"
 #include "gamelistview.h"
-#include "clockwidget.h"
 #include "gametest.h"
-#include "san.h"
 
 #include <QClipboard>
 #include <QHeaderView>
@@ -13,17 +15,13 @@
 #include <QMenu>
 #include <QTranslator>
 
-#include <sys/stat.h>
-
 using namespace gametest;
-
-Q_DECLARE_METATYPE(GameFiles::Content::Kind)
 
 namespace {
 
 const char* const StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-// Three short games; the second has an illegal knight move at Black's second move.
+// Three short games.
 const char* const ThreeGames =
     "[Event \"Club\"]\n[Date \"2024.03.01\"]\n[White \"Ann\"]\n"
     "[Black \"Bob\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 "
@@ -43,44 +41,24 @@ class GameFilesTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void cleanup();
 
-    void classify_data();
-    void classify();
-    void decode();
-
     void openAndSaveRoundTrip();
-    void everyTagKeptOnSave();
     void pasteFenThenPlayTheEngine();
     void engineMissingKeepsTheLoadedGame();
     void saveWritesTheCurrentGame();
     void clocksSavedAndRead();
-    void saveFailure();
     void lenientReadIsToldInThePane();
-    void saveOnAFullDiskKeepsTheOldFile();
     void gameList();
-    void refusedInput_data();
-    void refusedInput();
-    void illegalMoveInTheSecondGame();
     void germanTexts();
 
 private:
     // The current game as "Copy position" gives it.
     static QString currentFen(Game& game);
     void writeFile(const QString& path, const QByteArray& bytes);
-    void openPath(const QString& path);
-    static QByteArray readAll(const QString& path);
-
-    GameFileDialogs original;
 };
 
-void GameFilesTest::initTestCase() {
-    original = GameFiles::dialogs;
-}
-
 void GameFilesTest::cleanup() {
-    GameFiles::dialogs = original;
     QGuiApplication::clipboard()->clear();
 }
 
@@ -95,55 +73,6 @@ void GameFilesTest::writeFile(const QString& path, const QByteArray& bytes) {
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-// The next "Open game" dialog answers with the path.
-QByteArray GameFilesTest::readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void GameFilesTest::openPath(const QString& path) {
-    GameFiles::dialogs.openFile = [path](QWidget*, const QString&, const QString&, const QString&) {
-        return path;
-    };
-}
-
-void GameFilesTest::classify_data() {
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<GameFiles::Content::Kind>("kind");
-    QTest::addColumn<int>("games");
-    using Kind = GameFiles::Content::Kind;
-    QTest::newRow("FEN") << QByteArray(StartFen) << Kind::Fen << 0;
-    QTest::newRow("FEN with blanks and a line feed")
-        << QByteArray("  8/8/8/8/8/8/8/K1k5 b - -\r\n") << Kind::Fen << 0;
-    QTest::newRow("broken FEN is still a FEN") << QByteArray("rnbqkbnr/pppp w") << Kind::Fen << 0;
-    QTest::newRow("one game") << QByteArray("[White \"A\"]\n\n1. e4 *\n") << Kind::Pgn << 1;
-    QTest::newRow("moves without tags") << QByteArray("1. e4 e5 2. Nf3") << Kind::Pgn << 1;
-    QTest::newRow("three games") << QByteArray(ThreeGames) << Kind::Pgn << 3;
-    QTest::newRow("a tagged game with a bad first move")
-        << QByteArray("[White \"A\"]\n\n1. e5 *") << Kind::Pgn << 1;
-    QTest::newRow("prose") << QByteArray("Dear Ann,\nthe club meets on Friday.\n") << Kind::Neither
-                           << 0;
-    QTest::newRow("draw result alone is no FEN") << QByteArray("1/2-1/2") << Kind::Pgn << 1;
-    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << Kind::Neither
-                            << 0;
-    QTest::newRow("empty") << QByteArray(" \n\n") << Kind::Neither << 0;
-}
-
-void GameFilesTest::classify() {
-    QFETCH(QByteArray, text);
-    QFETCH(GameFiles::Content::Kind, kind);
-    QFETCH(int, games);
-    const GameFiles::Content content =
-        GameFiles::classify(std::string_view(text.constData(), std::size_t(text.size())));
-    QCOMPARE(content.kind, kind);
-    QCOMPARE(int(content.games.size()), games);
-}
-
-void GameFilesTest::decode() {
-    QCOMPARE(GameFiles::decode("M\xC3\xBCller"), QString::fromUtf8("Müller"));
-    QCOMPARE(GameFiles::decode("M\xFCller"), QString::fromUtf8("Müller")); // Latin-1
-}
-
 // A game from a FEN with a resignation: opened, it shows its last position and plays on; saved
 // unchanged it comes back with its event, result and start; a take-back reopens its result.
 void GameFilesTest::openAndSaveRoundTrip() {
@@ -153,7 +82,7 @@ void GameFilesTest::openAndSaveRoundTrip() {
     const QByteArray fen = "[SetUp \"1\"]\n[FEN \"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 20\"]\n";
     writeFile(game.path("game.pgn"), tags + "[Result \"1-0\"]\n" + fen +
                                          "\n20. O-O O-O-O 21. Rf7 {Black resigns} Rd2 1-0\n");
-    openPath(game.path("game.pgn"));
+    game.openNext("game.pgn");
     game.trigger("actionOpen_game");
 
     const GameRecord& record = game.record();
@@ -170,69 +99,27 @@ void GameFilesTest::openAndSaveRoundTrip() {
 
     // The file's tags, its date too, are written as read.
     const QByteArray savedTags = tags;
-    const auto save = [&](const QString& name) {
-        GameFiles::dialogs.saveFile = [&](QWidget*, const QString&, const QString&,
-                                          const QString&) { return game.path(name); };
-        game.trigger("actionSave_game");
-        QFile file(game.path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
     // The file's comment is kept with the position it follows.
-    QCOMPARE(save("unchanged.pgn"),
+    QCOMPARE(game.save("unchanged.pgn"),
              savedTags + "[Result \"1-0\"]\n" + fen +
                  "\n20. O-O O-O-O 21. Rf7 {Black resigns} 21... Rd2 1-0\n\n");
 
     // Take-back walks back through the loaded moves; the file's result goes with the change.
     game.trigger("actionTake_back");
     QCOMPARE(record.plyCount(), 3);
-    QCOMPARE(save("taken.pgn"), savedTags + "[Result \"*\"]\n" + fen +
+    QCOMPARE(game.save("taken.pgn"), savedTags + "[Result \"*\"]\n" + fen +
                                     "\n20. O-O O-O-O 21. Rf7 {Black resigns} *\n\n");
     game.drag(sq("d8"), sq("d1"));
     QCOMPARE(uciMoves(game).last(), QString("d8d1"));
 
     // The saved file opens to the same game, the move played since set aside.
-    openPath(game.path("taken.pgn"));
-    BoxAnswer discard(QMessageBox::Discard);
+    game.openNext("taken.pgn");
+    game.asker.saveAnswers = {Asker::Answer::Discard};
     game.trigger("actionOpen_game");
-    QCOMPARE(discard.seen(), 1);
+    QCOMPARE(game.asker.questions, QStringList("Save the current game?"));
     QCOMPARE(uciMoves(game), QStringList({"e1g1", "e8c8", "f1f7"}));
     QCOMPARE(QString::fromStdString(game.record().startFen()),
              QString("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 20"));
-}
-
-// Every tag of an opened game is saved as read, in its order, bytes and all (a Latin-1 name,
-// an unknown date, the file's time control); once the moves change, the result and PlyCount
-// follow them and the Termination is no longer told. A game played here is dated today.
-void GameFilesTest::everyTagKeptOnSave() {
-    Game game(settingsXml(QString()));
-    const QByteArray roster = "[Event \"Casual game\"]\n[Site \"London\"]\n[Date \"1857.??.??\"]\n"
-                              "[Round \"?\"]\n[White \"M\xFCller\"]\n[Black \"?\"]\n";
-    const QByteArray others = "[Annotator \"Ann\"]\n[ECO \"C20\"]\n[WhiteElo \"2100\"]\n";
-    const QByteArray after = "[PlyCount \"2\"]\n[TimeControl \"300+2\"]\n[MyOwnTag \"kept\"]\n";
-    writeFile(game.path("tags.pgn"), roster + "[Result \"1-0\"]\n" + others +
-                                         "[Termination \"abandoned\"]\n" + after +
-                                         "\n1. e4 e5 1-0\n\n");
-    openPath(game.path("tags.pgn"));
-    game.trigger("actionOpen_game");
-    QCOMPARE(uciMoves(game), QStringList({"e2e4", "e7e5"}));
-    const auto save = [&](const QString& name) {
-        GameFiles::dialogs.saveFile = [&](QWidget*, const QString&, const QString&,
-                                          const QString&) { return game.path(name); };
-        game.trigger("actionSave_game");
-        return readAll(game.path(name));
-    };
-    QCOMPARE(save("same.pgn"), readAll(game.path("tags.pgn")));
-
-    game.drag(sq("g1"), sq("f3"));
-    QCOMPARE(save("played.pgn"), roster + "[Result \"*\"]\n" + others +
-                                     "[PlyCount \"3\"]\n[TimeControl \"300+2\"]\n"
-                                     "[MyOwnTag \"kept\"]\n\n1. e4 e5 2. Nf3 *\n\n");
-
-    BoxAnswer discard(QMessageBox::Discard);
-    game.trigger("actionNew_game");
-    game.drag(sq("d2"), sq("d4"));
-    const QByteArray today = QDate::currentDate().toString("yyyy.MM.dd").toLatin1();
-    QVERIFY(save("new.pgn").contains("[Date \"" + today + "\"]\n"));
 }
 
 // A pasted FEN is a game between two people; "New game against computer" then plays it on, and
@@ -258,9 +145,8 @@ void GameFilesTest::pasteFenThenPlayTheEngine() {
     QVERIFY(fake.commands().contains("position fen " + fen + " moves " + reply + " e2e4"));
     QCOMPARE(QString::fromStdString(game.record().startFen()), fen);
 
-    BoxAnswer discard(QMessageBox::Discard);
     QVERIFY(game.startEngineGame());
-    QCOMPARE(discard.seen(), 1);
+    QCOMPARE(game.asker.questions, QStringList("Save the current game?"));
     QCOMPARE(currentFen(game), QString(StartFen));
     game.drag(sq("e2"), sq("e4"));
     QTRY_COMPARE(uciMoves(game).size(), 2);
@@ -272,9 +158,8 @@ void GameFilesTest::engineMissingKeepsTheLoadedGame() {
     QGuiApplication::clipboard()->setText("[White \"Ann\"]\n\n1. d4 d5 2. c4 *");
     game.trigger("actionPaste");
     const QString fen = currentFen(game);
-    MessageBoxCloser boxes;
     game.trigger("actionNew_game_against_computer");
-    QCOMPARE(boxes.texts.size(), 1);
+    QCOMPARE(game.asker.headlines.size(), 1);
     QCOMPARE(currentFen(game), fen);
     QCOMPARE(uciMoves(game), QStringList({"d2d4", "d7d5", "c2c4"}));
     QVERIFY(game.betweenPeople());
@@ -293,13 +178,7 @@ void GameFilesTest::clocksSavedAndRead() {
     game.drag(sq("e2"), sq("e4"));
     game.drag(sq("e7"), sq("e5"));
     game.drag(sq("g1"), sq("f3"));
-    const auto save = [&](const QString& name) {
-        GameFiles::dialogs.saveFile = [&](QWidget*, const QString&, const QString&,
-                                          const QString&) { return game.path(name); };
-        game.trigger("actionSave_game");
-        QFile file(game.path(name));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    };
+    const auto save = [&](const QString& name) { return QString::fromUtf8(game.save(name)); };
     const QString played = save("played.pgn");
     QVERIFY2(played.contains("[TimeControl \"300+3\"]\n"), qPrintable(played));
     // The first move is untimed; the others earn their increment.
@@ -312,7 +191,7 @@ void GameFilesTest::clocksSavedAndRead() {
     writeFile(game.path("clocks.pgn"),
               "[White \"Ann\"]\n[Black \"Bob\"]\n[TimeControl \"180+2\"]\n\n"
               "1. e4 {[%clk 0:03:00]} e5 {[%csl Gd4][%clk 0:02:58.5] ok} 2. Nf3 {[%clk 0:02:41]} *\n");
-    openPath(game.path("clocks.pgn"));
+    game.openNext("clocks.pgn");
     game.trigger("actionOpen_game");
     auto* white = game.widget<ClockWidget>("clockWhite");
     auto* black = game.widget<ClockWidget>("clockBlack");
@@ -340,15 +219,11 @@ void GameFilesTest::saveWritesTheCurrentGame() {
     Game game(settingsXml(QString()));
     game.drag(sq("e2"), sq("e4"));
     game.drag(sq("e7"), sq("e5"));
-    QString offered;
     const QString chosen = game.path("saved"); // no suffix: ".pgn" is added
-    GameFiles::dialogs.saveFile = [&](QWidget*, const QString&, const QString& start,
-                                      const QString&) {
-        offered = start;
-        return chosen;
-    };
+    game.asker.fileToSave = chosen;
     game.trigger("actionSave_game");
-    QCOMPARE(QFileInfo(offered).fileName(), QString("game.pgn"));
+    QCOMPARE(game.asker.saveOffers.size(), 1);
+    QCOMPARE(QFileInfo(game.asker.saveOffers.first()).fileName(), QString("game.pgn"));
     QFile file(chosen + ".pgn");
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString today = QDate::currentDate().toString("yyyy.MM.dd");
@@ -368,57 +243,15 @@ void GameFilesTest::lenientReadIsToldInThePane() {
     Game game(settingsXml(QString()));
     writeFile(game.path("puzzle.pgn"), "[Variant \"From Position\"]\n[White \"\"Mirage\"\"]\n"
                                        "[Black \"Bob\"]\n\n1. e4 e5 *\n");
-    openPath(game.path("puzzle.pgn"));
-    MessageBoxCloser boxes;
+    game.openNext("puzzle.pgn");
     game.trigger("actionOpen_game");
-    QVERIFY(boxes.texts.isEmpty());
+    QVERIFY(game.asker.headlines.isEmpty());
     QCOMPARE(uciMoves(game), QStringList({"e2e4", "e7e5"}));
     QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString("Mirage"));
     QCOMPARE(game.paneLines().mid(0, 2),
              QStringList({"Loaded from puzzle.pgn.",
                           "The tag White is written with doubled quotes; it is read as "
                           "\"Mirage\"."}));
-}
-
-// A save that cannot be written says so and writes nothing.
-void GameFilesTest::saveFailure() {
-    Game game(settingsXml(QString()));
-    const QString path = game.path("file.pgn");
-    writeFile(path, "a file, not a folder");
-    GameFiles::dialogs.saveFile = [&](QWidget*, const QString&, const QString&, const QString&) {
-        return path + "/inside.pgn";
-    };
-    MessageBoxCloser boxes;
-    game.trigger("actionSave_game");
-    QCOMPARE(boxes.texts, QStringList("Cannot save inside.pgn: Not a directory."));
-    QVERIFY(!game.paneLines().last().startsWith("Game saved"));
-}
-
-// Saving over a game on a full disk (here: a file size limit) says so with the system's
-// reason and leaves the old file byte for byte, with no temporary file beside it.
-void GameFilesTest::saveOnAFullDiskKeepsTheOldFile() {
-    Game game(settingsXml(QString()));
-    const QString path = game.path("game.pgn");
-    const QByteArray old = "1. e4 e5 *\n\n\n";
-    writeFile(path, old);
-    game.drag(sq("d2"), sq("d4"));
-    GameFiles::dialogs.saveFile = [&](QWidget*, const QString&, const QString&, const QString&) {
-        return path;
-    };
-    MessageBoxCloser boxes;
-    {
-        FileSizeLimit limit(64);
-        QVERIFY(limit.isSet());
-        game.trigger("actionSave_game");
-        QTRY_COMPARE(boxes.texts.size(), 1);
-    }
-    QCOMPARE(boxes.texts, QStringList("Cannot save game.pgn: File too large."));
-    QVERIFY(!game.paneLines().last().startsWith("Game saved"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), old);
-    QCOMPARE(QFileInfo(path).dir().entryList({"game.pgn*"}, QDir::Files),
-             QStringList("game.pgn"));
 }
 
 // A file of three games: the list shows them without parsing them; Cancel keeps the game, a
@@ -429,11 +262,11 @@ void GameFilesTest::gameList() {
     writeFile(path, ThreeGames);
     game.drag(sq("e2"), sq("e4"));
     const QString before = currentFen(game);
-    openPath(path);
+    game.openNext(path);
 
     QStringList rows;
     QString label;
-    OnModal<GameListDialog> cancel([&](GameListDialog* dialog) {
+    game.onGameList([&](GameListDialog* dialog) {
         GameListView* view = dialog->view();
         for (int row = 0; row < view->model()->rowCount(); ++row) {
             QStringList cells;
@@ -450,126 +283,30 @@ void GameFilesTest::gameList() {
         dialog->reject();
     });
     game.trigger("actionOpen_game");
-    QTRY_COMPARE(cancel.seen, 1);
+    QCOMPARE(game.listsHandled, 1);
     QCOMPARE(rows, QStringList({"No.|White|Black|Event|Date|Result|Moves",
                                 "1|Ann|Bob|Club|2024.03.01|1-0|4", "2|Cid|Dee|Club||*|2",
                                 QString::fromUtf8("3|Müller|Eve|Open|2024.03.02|1/2-1/2|1")}));
     QCOMPARE(label, QString("three.pgn holds 3 games."));
     QCOMPARE(currentFen(game), before);
 
-    OnModal<GameListDialog> pick([&](GameListDialog* dialog) {
+    game.onGameList([&](GameListDialog* dialog) {
         GameListView* view = dialog->view();
         const QRect third = view->visualRect(2, 1);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, third.center());
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, third.center());
     });
-    MessageBoxCloser boxes;
     game.trigger("actionOpen_game");
-    QTRY_COMPARE(pick.seen, 1);
-    QVERIFY(boxes.texts.isEmpty());
+    QCOMPARE(game.listsHandled, 2);
+    QVERIFY(game.asker.headlines.isEmpty());
     QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString::fromUtf8("Müller"));
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Eve"));
     QCOMPARE(game.paneLines(),
              QStringList({"Game 3 loaded from three.pgn.", "1. Nf3 Nf6 1/2-1/2"}));
 }
 
-// Each refusal names what is wrong, and the game in play stays as it was.
-void GameFilesTest::refusedInput_data() {
-    QTest::addColumn<QString>("how"); // "paste" or "open"
-    QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QString>("file"); // what the dialog answers: a name in the scratch folder
-    QTest::addColumn<QString>("message");
-    QTest::newRow("broken FEN pasted")
-        << "paste" << QByteArray("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1") << ""
-        << "Cannot paste.\nThe position (FEN) is refused: rank 1 does not have 8 squares.";
-    QTest::newRow("FEN with two white kings")
-        << "paste" << QByteArray("4k3/8/8/8/8/8/8/K3K3 w - - 0 1") << ""
-        << "Cannot paste.\nThe position (FEN) is refused: White must have exactly one king.";
-    QTest::newRow("prose pasted")
-        << "paste" << QByteArray("see you at the club") << ""
-        << "Cannot paste.\nThe clipboard holds neither a game (PGN) nor a position (FEN).";
-    QTest::newRow("ambiguous move pasted")
-        << "paste" << QByteArray("[FEN \"4k3/8/8/8/8/8/8/K4N1N w - - 0 1\"]\n\n1. Ng3 *") << ""
-        << "Cannot paste.\nGame 1, move 1: ambiguous move \"Ng3\": the knights on f1 and h1 "
-           "can each move to g3.";
-    QTest::newRow("no such file") << "open" << QByteArray() << "missing.pgn"
-                                  << "Cannot open missing.pgn.\nThe file missing.pgn does not "
-                                     "exist.";
-    QTest::newRow("a folder") << "open" << QByteArray() << "folder.pgn"
-                              << "Cannot open folder.pgn.\nfolder.pgn is a folder, not a file.";
-    QTest::newRow("a named pipe") << "open" << QByteArray() << "pipe.pgn"
-                                  << "Cannot open pipe.pgn.\npipe.pgn is not a regular file.";
-    QTest::newRow("too much pasted")
-        << "paste" << QByteArray(2000, ' ') << ""
-        << "Cannot paste.\nThe clipboard holds more than 0.000954 MB of text.";
-    QTest::newRow("an empty file") << "open" << QByteArray("") << "empty.pgn"
-                                   << "Cannot open empty.pgn.\nempty.pgn holds neither a game "
-                                      "(PGN) nor a position (FEN).";
-    QTest::newRow("a picture") << "open" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
-                               << "board.png"
-                               << "Cannot open board.png.\nboard.png holds neither a game (PGN) "
-                                  "nor a position (FEN).";
-    QTest::newRow("broken FEN tag in a file")
-        << "open" << QByteArray("[FEN \"8/8/8 w - - 0 1\"]\n\n1. e4 *") << "fen.pgn"
-        << "Cannot open fen.pgn.\nGame 1: the FEN \"8/8/8 w - - 0 1\" is refused: the placement "
-           "has fewer than 8 ranks.";
-}
-
-void GameFilesTest::refusedInput() {
-    QFETCH(QString, how);
-    QFETCH(QByteArray, content);
-    QFETCH(QString, file);
-    QFETCH(QString, message);
-    Game game(settingsXml(QString()));
-    game.window->setMaxPasteBytes(1000);
-    game.drag(sq("d2"), sq("d4"));
-    game.window->findChild<QAction*>("actionCopy_game")->trigger();
-    const QString pgnBefore = QGuiApplication::clipboard()->text();
-    const QString before = currentFen(game);
-    const QString white = game.widget<QLabel>("labelWhite")->text();
-
-    MessageBoxCloser boxes;
-    if (how == "paste") {
-        QGuiApplication::clipboard()->setText(QString::fromUtf8(content));
-        game.trigger("actionPaste");
-    } else {
-        const QString path = game.path(file);
-        if (file == "folder.pgn")
-            QVERIFY(QDir().mkpath(path));
-        else if (file == "pipe.pgn")
-            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        else if (!content.isNull())
-            writeFile(path, content);
-        openPath(path);
-        game.trigger("actionOpen_game");
-    }
-    QCOMPARE(boxes.texts, QStringList(message));
-    QCOMPARE(currentFen(game), before);
-    game.trigger("actionCopy_game");
-    QCOMPARE(QGuiApplication::clipboard()->text(), pgnBefore);
-    QCOMPARE(game.widget<QLabel>("labelWhite")->text(), white);
-}
-
-// The game picked from the list is read whole only then, and its fault names the game.
-void GameFilesTest::illegalMoveInTheSecondGame() {
-    Game game(settingsXml(QString()));
-    const QString path = game.path("three.pgn");
-    writeFile(path, ThreeGames);
-    const QString before = currentFen(game);
-    openPath(path);
-    OnModal<GameListDialog> pick([](GameListDialog* dialog) {
-        dialog->view()->selectRow(1);
-        dialog->accept();
-    });
-    MessageBoxCloser boxes;
-    game.trigger("actionOpen_game");
-    QTRY_COMPARE(boxes.texts,
-                 QStringList("Cannot open three.pgn.\nGame 2, move 2...: illegal move \"Nd4\": "
-                             "no knight can move to d4."));
-    QCOMPARE(currentFen(game), before);
-}
-
-// Every reason the rules give reads in German, and so do the menus and a whole message.
+// The menus and a whole refusal read in German (every reason the rules give is checked in
+// tests/files).
 void GameFilesTest::germanTexts() {
     QTranslator translator;
     QVERIFY(translator.load(QUORVEL_BUILD_DIR "/quorvel_de.qm"));
@@ -577,96 +314,13 @@ void GameFilesTest::germanTexts() {
     const auto removeTranslator =
         qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
 
-    std::vector<std::string> reasons;
-    const char* const fens[] = {"8/8/8 w",
-                                "8/8/8/8/8/8/8/7 w - -",
-                                "44/8/8/8/8/8/8/8 w - -",
-                                "8/8/8/8/8/8/8/8/8 w - -",
-                                "8/8/8/8/8/8/8 w - -",
-                                "8/8/8/8/8/8/8/7x w - -",
-                                "4k3/8/8/8/8/8/8/4K3 x - -",
-                                "4k3/8/8/8/8/8/8/4K3 w X -",
-                                "4k3/8/8/8/8/8/8/4K3 w KK -",
-                                "4k3/8/8/8/8/8/8/4K3 w - z9",
-                                "4k3/8/8/8/8/8/8/4K3 w - e3",
-                                "4k3/8/8/8/8/8/8/4K3 w - - x 1",
-                                "8/8/8/8/8/8/8/4K3 w - -",
-                                "4k3/8/8/8/8/8/8/8 w - -",
-                                "4k3/8/8/8/8/8/8/PPPPKPPP w - -",
-                                "pppppppp/pppkpppp/p7/8/8/8/8/4K3 w - -",
-                                "QQQQQQQQ/QQQQQQQQ/Q7/8/8/8/8/4K2k w - -",
-                                "4k3/8/8/8/8/8/8/4QK2 w - -"};
-    for (const char* fen : fens) {
-        Position pos;
-        std::string reason;
-        QVERIFY2(!pos.setFen(fen, &reason), fen);
-        reasons.push_back(reason);
-    }
-    const char* const moves[][2] = {
-        {"4k3/8/8/8/8/8/8/4K3 w - -", "Nf3xxxxxxxxxxxxxxxxxxxxxxxxx"},
-        {"4k3/8/8/8/8/8/8/4K3 w - -", "+"},
-        {"4k3/8/8/8/8/8/8/4K3 w - -", "O-O"},
-        {"4k3/8/8/8/8/8/8/4K3 w - -", "O-O-O"},
-        {"4k3/P7/8/8/8/8/8/4K3 w - -", "a8=K"},
-        {"4k3/8/8/8/8/8/8/4K3 w - -", "N"},
-        {"4k3/8/8/8/8/8/8/4K3 w - -", "hello"},
-        {"4k3/8/8/8/8/8/8/4K3 w - -", "Ne4=Q"},
-        {"4k3/8/8/8/8/8/8/N3K2N w - -", "Nb3xyz"},
-        {"4k3/8/8/8/8/8/8/K4N1N w - -", "Ng3"},
-        {"4k3/8/8/8/8/8/8/K1B1B3 w - -", "Bd2"},
-        {"4k3/8/8/8/8/8/K7/R6R w - -", "Rd1"},
-        {"4k3/8/8/8/8/8/K7/Q6Q w - -", "Qd1"},
-        {"4k3/8/8/8/3P1P2/8/8/4K3 w - -", "e5"},
-        {"4k3/P7/8/8/8/8/8/4K3 w - -", "a8"},
-        {"4k3/8/8/8/8/8/8/4K3 w - -", "b8=Q"},
-        {"4k3/8/8/8/8/8/8/4K3 w - -", "e4"},
-        {"4k3/8/8/8/8/8/8/4K3 w - -", "Nf3"},
-        {"4k3/8/8/8/8/8/8/4K3 w - -", "Bf3"},
-        {"4k3/8/8/8/8/8/8/4K3 w - -", "Rf3"},
-        {"4k3/8/8/8/8/8/8/4K3 w - -", "Qf3"},
-        {"4k3/8/8/8/8/8/8/4K3 w - -", "Kf3"},
-        {"4k3/8/8/8/8/8/8/4K3 w - -", "Kxe2"},
-    };
-    for (const auto& [fen, move] : moves) {
-        Position pos;
-        QVERIFY2(pos.setFen(fen), fen);
-        const SanRead read = readSan(pos, move);
-        QVERIFY2(!read, move);
-        reasons.push_back(read.reason);
-    }
-    GameRecord record;
-    std::string reason;
-    QVERIFY(!record.playUci("e2e5", &reason));
-    reasons.push_back(reason);
-    QVERIFY(record.restart("7k/5KQ1/8/8/8/8/8/8 b - - 0 1"));
-    QVERIFY(!record.playUci("h8g8", &reason));
-    reasons.push_back(reason);
-    for (const char* pgn : {"[ \"x\"]", "[White x]", "[White \"x]", "[White \"x\"", ""}) {
-        const PgnRead read = readPgnGame(pgn);
-        if (!read.error.reason.empty()) reasons.push_back(read.error.reason);
-    }
-    std::string tooMany;
-    for (int i = 0; i <= MaxPgnTags; ++i) tooMany += "[T" + std::to_string(i) + " \"v\"]\n";
-    reasons.push_back(readPgnGame(tooMany).error.reason);
-
-    QStringList untranslated;
-    for (const std::string& english : reasons) {
-        QVERIFY(!english.empty());
-        const QString german = GameFiles::reasonText(english);
-        if (german == QString::fromStdString(english)) untranslated << german;
-    }
-    QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(" | ")));
-    QCOMPARE(GameFiles::reasonText("the knights on f1 and h1 can each move to g3"),
-             QString("die Springer auf f1 und h1 können jeweils nach g3 ziehen"));
-
     Game game(settingsXml(QString()));
     QCOMPARE(game.window->findChild<QMenu*>("menuEdit")->title(), QString("&Bearbeiten"));
     QGuiApplication::clipboard()->setText("[Event \"x\"]\n\n1. e4 e5 2. Nf6 *");
-    MessageBoxCloser boxes;
     game.trigger("actionPaste");
-    QCOMPARE(boxes.texts, QStringList(QString::fromUtf8(
-                              "Einfügen nicht möglich.\nPartie 1, Zug 2: unzulässiger Zug "
-                              "„Nf6“: kein Springer kann nach f6 ziehen.")));
+    QCOMPARE(game.asker.warnings(), QStringList(QString::fromUtf8(
+                                        "Einfügen nicht möglich.\nPartie 1, Zug 2: unzulässiger "
+                                        "Zug „Nf6“: kein Springer kann nach f6 ziehen.")));
 }
 
 QTEST_MAIN(GameFilesTest)

@@ -131,16 +131,12 @@ private slots:
     void largeTextOfOneGameOrNone();
     void truncatedAfterIndex_data();
     void truncatedAfterIndex();
-    void readsOfATruncatedMapping();
 
 private:
     static void writeFile(const QString& path, const QByteArray& bytes);
-    static void openPath(const QString& path);
-    GameFileDialogs original = GameFiles::dialogs;
 };
 
 void GameListTest::cleanup() {
-    GameFiles::dialogs = original;
     GameIndex::bounds = {};
 }
 
@@ -148,12 +144,6 @@ void GameListTest::writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
-}
-
-void GameListTest::openPath(const QString& path) {
-    GameFiles::dialogs.openFile = [path](QWidget*, const QString&, const QString&, const QString&) {
-        return path;
-    };
 }
 
 // Each column in both directions: text without regard to ASCII case, "?" after a missing value
@@ -365,14 +355,14 @@ void GameListTest::fillsWhileReadCancel() {
     IndexGate gate;
     Game game(settingsXml(QString()));
     writeFile(game.path("many.pgn"), manyGames(10));
-    openPath(game.path("many.pgn"));
+    game.openNext("many.pgn");
     game.drag(sq("e2"), sq("e4"));
     const QStringList before = uciMoves(game);
 
     QString summary;
     int value = -1;
     bool sortable = true;
-    OnModal<GameListDialog> cancel([&](GameListDialog* dialog) {
+    game.onGameList([&](GameListDialog* dialog) {
         const auto close = qScopeGuard([dialog] {
             if (dialog->isVisible()) dialog->reject();
         });
@@ -384,13 +374,12 @@ void GameListTest::fillsWhileReadCancel() {
         QCOMPARE(dialog->chosenGame(), 0);
         dialog->reject();
     });
-    MessageBoxCloser boxes;
     game.trigger("actionOpen_game");
-    QTRY_COMPARE(cancel.seen, 1);
+    QCOMPARE(game.listsHandled, 1);
     QCOMPARE(summary, QString("Reading many.pgn: 2 games so far."));
     QVERIFY2(value > 0 && value < 1000, qPrintable(QString::number(value)));
     QVERIFY(!sortable);
-    QVERIFY(boxes.texts.isEmpty());
+    QVERIFY(game.asker.headlines.isEmpty());
     QCOMPARE(uciMoves(game), before);
 }
 
@@ -399,8 +388,8 @@ void GameListTest::pickWhileRead() {
     IndexGate gate;
     Game game(settingsXml(QString()));
     writeFile(game.path("many.pgn"), manyGames(10));
-    openPath(game.path("many.pgn"));
-    OnModal<GameListDialog> pick([&](GameListDialog* dialog) {
+    game.openNext("many.pgn");
+    game.onGameList([&](GameListDialog* dialog) {
         const auto close = qScopeGuard([dialog] {
             if (dialog->isVisible()) dialog->reject();
         });
@@ -408,10 +397,9 @@ void GameListTest::pickWhileRead() {
         dialog->view()->selectRow(1);
         dialog->accept();
     });
-    MessageBoxCloser boxes;
     game.trigger("actionOpen_game");
-    QTRY_COMPARE(pick.seen, 1);
-    QVERIFY(boxes.texts.isEmpty());
+    QCOMPARE(game.listsHandled, 1);
+    QVERIFY(game.asker.headlines.isEmpty());
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Player 2"));
     QCOMPARE(game.paneLines(), QStringList({"Game 2 loaded from many.pgn.", "1. e4 e5"}));
 }
@@ -422,11 +410,11 @@ void GameListTest::filterWhileRead() {
     IndexGate gate;
     Game game(settingsXml(QString()));
     writeFile(game.path("many.pgn"), manyGames(10));
-    openPath(game.path("many.pgn"));
+    game.openNext("many.pgn");
     QList<int> shown;
     QString summary;
     bool barShown = true;
-    OnModal<GameListDialog> pick([&](GameListDialog* dialog) {
+    game.onGameList([&](GameListDialog* dialog) {
         const auto close = qScopeGuard([dialog] {
             if (dialog->isVisible()) dialog->reject();
         });
@@ -442,7 +430,7 @@ void GameListTest::filterWhileRead() {
         dialog->accept();
     });
     game.trigger("actionOpen_game");
-    QTRY_COMPARE(pick.seen, 1);
+    QCOMPARE(game.listsHandled, 1);
     QCOMPARE(shown, QList<int>({2, 4, 6, 8, 10}));
     QCOMPARE(summary, QString("many.pgn holds 10 games. 5 of them match the filter."));
     QVERIFY(!barShown);
@@ -457,14 +445,13 @@ void GameListTest::largeTextOfOneGameOrNone() {
     writeFile(game.path("one.pgn"),
               "[White \"Ann\"]\n\n1. e4 {" + QByteArray(100000, 'x') + "} e5 *\n");
     writeFile(game.path("prose.txt"), "Dear Ann,\n" + QByteArray(100000, 'x') + "\n");
-    MessageBoxCloser boxes;
-    openPath(game.path("one.pgn"));
+    game.openNext("one.pgn");
     game.trigger("actionOpen_game");
-    QTRY_COMPARE(game.paneLines(), QStringList({"Loaded from one.pgn.", "1. e4 e5"}));
-    openPath(game.path("prose.txt"));
+    QCOMPARE(game.paneLines(), QStringList({"Loaded from one.pgn.", "1. e4 e5"}));
+    game.openNext("prose.txt");
     game.trigger("actionOpen_game");
-    QTRY_COMPARE(boxes.texts, QStringList("Cannot open prose.txt.\nprose.txt holds neither a game "
-                                          "(PGN) nor a position (FEN)."));
+    QCOMPARE(game.asker.warnings(), QStringList("Cannot open prose.txt.\nprose.txt holds neither "
+                                                "a game (PGN) nor a position (FEN)."));
     QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString("Ann"));
 }
 
@@ -481,9 +468,9 @@ void GameListTest::truncatedAfterIndex() {
     Game game(settingsXml(QString()));
     const QString path = game.path("many.pgn");
     writeFile(path, manyGames(400));
-    openPath(path);
+    game.openNext(path);
     const QStringList before = uciMoves(game);
-    OnModal<GameListDialog> pick([&](GameListDialog* dialog) {
+    game.onGameList([&](GameListDialog* dialog) {
         QVERIFY(QFile::resize(path, 10));
         dialog->view()->selectRow(dialog->listModel()->rowCount() - 1);
         if (drawn) {
@@ -492,45 +479,10 @@ void GameListTest::truncatedAfterIndex() {
         } else
             dialog->accept();
     });
-    MessageBoxCloser boxes;
     game.trigger("actionOpen_game");
-    QTRY_COMPARE(boxes.texts, QStringList("Cannot open many.pgn.\nThe file many.pgn has changed "
-                                          "since it was opened. Open it again."));
+    QCOMPARE(game.asker.warnings(), QStringList("Cannot open many.pgn.\nThe file many.pgn has "
+                                                "changed since it was opened. Open it again."));
     QCOMPARE(uciMoves(game), before);
-}
-
-// Every look at a mapping whose file was cut short answers false instead of ending the program
-// with a bus error.
-void GameListTest::readsOfATruncatedMapping() {
-    ScratchDir dir;
-    const QString path = dir.filePath("cut.pgn");
-    writeFile(path, QByteArray(64 * 1024, 'x'));
-    QString error;
-    const std::shared_ptr<GameText> text = GameText::map(path, &error);
-    QVERIFY2(text, qPrintable(error));
-    std::string copy;
-    QVERIFY(text->copy(60000, 100, copy));
-    QCOMPARE(copy, std::string(100, 'x'));
-    QVERIFY(text->unchanged());
-
-    QVERIFY(QFile::resize(path, 0));
-    QVERIFY(!text->unchanged());
-    QVERIFY(!text->copy(60000, 100, copy));
-    const std::string_view view = text->view();
-    std::size_t xs = 0;
-    QVERIFY(!text->read([&] {
-        for (char ch : view) xs += ch == 'x';
-    }));
-    // Guarded reads stay possible, and a look at a part still there is not refused.
-    QVERIFY(QFile::resize(path, 8192));
-    QVERIFY(text->copy(0, 10, copy));
-    QCOMPARE(copy, std::string(10, '\0'));
-
-    GameIndex index(text);
-    QSignalSpy failed(&index, &GameIndex::failed);
-    index.start();
-    QTRY_COMPARE(failed.count(), 1);
-    QVERIFY(index.hasFailed());
 }
 
 QTEST_MAIN(GameListTest)

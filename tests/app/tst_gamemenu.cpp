@@ -47,9 +47,8 @@ void GameMenuTest::takeBackBetweenPeople() {
     // A new game starts with nothing to take back.
     game.drag(sq("d2"), sq("d4"));
     QVERIFY(takeBack->isEnabled());
-    BoxAnswer discard(QMessageBox::Discard);
     game.trigger("actionNew_game");
-    QCOMPARE(discard.seen(), 1);
+    QCOMPARE(game.asker.questions, QStringList("Save the current game?"));
     QVERIFY(!takeBack->isEnabled());
 }
 
@@ -58,17 +57,12 @@ void GameMenuTest::resignThenTakeBack() {
     QAction* resign = action(game, "actionResign");
     game.drag(sq("e2"), sq("e4"));
     // Black is to move and resigns, once the question is answered Yes.
-    {
-        BoxAnswer no(QMessageBox::No);
-        resign->trigger();
-        QCOMPARE(no.text, QString("Resign this game?"));
-        QVERIFY(!game.record().isFinished());
-    }
-    {
-        BoxAnswer yes(QMessageBox::Yes);
-        resign->trigger();
-        QCOMPARE(yes.seen(), 1);
-    }
+    game.asker.confirmAnswers = {false, true};
+    resign->trigger();
+    QCOMPARE(game.asker.questions, QStringList("Resign this game?"));
+    QVERIFY(!game.record().isFinished());
+    resign->trigger();
+    QCOMPARE(game.asker.questions.size(), 2);
     QCOMPARE(game.paneLines().last(), QString("Black resigns. White wins."));
     QVERIFY(!resign->isEnabled());
     QVERIFY(game.record().isFinished());
@@ -81,7 +75,6 @@ void GameMenuTest::resignThenTakeBack() {
     QVERIFY(!game.record().isFinished());
     // The end line taken back no longer stands in the pane.
     QVERIFY(!game.paneLines().contains(QString("Black resigns. White wins.")));
-    BoxAnswer yes(QMessageBox::Yes);
     resign->trigger();
     QCOMPARE(game.paneLines().last(), QString("White resigns. Black wins."));
     QCOMPARE(game.paneLines().count(QString("White resigns. Black wins.")), 1);
@@ -117,7 +110,6 @@ void GameMenuTest::againstTheEngine() {
     Game game(settingsXml(QUORVEL_FAKE_ENGINE));
     FakeEngine fake;
     game.personPlays(personWhite ? White : Black);
-    auto boxes = std::make_unique<MessageBoxCloser>();
     QVERIFY(game.startEngineGame());
     QAction* takeBack = action(game, "actionTake_back");
     QAction* resign = action(game, "actionResign");
@@ -144,10 +136,9 @@ void GameMenuTest::againstTheEngine() {
     QTest::qWait(100);
     QCOMPARE(fake.commands().filter("go ").size(), opening + 1);
 
-    QVERIFY(boxes->texts.isEmpty());
-    boxes.reset();
-    BoxAnswer yes(QMessageBox::Yes);
+    QVERIFY(game.asker.headlines.isEmpty());
     resign->trigger();
+    QCOMPARE(game.asker.questions, QStringList("Resign this game?"));
     QCOMPARE(game.paneLines().last(), personWhite ? QString("White resigns. Black wins.")
                                                   : QString("Black resigns. White wins."));
     QVERIFY(!resign->isEnabled());

@@ -260,6 +260,7 @@ void MainWindowTest::exitClosesTheWindow() {
 
 // The keys people try first, pressed in the window: copy the position, copy the game, quit.
 void MainWindowTest::keyboardShortcuts() {
+    ScriptedAsker asker;
     Quorvel window;
     window.show();
     window.activateWindow();
@@ -274,9 +275,9 @@ void MainWindowTest::keyboardShortcuts() {
     QVERIFY(QGuiApplication::clipboard()->text().contains("1. e4 *"));
     QSignalSpy closed(&window, &Quorvel::closed);
     // The game has a move: the window asks before it closes.
-    gametest::BoxAnswer discard(QMessageBox::Discard);
+    window.setAsker(&asker);
     QTest::keyClick(board, Qt::Key_Q, Qt::ControlModifier);
-    QCOMPARE(discard.seen(), 1);
+    QCOMPARE(asker.questions, QStringList("Save the current game?"));
     QCOMPARE(closed.size(), 1);
     QVERIFY(!window.isVisible());
 }

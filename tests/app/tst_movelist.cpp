@@ -124,9 +124,8 @@ void MoveListTest::keysAndClicksWalkTheGame() {
     game.trigger("actionTake_back");
     QCOMPARE(list(game)->toPlainText(), QString("1. e4 e5 2. Nf3"));
     QCOMPARE(shown(game), after({"e2e4", "e7e5", "g1f3"}));
-    MessageBoxCloser discard;
     game.trigger("actionNew_game");
-    QCOMPARE(discard.questions, 1);
+    QCOMPARE(game.asker.questions, QStringList("Save the current game?"));
     QCOMPARE(list(game)->toPlainText(), QString());
 }
 

@@ -52,16 +52,15 @@ void NewGameTest::seats() {
         values.engines.add("Beta entry", beta);
         values.enginePath = alpha;
     });
-    OnModal<NewGameDialog> answer([&](NewGameDialog* dialog) {
-        // Preset: the person (White by default) against the default engine.
-        QCOMPARE(dialog->white->currentText(), QString("Person"));
-        QCOMPARE(dialog->black->currentText(), QString("Alpha entry"));
-        dialog->white->setCurrentIndex(seats.white);
-        dialog->black->setCurrentIndex(seats.black);
-        QTest::keyClick(dialog, Qt::Key_Return);
-    });
     QTest::keySequence(game.window.get(), QKeySequence::New);
-    QTRY_COMPARE(answer.seen, 1);
+    auto* dialog = shownDialog<NewGameDialog>(game.window.get());
+    QVERIFY(dialog);
+    // Preset: the person (White by default) against the default engine.
+    QCOMPARE(dialog->white->currentText(), QString("Person"));
+    QCOMPARE(dialog->black->currentText(), QString("Alpha entry"));
+    dialog->white->setCurrentIndex(seats.white);
+    dialog->black->setCurrentIndex(seats.black);
+    QTest::keyClick(dialog, Qt::Key_Return);
     const QString paths[] = {QString(), alpha, beta};
     const QString names[] = {QString(), "Alpha 1", "Beta 2"};
     const int chosen[] = {seats.white, seats.black};
@@ -85,29 +84,27 @@ void NewGameTest::seats() {
 void NewGameTest::fromAFenAndRefused() {
     Game game(settingsXml(QString()));
     const std::string before = game.record().fen();
-    OnModal<NewGameDialog> cancel([](NewGameDialog* dialog) {
-        dialog->fromFen->setChecked(true);
-        dialog->fenField->setText("not a position");
-        QVERIFY(!dialog->findChild<QPushButton*>("ok")->isEnabled());
-        QVERIFY(dialog->note->text().startsWith("The position (FEN) is refused"));
-        dialog->fenField->setText("8/8/8/8/8/8/8/K1k5 w - - 0 1");
-        dialog->timeField->setText("40/");
-        QVERIFY(!dialog->findChild<QPushButton*>("ok")->isEnabled());
-        QTest::keyClick(dialog, Qt::Key_Escape);
-    });
     game.trigger("actionNew_game_dialog");
-    QTRY_COMPARE(cancel.seen, 1);
+    auto* dialog = shownDialog<NewGameDialog>(game.window.get());
+    QVERIFY(dialog);
+    dialog->fromFen->setChecked(true);
+    dialog->fenField->setText("not a position");
+    QVERIFY(!dialog->findChild<QPushButton*>("ok")->isEnabled());
+    QVERIFY(dialog->note->text().startsWith("The position (FEN) is refused"));
+    dialog->fenField->setText("8/8/8/8/8/8/8/K1k5 w - - 0 1");
+    dialog->timeField->setText("40/");
+    QVERIFY(!dialog->findChild<QPushButton*>("ok")->isEnabled());
+    QTest::keyClick(dialog, Qt::Key_Escape);
     QCOMPARE(game.record().fen(), before);
 
     const std::string fen = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";
-    OnModal<NewGameDialog> start([&](NewGameDialog* dialog) {
-        dialog->fromFen->setChecked(true);
-        dialog->fenField->setText(QString::fromStdString(fen));
-        dialog->timeField->setText("300+3");
-        dialog->accept();
-    });
     game.trigger("actionNew_game_dialog");
-    QTRY_COMPARE(start.seen, 1);
+    dialog = shownDialog<NewGameDialog>(game.window.get());
+    QVERIFY(dialog);
+    dialog->fromFen->setChecked(true);
+    dialog->fenField->setText(QString::fromStdString(fen));
+    dialog->timeField->setText("300+3");
+    dialog->accept();
     QCOMPARE(game.record().fen(), fen);
     QVERIFY(game.betweenPeople());
     QCOMPARE(game.settings()->store().values().timeControl.text(), QString("300+3"));

@@ -92,7 +92,7 @@ void WindowFeelTest::longNamesKeepTheBoardSize() {
     file.write("[White \"" + longName.toUtf8() + "\"]\n[Black \"" + longName.toUtf8() +
                " II\"]\n\n1. e4 e5 2. Nf3 *\n");
     file.close();
-    game.window->openFile(file.fileName());
+    game.document()->openFile(file.fileName());
     QCOMPARE(game.widget<QLabel>("labelWhite")->text(), longName);
     QCoreApplication::sendPostedEvents();
     game.window->layout()->activate();
@@ -139,13 +139,12 @@ void WindowFeelTest::materialBesideTheNames() {
     QVERIFY(game.controller()->takeBack());
     QCOMPARE(shown(game, White), QString("p +1"));
     QCOMPARE(shown(game, Black), QString());
-    BoxAnswer discard(QMessageBox::Discard);
     game.trigger("actionNew_game");
-    QCOMPARE(discard.seen(), 1);
+    QCOMPARE(game.asker.questions, QStringList("Save the current game?"));
     QCOMPARE(shown(game, White), QString());
 
     // A position set up lacks pieces against the starting material: they count as taken.
-    game.window->startFromFen(QStringLiteral("k7/4P3/8/8/8/8/7r/K7 w - - 0 1"));
+    game.document()->startFromFen(QStringLiteral("k7/4P3/8/8/8/8/7r/K7 w - - 0 1"));
     QCOMPARE(shown(game, White), QString("ppppppppnnbbrq"));
     QCOMPARE(shown(game, Black), QString("pppppppnnbbrrq +4"));
     // The promoted pawn is a pawn lost, its queen on the board.
@@ -182,7 +181,7 @@ void WindowFeelTest::soundOfEachMove() {
 
     Game game(settingsXml(QStringLiteral("none")));
     RecordingPlayer* player = recordSounds(game);
-    if (!fen.isEmpty()) game.window->startFromFen(fen);
+    if (!fen.isEmpty()) game.document()->startFromFen(fen);
     play(game, moves.toLatin1().constData());
     QCOMPARE(player->played, sounds);
 }
@@ -190,7 +189,6 @@ void WindowFeelTest::soundOfEachMove() {
 // The engine's reply sounds as the person's move does; a resignation ends with the end's sound;
 // the settings turn the sound off and set its volume.
 void WindowFeelTest::soundsOfTheEnginesMovesAndTheSettings() {
-    MessageBoxCloser boxes; // each new game sets the last aside: Discard
     Game game(settingsXml(QUORVEL_FAKE_ENGINE));
     FakeEngine fake(QStringLiteral("on go\nsay bestmove d7d5\n"));
     RecordingPlayer* player = recordSounds(game);
@@ -246,12 +244,11 @@ void WindowFeelTest::missingPiecesNoted() {
 // The real player on a machine that may have no audio at all: moves play on, nothing is told.
 void WindowFeelTest::noAudioNoError() {
     Game game(settingsXml(QStringLiteral("none")));
-    MessageBoxCloser boxes;
     QVERIFY(qobject_cast<EffectSoundPlayer*>(game.window->soundPlayer()));
     play(game, "f2f3 e7e5 g2g4 d8h4");
     QVERIFY(game.record().isFinished());
     QCoreApplication::processEvents();
-    QVERIFY(boxes.texts.isEmpty());
+    QVERIFY(game.asker.headlines.isEmpty());
     QVERIFY(!game.paneLines().join('\n').contains("sound", Qt::CaseInsensitive));
 }
 
@@ -271,22 +268,13 @@ void WindowFeelTest::marksSavedAndOpened() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(tags + moves);
     file.close();
-    GameFiles::dialogs.openFile = [&](QWidget*, const QString&, const QString&, const QString&) {
-        return file.fileName();
-    };
+    game.openNext(file.fileName());
     game.trigger("actionOpen_game");
     QCOMPARE(game.record().plyCount(), 3);
     // The last position's arrow is on the board; taken back, the first move's marks are.
     QCOMPARE(QString::fromStdString(markCommands(game.board()->marks())),
              QString("[%cal Bf3e5]"));
-    const auto save = [&](const QString& name) {
-        GameFiles::dialogs.saveFile = [&](QWidget*, const QString&, const QString&,
-                                          const QString&) { return game.path(name); };
-        game.trigger("actionSave_game");
-        QFile saved(game.path(name));
-        return saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray();
-    };
-    QCOMPARE(save("same.pgn"), tags + moves);
+    QCOMPARE(game.save("same.pgn"), tags + moves);
 
     game.trigger("actionTake_back");
     game.trigger("actionTake_back");
@@ -298,7 +286,7 @@ void WindowFeelTest::marksSavedAndOpened() {
     QTest::mouseClick(board, Qt::RightButton, Qt::ShiftModifier, e5);
     game.drag(sq("e7"), sq("e5"));
     QVERIFY(board->marks().empty());
-    QCOMPARE(save("drawn.pgn"),
+    QCOMPARE(game.save("drawn.pgn"),
              tags + "1. e4 {[%csl Gd4,Re5][%cal Ge2e4,Rd8d4]} 1... e5 *\n\n");
 }
 

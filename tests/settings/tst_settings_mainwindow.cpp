@@ -5,19 +5,17 @@
 #include "gamecontroller.h"
 #include "quorvel.h"
 #include "scratchdir.h"
+#include "scriptedasker.h"
 #include "settings.h"
 
 #include <QAction>
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -25,24 +23,12 @@
 namespace {
 
 // The main window in a scratch run directory holding our media/ and the given settings file.
+// Any refusal or failure told is a fault here; the save question before a new game is answered
+// Discard.
 class Run {
 public:
     explicit Run(const QByteArray& settingsXml) : dir(settingsXml) {
         if (!dir.isValid() || !ScratchDir::copySourceImages()) qWarning("no scratch run directory");
-        // Any message box is a failure here; closing it keeps the test from hanging. The save
-        // question before a new game is answered Discard and counted apart.
-        QObject::connect(&boxCloser, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                if (QAbstractButton* discard = box->button(QMessageBox::Discard)) {
-                    ++questions;
-                    discard->click();
-                    return;
-                }
-                boxes << box->text();
-                box->accept();
-            }
-        });
-        boxCloser.start(20);
     }
     ~Run() { window.reset(); }
     Run(const Run&) = delete;
@@ -52,6 +38,7 @@ public:
     QByteArray written() const { return ScratchDir::settingsText(); }
     Quorvel& open() {
         window = std::make_unique<Quorvel>();
+        window->setAsker(&asker);
         return *window;
     }
     Quorvel& show() {
@@ -66,10 +53,8 @@ public:
     bool betweenPeople() const { return game()->isHuman(White) && game()->isHuman(Black); }
 
     ScratchDir dir;
+    ScriptedAsker asker;
     std::unique_ptr<Quorvel> window;
-    QTimer boxCloser;
-    QStringList boxes;
-    int questions = 0;
 };
 
 QByteArray settingsXml(const QByteArray& inner) {
@@ -157,8 +142,8 @@ void SettingsMainWindowTest::sideChoiceSurvivesTwoPersonGame() {
         QTRY_VERIFY(run.betweenPeople());
     }
     // The engine's opening move is a game worth asking about.
-    QCOMPARE(run.questions, 2);
-    QVERIFY(run.boxes.isEmpty());
+    QCOMPARE(run.asker.questions, QStringList(2, "Save the current game?"));
+    QVERIFY(run.asker.headlines.isEmpty());
     // The choice is in the file too, for the next start.
     QVERIFY(run.written().contains("<playerSide>black</playerSide>"));
 }
@@ -186,7 +171,7 @@ void SettingsMainWindowTest::sideChangedDuringAGame() {
     // White is to move and is the engine's now.
     QTRY_COMPARE(run.game()->record().plyCount(), 1);
     QTRY_VERIFY(run.game()->acceptsMoves());
-    QVERIFY(run.boxes.isEmpty());
+    QVERIFY(run.asker.headlines.isEmpty());
 }
 
 // At the window's smallest size the coordinate labels still fit in the board's margin.

@@ -2,21 +2,12 @@
 
 #include "pgnclock.h"
 
-#include <QFileDialog>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QStringList>
 
 #include <algorithm>
 #include <utility>
-
-GameFileDialogs GameFiles::dialogs = {
-    [](QWidget* parent, const QString& caption, const QString& start, const QString& filter) {
-        return QFileDialog::getOpenFileName(parent, caption, start, filter);
-    },
-    [](QWidget* parent, const QString& caption, const QString& start, const QString& filter) {
-        return QFileDialog::getSaveFileName(parent, caption, start, filter);
-    },
-};
 
 QString GameFiles::fileFilter() {
     return tr("Games (*.pgn *.PGN);;Positions (*.fen *.FEN);;All files (*)");

@@ -8,13 +8,13 @@
 
 #include <memory>
 
+class GameChooser;
 class GameIndex;
 class GameText;
-class QWidget;
 
-// "Open game" and "Paste": what a file or the clipboard holds, the list of its games while
-// they are found (GameListDialog), and the game picked, read. A file of any size is mapped,
-// never read whole; each fault comes back as a message for the person.
+// "Open game" and "Paste": what a file or the clipboard holds, the games of a text of several
+// listed for the person to pick one while they are found, and the game picked, read. A file of
+// any size is mapped, never read whole; each fault comes back as a message for the person.
 class GameOpener {
     Q_DECLARE_TR_FUNCTIONS(GameOpener)
 
@@ -33,13 +33,13 @@ public:
         QString detail;   // Refused: why
     };
 
-    static Result openFile(const QString& path, QWidget* parent);
-    static Result openText(const QByteArray& text, QWidget* parent,
+    static Result openFile(const QString& path, GameChooser& chooser);
+    static Result openText(const QByteArray& text, GameChooser& chooser,
                            qint64 maxBytes = MaxPasteBytes);
 
 private:
     static Result open(const std::shared_ptr<GameText>& text, const QString& fileName,
-                       const QString& headline, QWidget* parent);
+                       const QString& headline, GameChooser& chooser);
     static Result readGame(const GameIndex& index, int number, bool several,
                            const QString& fileName, const QString& headline);
 };

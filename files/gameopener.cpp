@@ -1,8 +1,8 @@
 #include "gameopener.h"
 
+#include "gamechooser.h"
 #include "gamefiles.h"
 #include "gameindex.h"
-#include "gamelistdialog.h"
 #include "gametext.h"
 
 #include <QFileInfo>
@@ -14,8 +14,8 @@ namespace {
 
 using Result = GameOpener::Result;
 
-// How the list of games ends besides OK and Cancel.
-enum ListEnd { NoGame = QDialog::Accepted + 1, Changed };
+// Why a list of games ended before the person picked one.
+enum class ListEnd { Open, NoGame, OneGame, Changed };
 
 Result refused(const QString& headline, const QString& detail) {
     Result result;
@@ -35,27 +35,27 @@ Result loaded(PgnGame game, const QString& origin) {
 
 } // namespace
 
-Result GameOpener::openFile(const QString& path, QWidget* parent) {
+Result GameOpener::openFile(const QString& path, GameChooser& chooser) {
     const QString name = QFileInfo(path).fileName();
     const QString headline = tr("Cannot open %1.").arg(name);
     QString error;
     const std::shared_ptr<GameText> text = GameText::map(path, &error);
     if (!text) return refused(headline, error);
-    Result result = open(text, name, headline, parent);
+    Result result = open(text, name, headline, chooser);
     result.fileOpened = true;
     return result;
 }
 
-Result GameOpener::openText(const QByteArray& text, QWidget* parent, qint64 maxBytes) {
+Result GameOpener::openText(const QByteArray& text, GameChooser& chooser, qint64 maxBytes) {
     const QString headline = tr("Cannot paste.");
     if (text.size() > maxBytes)
         return refused(headline, tr("The clipboard holds more than %1 MB of text.")
                                      .arg(double(maxBytes) / (1 << 20), 0, 'g', 3));
-    return open(GameText::fromBytes(text), QString(), headline, parent);
+    return open(GameText::fromBytes(text), QString(), headline, chooser);
 }
 
 Result GameOpener::open(const std::shared_ptr<GameText>& text, const QString& fileName,
-                        const QString& headline, QWidget* parent) {
+                        const QString& headline, GameChooser& chooser) {
     const bool pasted = fileName.isEmpty();
     const QString source = pasted ? tr("The clipboard") : fileName;
     const Result neither =
@@ -110,39 +110,45 @@ Result GameOpener::open(const std::shared_ptr<GameText>& text, const QString& fi
         if (index.count() == 1) return readGame(index, 0, false, fileName, headline);
     }
 
-    GameListDialog list(source, &index, parent);
-    QObject::connect(&index, &GameIndex::gamesAdded, &list, [&] {
+    // The list ends without the person when the first game shows that the text is no PGN, when
+    // a text read on the index's thread turns out to hold one game (which opens as from a small
+    // text) or none, and when the file changes under the index.
+    bool listing = false;
+    ListEnd end = ListEnd::Open;
+    const auto endList = [&](ListEnd why) {
+        if (!listing || end != ListEnd::Open) return;
+        end = why;
+        chooser.closeGameList();
+    };
+    QObject::connect(&index, &GameIndex::gamesAdded, [&] {
         lookAtFirst();
-        if (noGame && list.isVisible()) list.done(NoGame);
+        if (noGame) endList(ListEnd::NoGame);
     });
-    // A large text of one game: that game, as from a small one.
-    QObject::connect(&index, &GameIndex::finished, &list, [&] {
-        if (!list.isVisible()) return;
+    QObject::connect(&index, &GameIndex::finished, [&] {
         if (index.count() == 0)
-            list.done(NoGame);
-        else if (index.count() == 1 && list.chosenGame() == 0)
-            list.accept();
+            endList(ListEnd::NoGame);
+        else if (index.count() == 1)
+            endList(ListEnd::OneGame);
     });
-    QObject::connect(&index, &GameIndex::failed, &list, [&] {
-        if (list.isVisible()) list.done(Changed);
-    });
-    const int answer = list.exec();
-    const int chosen = list.chosenGame();
+    QObject::connect(&index, &GameIndex::failed, [&] { endList(ListEnd::Changed); });
+    listing = true;
+    const int chosen = chooser.chooseGame(source, index);
+    listing = false;
     // The rest of the file is not needed once a game is picked.
     index.stop();
-    switch (answer) {
-    case NoGame:
+    switch (end) {
+    case ListEnd::NoGame:
         return neither;
-    case Changed:
+    case ListEnd::Changed:
         return changed;
-    case QDialog::Accepted:
-        if (chosen >= 0)
-            return readGame(index, chosen, !index.isComplete() || index.count() > 1, fileName,
-                            headline);
-        break;
-    default:
+    case ListEnd::OneGame:
+        return readGame(index, 0, false, fileName, headline);
+    case ListEnd::Open:
         break;
     }
+    if (chosen >= 0 && chosen < index.count())
+        return readGame(index, chosen, !index.isComplete() || index.count() > 1, fileName,
+                        headline);
     return {};
 }
 

@@ -8,32 +8,17 @@
 #include <QDate>
 #include <QString>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class QWidget;
-
-// The standard file dialogs for games. Tests replace them so that nothing blocks.
-struct GameFileDialogs {
-    std::function<QString(QWidget* parent, const QString& caption, const QString& start,
-                          const QString& filter)>
-        openFile;
-    std::function<QString(QWidget* parent, const QString& caption, const QString& start,
-                          const QString& filter)>
-        saveFile;
-};
-
 // Games as text: what a file or the clipboard holds, read into a game or refused with a
-// message the person can act on. No widgets here apart from the dialogs' defaults.
+// message the person can act on.
 class GameFiles {
     Q_DECLARE_TR_FUNCTIONS(GameFiles)
 
 public:
-    static GameFileDialogs dialogs;
-
     // The filter for the file dialogs: PGN, FEN, any file.
     static QString fileFilter();
 
