@@ -20,7 +20,7 @@ public:
     enum class Outcome {
         Played,
         Refused, // the rules refuse it: not a legal move here, or the game is over
-        Full,    // the tree holds GameTree::MaxNodes moves and this one would be new
+        Full,    // the tree is full (GameTree::MaxNodes) and the move would be new there
     };
 
     // The standard start, no moves.
