@@ -165,9 +165,7 @@ void GameController::startGame(Player* white, Player* black) {
     continueLoaded = false;
     if (!resume) {
         loaded.reset();
-        game.restart();
-        gameTree = GameTree();
-        playNode = GameTree::Root;
+        store.restart();
         unsaved = false;
     }
     followRecord();
@@ -217,25 +215,14 @@ void GameController::loadGame(const PgnGame& stored, const QString& white, const
         else
             kept.extraTags.push_back(tag);
     }
-    GameRecord settled = record;
-    settled.settle(GameResult::Ongoing);
-
     continueLoaded = true;
     failedGame = false;
     endAnnounced = false;
     replaceSeats(makeSeat(White, std::nullopt), makeSeat(Black, std::nullopt));
-    game = std::move(settled);
-    // The file's tree when it holds the record's line; a bare record is one line.
-    const GameTree& read = stored.tree;
-    const bool fromTree = read.startFen() == game.startFen() &&
-                          read.ply(read.lineEnd(GameTree::Root)) == game.plyCount();
-    gameTree = fromTree ? read : GameTree(game);
-    playNode = gameTree.lineEnd(GameTree::Root);
+    store.load(stored);
+    // Played on from its last position: only the rules end it.
+    store.reopen();
     followRecord();
-    if (!fromTree)
-        for (std::size_t ply = 0; ply < stored.comments.size() && ply <= recordLine.size(); ++ply)
-            gameTree.setAfter(ply == 0 ? GameTree::Root : recordLine[ply - 1],
-                              stored.comments[ply]);
     loaded = std::move(kept);
     // The time left after the n-th half-move stands in the comment of ply n.
     const std::vector<MarkedComment> notes = comments();
@@ -454,7 +441,7 @@ void GameController::flagFell(std::uint32_t side) {
     const FlagVerdict verdict = flagFallVerdict(game.position(), side);
     // An engine that overstepped is stopped; its answer is never read.
     giveUpTurn();
-    game.timeOut(verdict.result);
+    store.timeOut(verdict.result);
     setUnsaved();
     timeText = verdict.text;
     gameClock->stop();
@@ -533,26 +520,23 @@ void GameController::play(const Move& move, bool byPerson) {
         gameClock->checkFlag();
         if (game.isFinished() || failedGame) return;
     }
-    // Checked by the seat against this very record; refused only if the two ever disagree.
-    if (!game.play(move)) {
+    const bool following = view == store.cursor();
+    const bool previewEnds = previewed.has_value();
+    switch (store.play(move)) {
+    case GameStore::Outcome::Played:
+        break;
+    case GameStore::Outcome::Refused:
+        // Checked by the seat against this very record; refused only if the two ever disagree.
         beginTurn();
         return;
-    }
-    std::string reason;
-    const NodeId added = gameTree.addMove(playNode, game.lastMove()->move, &reason);
-    if (added == NoNode) {
-        game.takeBack(1);
+    case GameStore::Outcome::Full:
         failedGame = true;
         emit message(tr("The game holds too many moves to take another."));
         changed();
         return;
     }
-    const bool following = view == playNode;
-    const bool previewEnds = previewed.has_value();
     previewed.reset();
-    playNode = added;
-    recordLine.push_back(added);
-    if (following) view = added;
+    if (following) view = store.cursor();
     setUnsaved();
     const PlayedMove played = *game.lastMove();
     clockAfterMove.resize(std::size_t(game.plyCount()) - 1);
@@ -674,7 +658,7 @@ bool GameController::takeBack() {
 void GameController::cutRecord(NodeId id) {
     const int n = int(recordLine.size()) - gameTree.ply(id) + 1;
     giveUpTurn();
-    game.takeBack(n);
+    store.takeBack(n);
     setUnsaved();
     // Both clocks as they were at that position; they run again with its turn.
     if (clockLive) gameClock->takeBack(n);
@@ -682,8 +666,6 @@ void GameController::cutRecord(NodeId id) {
     showKeptClocks();
     timeText.clear();
     endAnnounced = false;
-    playNode = gameTree.node(id).parent;
-    gameTree.remove(id);
     followRecord();
 }
 
@@ -700,7 +682,7 @@ bool GameController::resign() {
     if (!canResign()) return false;
     const std::uint32_t side = resigningSide();
     giveUpTurn();
-    game.resign(side);
+    store.resign(side);
     setUnsaved();
     resetRecord();
     announceEnd();
@@ -802,7 +784,7 @@ void GameController::toggleCircle(Square square, MarkColour colour) {
     MarkedComment comment = gameTree.node(view).after;
     toggle(comment.marks.circles, SquareMark{square, colour},
            [square](const SquareMark& mark) { return mark.square == square; });
-    gameTree.setAfter(view, std::move(comment));
+    store.setComment(view, std::move(comment));
     setUnsaved();
     emit marksChanged();
 }
@@ -812,7 +794,7 @@ void GameController::toggleArrow(Square from, Square to, MarkColour colour) {
     MarkedComment comment = gameTree.node(view).after;
     toggle(comment.marks.arrows, ArrowMark{from, to, colour},
            [from, to](const ArrowMark& mark) { return mark.from == from && mark.to == to; });
-    gameTree.setAfter(view, std::move(comment));
+    store.setComment(view, std::move(comment));
     setUnsaved();
     emit marksChanged();
 }
@@ -821,7 +803,7 @@ void GameController::clearMarks() {
     if (previewed || marks().empty()) return;
     MarkedComment comment = gameTree.node(view).after;
     comment.marks = {};
-    gameTree.setAfter(view, std::move(comment));
+    store.setComment(view, std::move(comment));
     setUnsaved();
     emit marksChanged();
 }
@@ -874,9 +856,7 @@ QString GameController::endText(const GameRecord& record) {
 // ---- The tree and the position viewed ----
 
 std::vector<MarkedComment> GameController::comments() const {
-    std::vector<MarkedComment> notes{gameTree.node(GameTree::Root).after};
-    for (const NodeId id : recordLine) notes.push_back(gameTree.node(id).after);
-    return notes;
+    return store.comments();
 }
 
 GameResult GameController::shownResult() const {
@@ -884,7 +864,7 @@ GameResult GameController::shownResult() const {
 }
 
 bool GameController::viewsEarlierPosition() const {
-    return view != playNode && humanSeats() < 2;
+    return view != store.cursor() && humanSeats() < 2;
 }
 
 const GameRecord& GameController::shownRecord() const {
@@ -924,7 +904,7 @@ void GameController::endPreview() {
 }
 
 void GameController::resetRecord() {
-    view = playNode;
+    view = store.cursor();
     viewed.reset();
     previewed.reset();
     emit recordReset();
@@ -934,16 +914,13 @@ void GameController::resetRecord() {
 
 // The view goes with it: the node it was on may be gone.
 void GameController::followRecord() {
-    recordLine = gameTree.path(playNode);
-    view = playNode;
+    view = store.cursor();
     viewed.reset();
     previewed.reset();
 }
 
 bool GameController::onRecordLine(NodeId id) const {
-    if (id == GameTree::Root) return true;
-    const std::size_t ply = std::size_t(gameTree.ply(id));
-    return ply <= recordLine.size() && recordLine[ply - 1] == id;
+    return store.onLine(id);
 }
 
 void GameController::setView(NodeId id) {
@@ -954,7 +931,7 @@ void GameController::setView(NodeId id) {
     }
     previewed.reset();
     view = id;
-    if (id == playNode)
+    if (id == store.cursor())
         viewed.reset();
     else
         viewed = gameTree.record(id);
@@ -967,7 +944,7 @@ void GameController::goTo(NodeId id) {
 }
 
 void GameController::stepForward() {
-    if (view != playNode && onRecordLine(view)) {
+    if (view != store.cursor() && onRecordLine(view)) {
         setView(recordLine[std::size_t(gameTree.ply(view))]);
         return;
     }
@@ -985,7 +962,7 @@ void GameController::lineStart() {
 
 void GameController::lineEnd() {
     // With an engine in the game, End always returns to it.
-    setView(onRecordLine(view) || humanSeats() < 2 ? playNode : gameTree.lineEnd(view));
+    setView(onRecordLine(view) || humanSeats() < 2 ? store.cursor() : gameTree.lineEnd(view));
 }
 
 void GameController::nextVariation() {
@@ -1008,14 +985,14 @@ bool GameController::canRemove(NodeId id) const {
 }
 
 bool GameController::promoteVariation(NodeId id) {
-    if (!gameTree.contains(id) || !gameTree.promote(id)) return false;
+    if (!store.promote(id)) return false;
     setUnsaved();
     emit treeChanged();
     return true;
 }
 
 bool GameController::makeMainLine(NodeId id) {
-    if (!gameTree.contains(id) || !gameTree.makeMainLine(id)) return false;
+    if (!store.makeMainLine(id)) return false;
     setUnsaved();
     emit treeChanged();
     return true;
@@ -1039,7 +1016,7 @@ bool GameController::removeFrom(NodeId id) {
         return true;
     }
     if (viewGone) setView(parent);
-    gameTree.remove(id);
+    store.remove(id);
     emit treeChanged();
     return true;
 }
@@ -1052,14 +1029,14 @@ void GameController::setComment(NodeId id, const QString& text) {
     comment.text = written;
     // The marks go first in a text written anew.
     comment.at.reset();
-    gameTree.setAfter(id, std::move(comment));
+    store.setComment(id, std::move(comment));
     setUnsaved();
     emit treeChanged();
 }
 
 void GameController::setNags(NodeId id, std::vector<std::uint8_t> nags) {
     if (!gameTree.contains(id) || id == GameTree::Root || gameTree.node(id).nags == nags) return;
-    gameTree.setNags(id, std::move(nags));
+    store.setNags(id, std::move(nags));
     setUnsaved();
     emit treeChanged();
 }
@@ -1068,32 +1045,23 @@ void GameController::setNags(NodeId id, std::vector<std::uint8_t> nags) {
 // it, a take-back to where the two lines part and the tree's moves from there. Clocks that ran
 // go back as with a take-back, and stand when moves of another line are replayed.
 void GameController::branchAt(NodeId id) {
+    if (!gameTree.contains(id)) return;
     giveUpTurn();
-    const std::vector<NodeId> target = gameTree.path(id);
-    std::size_t common = 0;
-    while (common < target.size() && common < recordLine.size() &&
-           target[common] == recordLine[common])
-        ++common;
-    const int back = int(recordLine.size() - common);
-    game.takeBack(back);
-    if (clockLive) gameClock->takeBack(back);
+    const int before = int(recordLine.size());
+    const auto common = std::size_t(store.moveTo(id));
+    if (clockLive) gameClock->takeBack(before - int(common));
     clockAfterMove.resize(common);
-    if (common < target.size()) {
+    if (common < recordLine.size()) {
         if (clockLive) {
             gameClock->stop();
             clockLive = false;
         }
-        for (std::size_t i = common; i < target.size(); ++i) {
-            const GameNode& step = gameTree.node(target[i]);
-            game.replay(step.played.move);
-            clockAfterMove.push_back(clkFromComment(step.after.text));
-        }
-        game.settle(GameResult::Ongoing);
+        for (std::size_t i = common; i < recordLine.size(); ++i)
+            clockAfterMove.push_back(clkFromComment(gameTree.node(recordLine[i]).after.text));
     }
     showKeptClocks();
     timeText.clear();
     endAnnounced = false;
-    playNode = id;
     followRecord();
     setUnsaved();
     resetRecord();
@@ -1109,8 +1077,8 @@ NodeId GameController::addVariation(NodeId parent, const std::vector<Move>& move
     NodeId at = parent;
     for (const Move& move : moves) {
         // A move played where the game's line ends would extend the game, not vary it.
-        if (at == playNode) break;
-        const NodeId next = gameTree.addMove(at, move);
+        if (at == store.cursor()) break;
+        const NodeId next = store.addVariation(at, move);
         if (next == NoNode) break;
         at = next;
     }

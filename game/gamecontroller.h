@@ -5,6 +5,7 @@
 #include "engine.h"
 #include "engineplayer.h"
 #include "gamerecord.h"
+#include "gamestore.h"
 #include "gametree.h"
 #include "pgn.h"
 #include "player.h"
@@ -192,7 +193,7 @@ public:
     // from the start to currentNode(), a leaf; the board shows viewedNode(), which the person
     // moves along the tree without changing the game.
     const GameTree& tree() const { return gameTree; }
-    NodeId currentNode() const { return playNode; }
+    NodeId currentNode() const { return store.cursor(); }
     // The record's moves in the tree, first move first.
     const std::vector<NodeId>& currentLine() const { return recordLine; }
     NodeId viewedNode() const { return view; }
@@ -328,21 +329,27 @@ private:
     void changed();
     // The record changed as a whole: the views follow, the game's last position viewed.
     void resetRecord();
-    // The tree's line to the record's end as it now stands, viewed.
+    // The game's last position viewed, as the game now stands.
     void followRecord();
     bool onRecordLine(NodeId id) const;
     void setView(NodeId id);
     // The record whose last position the board shows: the preview's, the viewed node's or the
     // game's.
     const GameRecord& shownRecord() const;
-    // The record is rewound and played along the tree to `id` (a move will be played there).
+    // The game goes on from `id`, off its line: the record becomes the line to it (a move will
+    // be played there).
     void branchAt(NodeId id);
-    // The record loses its moves from the game line's node `id` on, as a take-back does.
+    // The game loses its moves from the game line's node `id` on, as a take-back does.
     void cutRecord(NodeId id);
     // The game changed since it was started, opened or saved.
     void setUnsaved() { unsaved = true; }
 
-    GameRecord game;
+    // The one store of the game: its moves and variations, how far it has come and how it
+    // ended. Every change goes through it; the names below only read it.
+    GameStore store;
+    const GameRecord& game = store.record();
+    const GameTree& gameTree = store.tree();
+    const std::vector<NodeId>& recordLine = store.line();
     ChessClock* gameClock;
     TimeControl timeControl;
     std::optional<TimeControl> personTimeControl;
@@ -358,10 +365,7 @@ private:
     // A move is being pressed on the clock: a flag it reports is handled once the move is told.
     bool pressing = false;
     std::optional<std::uint32_t> lateFlag;
-    GameTree gameTree;
-    NodeId playNode = GameTree::Root;
     NodeId view = GameTree::Root;
-    std::vector<NodeId> recordLine;
     // The record of the position viewed, while it is not the game's last one.
     std::optional<GameRecord> viewed;
     // The position shown in place of the one viewed, while a line is previewed.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // One side's seat in a game: a person at the board or an engine. The game controller starts
 // and gives up its turns; the seat answers with the move it chose, checked against the record
@@ -39,7 +40,7 @@ public:
     // Plays the best move found so far.
     virtual void moveNow() {}
 
-    bool hasTurn() const { return turnRecord.has_value(); }
+    virtual bool hasTurn() const { return turnRecord.has_value(); }
 
 signals:
     // A move that may be played in the position of the turn.
@@ -71,6 +72,12 @@ public:
     bool isHuman() const override { return true; }
     void startTurn(const GameRecord& record, const uci::SearchLimits& limits) override;
     bool cancelTurn() override;
+    bool hasTurn() const override { return turnMoves.has_value(); }
     // The person's move, when it is the seat's turn and the move may be played.
     bool play(const Move& move);
+
+private:
+    // The moves of the turn under way: a copy of the whole record for every turn would make
+    // each move of a long game cost more than the one before.
+    std::optional<std::vector<Move>> turnMoves;
 };

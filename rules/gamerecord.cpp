@@ -185,6 +185,15 @@ int GameRecord::takeBack(int n) {
     return n;
 }
 
+int GameRecord::rewind(int n) {
+    n = std::clamp(n, 0, plyCount());
+    moves_.resize(moves_.size() - std::size_t(n));
+    refresh();
+    result_ = GameResult::Ongoing;
+    end_ = GameEnd::None;
+    return n;
+}
+
 bool GameRecord::resign(std::uint32_t side) {
     if (isFinished() || (side != White && side != Black)) return false;
     result_ = side == White ? GameResult::BlackWins : GameResult::WhiteWins;

@@ -137,6 +137,11 @@ public:
     // draws the rules end automatically, since players may have played on past them. Call
     // settle() after the last one.
     bool replay(const Move& move, std::string* reason = nullptr);
+    // For replaying another line: takes back up to n half-moves (fewer when the game has fewer)
+    // and leaves the game open without asking the rules, as before a first replay(), so that a
+    // line may be replayed past a position the rules would end. Call settle() after the last
+    // replay().
+    int rewind(int n);
     // Ends a replayed game: mate or stalemate as the rules see them; otherwise a decisive
     // recorded result as given (GameEnd::Recorded); otherwise a draw by the rules at the last
     // position; otherwise a recorded draw as given, or the game goes on. settle(Ongoing)

@@ -193,6 +193,8 @@ bool GameTree::isMainLine(NodeId id) const {
 
 GameRecord GameTree::record(NodeId id, GameResult recorded) const {
     GameRecord line = start_;
+    // A start the rules end at once (bare kings) may still have moves in the tree.
+    line.rewind(0);
     for (NodeId step : path(id)) line.replay(nodes_[std::size_t(step)].played.move);
     line.settle(recorded);
     return line;

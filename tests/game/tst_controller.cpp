@@ -22,6 +22,7 @@ private slots:
     void loadedGameTags();
     void unsavedChanges();
     void loadedTagsFollowTheMoves();
+    void variationPastADraw();
 };
 
 // Fool's mate between two scripts: every move told once, the end told once, and the seats,
@@ -365,6 +366,29 @@ void ControllerTest::loadedTagsFollowTheMoves() {
     QVERIFY2(played.find("Black=Scripted ") != std::string::npos &&
                  played.find("PlyCount=4 ") != std::string::npos,
              played.c_str());
+}
+
+// A file's game cut back to a threefold repetition, with a variation from there: a move entered
+// in the variation replays it past the draw, and the record is the line to that move.
+void ControllerTest::variationPastADraw() {
+    const PgnRead read =
+        readPgnGame("1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 5. e4 (5. d4 d5) 5... e5 *");
+    QVERIFY(read);
+    GameController game;
+    game.loadGame(read.game, {}, {});
+    QVERIFY(game.removeFrom(game.currentLine()[8]));
+    QCOMPARE(game.record().end(), GameEnd::ThreefoldRepetition);
+    const NodeId d4 = game.tree().node(game.currentNode()).children[0];
+    const NodeId d5 = game.tree().node(d4).children[0];
+    game.goTo(d5);
+    QVERIFY(game.acceptsMoves());
+    QVERIFY(game.enterMove(sq("g1"), sq("f3")));
+    QCOMPARE(game.tree().node(game.currentNode()).parent, d5);
+    QCOMPARE(game.currentLine(), game.tree().path(game.currentNode()));
+    QCOMPARE(QString::fromStdString(game.record().uciMoves()),
+             QString("g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 d2d4 d7d5 g1f3"));
+    QVERIFY(!game.record().isFinished());
+    QCOMPARE(game.viewedNode(), game.currentNode());
 }
 
 QTEST_GUILESS_MAIN(ControllerTest)
