@@ -134,7 +134,7 @@ Quorvel::Quorvel(QWidget* parent)
     placeUnder(*ui->gridLayout, *bars[White], *clocks[White]);
     placeUnder(*ui->gridLayout, *bars[Black], *clocks[Black]);
     bindClocks(*controller, *clocks[White], *clocks[Black]);
-    for (PlayerBar* bar : bars) bar->material()->setPieces(board->pieces);
+    for (PlayerBar* bar : bars) bar->material()->setPieces(board->pieces());
     const auto showMaterial = [this] {
         const Material material = materialOf(controller->viewedPosition());
         for (PlayerBar* bar : bars) bar->material()->setMaterial(material);
@@ -484,7 +484,7 @@ void Quorvel::showAbout() {
 // A piece folder that lacks pictures (it changed since it was chosen, or the settings file was
 // written by hand): our own pictures stand in for them, and the pane says so at every game.
 void Quorvel::notePieces() {
-    const QStringList missing = board->pieces.missing();
+    const QStringList missing = board->pieces().missing();
     // The default folder without any pictures is the usual case of a run directory: our own set
     // is then simply the set.
     const QString chosen = store->values().piecePath;
@@ -544,7 +544,7 @@ BoardLook Quorvel::boardLook() const {
 void Quorvel::settingsApplied() {
     board->setLook(boardLook());
     notePieces();
-    for (PlayerBar* bar : bars) bar->material()->setPieces(board->pieces);
+    for (PlayerBar* bar : bars) bar->material()->setPieces(board->pieces());
     board->setAlwaysQueen(store->values().alwaysQueen);
     applyTimeControls();
     board->setAnimationDuration(store->values().animation ? Board2D::AnimationMs : 0);
@@ -595,8 +595,8 @@ void Quorvel::stopGame() {
 }
 
 void Quorvel::flipBoard() {
-    board->setFlipped(!board->flipped);
-    evalBar->setFlipped(board->flipped);
+    board->setFlipped(!board->isFlipped());
+    evalBar->setFlipped(board->isFlipped());
 }
 
 void Quorvel::updateGameActions() {
@@ -755,7 +755,7 @@ void Quorvel::setUpAnalysis() {
     connect(controller, &GameController::viewChanged, this, &Quorvel::analysisFollowsView);
     connect(controller, &GameController::gameStarted, this, [this] {
         if (!canAnalyse()) analyseAction->setChecked(false);
-        evalBar->setFlipped(board->flipped);
+        evalBar->setFlipped(board->isFlipped());
         clearHint();
         // A hint's engine waits for the next hint of this game only.
         if (!analyseAction->isChecked()) analysis->quit();

@@ -94,12 +94,10 @@ void Board2D::refreshSquare(Square q, bool immediate) {
 
 void Board2D::loadImages() {
     // A file that cannot be read leaves a null image, which draws nothing.
-    images[0] = QPixmap(wSqPath);
-    images[1] = QPixmap(bSqPath);
+    squareImages[0] = QPixmap(shownLook.lightImage);
+    squareImages[1] = QPixmap(shownLook.darkImage);
     // A piece the folder lacks comes from Quorvel's own set.
-    pieces.load(piecePath);
-    for (PieceCode piece = Pawn; piece <= King + 1; ++piece)
-        images[piece] = pieces.pixmap(piece, PieceSet::DefaultSide);
+    pieceSet.load(shownLook.pieceFolder);
     scaledSide = 0;
 }
 
@@ -107,14 +105,15 @@ void Board2D::loadImages() {
 // is shrunk once per square size with a smoothing filter; the pieces are rendered at the
 // square's size and the screen's pixel density by their set.
 QPixmap Board2D::cellImage(int index, int side) {
-    if (index >= Pawn) return pieces.pixmap(index, side, devicePixelRatioF());
+    if (index >= Pawn) return pieceSet.pixmap(index, side, devicePixelRatioF());
     if (side != scaledSide) {
         for (QPixmap& scaled : scaledImages) scaled = QPixmap();
         scaledSide = side;
     }
     QPixmap& scaled = scaledImages[index];
-    if (scaled.isNull() && !images[index].isNull())
-        scaled = images[index].scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (scaled.isNull() && !squareImages[index].isNull())
+        scaled =
+            squareImages[index].scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return scaled;
 }
 
@@ -238,10 +237,8 @@ void Board2D::enter(Square from, Square to, PieceCode promotion) {
     if (!isEnterable(from, to, promotion)) {
         update(dragRect());
         refreshSquare(from, false);
-        lastMoveIllegal = true;
         return;
     }
-    lastMoveIllegal = false;
     // Put back until the game shows the move, should it not take it.
     update(dragRect());
     refreshSquare(from, false);
@@ -281,22 +278,23 @@ void Board2D::setFlipped(bool on) {
     dropHeldPiece();
     flipped = on;
     update();
+    emit flippedChanged(on);
 }
 
 // Follows the position given rather than toggling, so a check given by the very move that
 // escapes one, or by the engine's reply, is marked too.
 void Board2D::updateCheckMark(Square king) {
     if (king == checkSquare) return;
-    if (checkShown) refreshSquare(checkSquare, false);
+    // NoSquare has no cell to repaint.
+    refreshSquare(checkSquare, false);
     checkSquare = king;
-    checkShown = king != NoSquare;
-    if (checkShown) refreshSquare(checkSquare, false);
+    refreshSquare(checkSquare, false);
 }
 
 void Board2D::askPromotion(Square from, Square to) {
     promotionFrom = from;
     promotionTo = to;
-    chooser = new PromotionChooser(pieces, shown.sideToMove, squareSize(), this);
+    chooser = new PromotionChooser(pieceSet, shown.sideToMove, squareSize(), this);
     connect(chooser, &PromotionChooser::chosen, this, [this](PieceCode piece) {
         const Square origin = promotionFrom;
         const Square destination = promotionTo;
@@ -368,7 +366,6 @@ void Board2D::mousePressEvent(QMouseEvent* event) {
         // A click elsewhere lets go of the selection (with one it was a move that failed) and
         // wipes the marks. A press that takes a piece keeps them: the move leaves them with
         // the position they were drawn on.
-        if (selected != NoSquare) lastMoveIllegal = true;
         clearSelection();
         if (!shownMarks.empty()) emit marksCleared();
         return;
@@ -446,7 +443,7 @@ void Board2D::paintEvent(QPaintEvent* event) {
     const int m = s / 2;
     QPainter painter(this);
     painter.setPen(QPen(QBrush(Qt::black), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    painter.setFont(font);
+    painter.setFont(shownLook.font);
 
     const auto paintIndicator = [&](std::uint32_t side) {
         const QRect cell = indicatorCell(side);
@@ -455,11 +452,11 @@ void Board2D::paintEvent(QPaintEvent* event) {
             painter.fillRect(cell, palette().brush(QPalette::Window));
             return;
         }
-        const bool useColour = side == White ? sWSqColor : sBSqColor;
+        const bool useColour = side == White ? shownLook.lightIsColour : shownLook.darkIsColour;
         if (useColour)
-            painter.fillRect(cell, side == White ? wSqColor : bSqColor);
-        else if (!images[side].isNull())
-            painter.drawPixmap(cell, images[side]);
+            painter.fillRect(cell, side == White ? shownLook.lightColour : shownLook.darkColour);
+        else if (!squareImages[side].isNull())
+            painter.drawPixmap(cell, squareImages[side]);
         painter.drawRect(cell);
     };
 
@@ -480,16 +477,17 @@ void Board2D::paintEvent(QPaintEvent* event) {
             if (!dirty.intersects(cell)) continue;
             const Square q = flipped ? r * 8 + (7 - c) : (7 - r) * 8 + c;
             const bool light = (r + c) % 2 == 0;
-            if (light ? sWSqColor : sBSqColor)
-                painter.fillRect(cell, light ? wSqColor : bSqColor);
-            else if (!images[light ? 0 : 1].isNull())
+            if (light ? shownLook.lightIsColour : shownLook.darkIsColour)
+                painter.fillRect(cell, light ? shownLook.lightColour : shownLook.darkColour);
+            else if (!squareImages[light ? 0 : 1].isNull())
                 painter.drawPixmap(cell, cellImage(light ? 0 : 1, s));
             if (q == tintFrom || q == tintTo) painter.fillRect(cell, lastMoveTint());
             if (q == selected && !dragging) painter.fillRect(cell, selectionTint());
             if (targets.contains(q)) painter.fillRect(cell, palette().brush(QPalette::Highlight));
-            if (checkShown && q == checkSquare) painter.fillRect(cell, QColor(255, 0, 0));
+            if (q == checkSquare) painter.fillRect(cell, QColor(255, 0, 0));
+            // A piece without a picture draws nothing (a null pixmap).
             for (const auto& [square, taken] : fading)
-                if (square == q && !images[taken].isNull()) {
+                if (square == q) {
                     painter.setOpacity(1.0 - progress);
                     painter.drawPixmap(cell, cellImage(taken, s));
                     painter.setOpacity(1.0);
@@ -501,7 +499,7 @@ void Board2D::paintEvent(QPaintEvent* event) {
                 std::any_of(sliding.begin(), sliding.end(),
                             [q](const Sliding& piece) { return piece.to == q; });
             const PieceCode piece = shown.mailbox[q];
-            if (!lifted && piece != Empty && !images[piece].isNull()) {
+            if (!lifted && piece != Empty) {
                 const bool fadingIn = std::find(appearing.begin(), appearing.end(), q) !=
                                       appearing.end();
                 if (fadingIn) painter.setOpacity(progress);
@@ -513,7 +511,6 @@ void Board2D::paintEvent(QPaintEvent* event) {
     }
 
     for (const Sliding& piece : sliding) {
-        if (images[piece.piece].isNull()) continue;
         const QPointF a = cellRect(piece.from).topLeft();
         const QPointF b = cellRect(piece.to).topLeft();
         const QPointF at = a + (b - a) * progress;
@@ -522,22 +519,17 @@ void Board2D::paintEvent(QPaintEvent* event) {
     if (engineFrom != NoSquare) paintEngineArrow(painter);
     if (!shownMarks.empty()) paintMarks(painter);
 
-    if (dragFrom != NoSquare && dragging && dirty.intersects(dragRect()) &&
-        !images[dragPiece].isNull())
+    if (dragFrom != NoSquare && dragging && dirty.intersects(dragRect()))
         painter.drawPixmap(dragRect(), cellImage(dragPiece, s));
 }
 
 // Paths that do not exist fall back to the images beside the program (an empty path never
 // exists). The whole board is repainted at once, so old and new looks never mix.
 void Board2D::setLook(const BoardLook& look) {
-    wSqColor = look.lightColour;
-    bSqColor = look.darkColour;
-    font = look.font;
-    piecePath = existingOr(look.pieceFolder, QStringLiteral("media"));
-    wSqPath = existingOr(look.lightImage, QStringLiteral("media/wsq.png"));
-    bSqPath = existingOr(look.darkImage, QStringLiteral("media/bsq.png"));
-    sWSqColor = look.lightIsColour;
-    sBSqColor = look.darkIsColour;
+    shownLook = look;
+    shownLook.pieceFolder = existingOr(look.pieceFolder, QStringLiteral("media"));
+    shownLook.lightImage = existingOr(look.lightImage, QStringLiteral("media/wsq.png"));
+    shownLook.darkImage = existingOr(look.darkImage, QStringLiteral("media/bsq.png"));
     loadImages();
     update();
 }

@@ -84,8 +84,16 @@ public:
 
     // A busy cursor, while the game waits for an engine.
     void setBusy(bool busy);
-    // Turns the board; the drags, the coordinates and the marks follow.
+    // Turns the board (drawn from Black's side: rank 1 at the top, file h at the left); the
+    // drags, the coordinates and the marks follow. flippedChanged() tells each turn.
     void setFlipped(bool on);
+    bool isFlipped() const { return flipped; }
+
+    // The look as taken over: the colours, flags and font as given, the image paths after
+    // their fallbacks.
+    const BoardLook& look() const { return shownLook; }
+    // The piece pictures the board draws, for whatever is to show the same pieces beside it.
+    const PieceSet& pieces() const { return pieceSet; }
 
     const Position& position() const { return shown; }
     // The moves a person may enter now.
@@ -103,39 +111,9 @@ public:
     // none.
     Square selectedSquare() const { return selected; }
 
-    void refreshSquare(Square q, bool immediate);
     Square squareAt(int x, int y) const;
     int squareSize() const;
     QRect cellRect(Square q) const;
-
-    // Drawn from Black's side: rank 1 at the top, file h at the left.
-    bool flipped = false;
-    // The look as taken over: the colours and flags as given, the image paths after their
-    // fallbacks.
-    QColor wSqColor;
-    QColor bSqColor;
-    QFont font;
-    bool sWSqColor = false;
-    bool sBSqColor = false;
-    QString wSqPath;
-    QString bSqPath;
-    QString piecePath;
-    // 0 light square, 1 dark square, 2..13 the pieces by piece code at PieceSet::DefaultSide
-    // (the cells are drawn from pieces, at the cell's size).
-    QPixmap images[14];
-    PieceSet pieces;
-    QList<Square> targets;
-    Square checkSquare = NoSquare;
-    bool checkShown = false;
-    // The square a left press holds (NoSquare when none); the piece leaves it and follows the
-    // pointer only once it is dragged (the pointer moved dragThreshold()).
-    Square dragFrom = NoSquare;
-    bool dragging = false;
-    int dragX = 0;
-    int dragY = 0;
-    PieceCode dragPiece = Empty;
-    // The last drop made no move.
-    bool lastMoveIllegal = false;
 
 signals:
     // A person's move: from, to and, when the chooser was asked, the piece chosen (Knight,
@@ -147,6 +125,8 @@ signals:
     void arrowDrawn(Square from, Square to, MarkColour colour);
     // A left click while marks are shown: they are to go.
     void marksCleared();
+    // The board has been turned to or from Black's side.
+    void flippedChanged(bool flipped);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -161,6 +141,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Repaints a square's cell, at once or when the event loop comes to it.
+    void refreshSquare(Square q, bool immediate);
     void loadImages();
     void enter(Square from, Square to, PieceCode promotion);
     // The move's destination a drop or click on `to` means: `to` itself, or for a king put on
@@ -188,9 +170,25 @@ private:
     QRect indicatorCell(std::uint32_t side) const;
     QPixmap cellImage(int index, int side);
 
-    // The square images shrunk to the current square size, made when first painted at it.
+    bool flipped = false;
+    BoardLook shownLook;
+    // The light and the dark square's image as read (null when unreadable), and the same
+    // shrunk to the current square size, made when first painted at it.
+    QPixmap squareImages[2];
     QPixmap scaledImages[2];
     int scaledSide = 0;
+    PieceSet pieceSet;
+    // The selected piece's targets, highlighted.
+    QList<Square> targets;
+    // The king marked as in check, NoSquare for none.
+    Square checkSquare = NoSquare;
+    // The square a left press holds (NoSquare when none); the piece leaves it and follows the
+    // pointer only once it is dragged (the pointer moved dragThreshold()).
+    Square dragFrom = NoSquare;
+    bool dragging = false;
+    int dragX = 0;
+    int dragY = 0;
+    PieceCode dragPiece = Empty;
 
     Position shown;
     std::vector<Move> enterable;

@@ -207,9 +207,11 @@ void AppPathsTest::installedFromAnotherFolder() {
         Quorvel window;
         auto* board = window.findChild<Board2D*>();
         QVERIFY(board);
-        QCOMPARE(board->piecePath, installed.media());
-        QCOMPARE(board->wSqPath, installed.media() + "/wsq.png");
-        for (const QPixmap& image : board->images) QVERIFY(!image.isNull());
+        QCOMPARE(board->look().pieceFolder, installed.media());
+        QCOMPARE(board->look().lightImage, installed.media() + "/wsq.png");
+        QCOMPARE(board->pieces().folder(), installed.media());
+        // Every piece from that folder, none from the set compiled in.
+        QVERIFY(board->pieces().missing().isEmpty());
 
         SettingsValues changed = settings.values();
         changed.depth = 9;

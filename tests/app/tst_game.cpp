@@ -4,6 +4,7 @@
 #include "gametest.h"
 
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLayout>
@@ -15,6 +16,17 @@
 #include <QTableWidget>
 
 using namespace gametest;
+
+namespace {
+
+// OK in the settings window, as a person presses it.
+void clickOk(Settings* settings) {
+    QTest::mouseClick(
+        settings->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok),
+        Qt::LeftButton);
+}
+
+} // namespace
 
 class GameTest : public QObject {
     Q_OBJECT
@@ -71,7 +83,7 @@ void GameTest::noEngineAtThePath() {
     QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString("Player 1"));
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("Player 2"));
     QVERIFY(game.widget<QPlainTextEdit>("right")->toPlainText().isEmpty());
-    QVERIFY(!game.board()->flipped);
+    QVERIFY(!game.board()->isFlipped());
 }
 
 void GameTest::fileThatDoesNotSpeakUci() {
@@ -113,7 +125,7 @@ void GameTest::engineAsBlack() {
              QStringList({"Starting quorvel_fake_engine…", "FakeEngine 1.0"}));
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("FakeEngine 1.0"));
     QCOMPARE(game.widget<QLabel>("labelWhite")->text(), QString("Player 1"));
-    QVERIFY(!game.board()->flipped);
+    QVERIFY(!game.board()->isFlipped());
 
     game.drag(sq("e2"), sq("e4"));
     // The fake engine plays the first legal move of its position: b8a6.
@@ -133,7 +145,7 @@ void GameTest::engineAsWhite() {
     game.personPlays(Black);
     QVERIFY(game.startEngineGame());
     Board2D* board = game.board();
-    QVERIFY(board->flipped);
+    QVERIFY(board->isFlipped());
     // The fake engine plays the first legal move of its position: b1a3.
     QTRY_COMPARE(uciMoves(game), QStringList({"b1a3"}));
     QCOMPARE(board->position().mailbox[sq("a3")], Knight + int(White));
@@ -260,7 +272,7 @@ void GameTest::newGameAgainstHumanEndsTheEngine() {
     QCOMPARE(game.widget<QTableWidget>("bottom")->columnCount(), 0);
     // The side labels keep the names of the last game.
     QCOMPARE(game.widget<QLabel>("labelBlack")->text(), QString("FakeEngine 1.0"));
-    QVERIFY(!game.board()->flipped);
+    QVERIFY(!game.board()->isFlipped());
     game.drag(sq("e2"), sq("e4"));
     game.drag(sq("e7"), sq("e5"));
     QCOMPARE(game.board()->position().sideToMove, White);
@@ -270,16 +282,21 @@ void GameTest::settingsOkReachesTheBoard() {
     Game game(QByteArray("<Board2D><sWSqColor>1</sWSqColor><wSqColor>#ffffff</wSqColor>"
                          "<sBSqColor>1</sBSqColor><bSqColor>#000000</bSqColor></Board2D>"));
     Board2D* board = game.board();
-    QCOMPARE(board->wSqColor, QColor("#ffffff"));
+    const auto a8 = [board] {
+        const QRect cell = board->cellRect(sq("a8"));
+        return board->grab().toImage().pixelColor(cell.topLeft() + QPoint(2, 2));
+    };
+    QCOMPARE(a8(), QColor("#ffffff"));
     Settings* settings = game.settings();
     game.trigger("actionSettings");
     QVERIFY(settings->isVisible());
-    settings->pendingWSqColor = QColor("#00ff00");
-    QMetaObject::invokeMethod(settings, "on_buttonBox_accepted");
+    const SettingsDialogs realDialogs = Settings::dialogs;
+    const auto restore = qScopeGuard([&] { Settings::dialogs = realDialogs; });
+    Settings::dialogs.color = [](const QColor&, QWidget*) { return QColor("#00ff00"); };
+    QTest::mouseClick(settings->findChild<QPushButton*>("wSqCButton"), Qt::LeftButton);
+    clickOk(settings);
     QVERIFY(settings->isHidden());
-    QCOMPARE(board->wSqColor, QColor("#00ff00"));
-    const QRect a8 = board->cellRect(sq("a8"));
-    QCOMPARE(board->grab().toImage().pixelColor(a8.topLeft() + QPoint(2, 2)), QColor("#00ff00"));
+    QCOMPARE(a8(), QColor("#00ff00"));
     // A game between two people stays one: OK hands no side to an engine that was never started.
     QVERIFY(game.betweenPeople());
     DebugCapture debug;
@@ -417,7 +434,7 @@ void GameTest::settingsOkDuringASearch() {
     game.trigger("actionSettings");
     settings->findChild<QSpinBox*>("spinBoxDepth")->setValue(4);
     settings->findChild<QSpinBox*>("spinBoxTime")->setValue(2);
-    QMetaObject::invokeMethod(settings, "on_buttonBox_accepted");
+    clickOk(settings);
     QTRY_COMPARE(game.paneLines().last(), QString("Black: d7d5"));
     QCOMPARE(fake.commands().filter("go "),
              QStringList({"go depth 10 movetime 60000", "go depth 4 movetime 2000"}));
@@ -539,7 +556,7 @@ void GameTest::engineMatchFromTheMenu() {
     const qint64 pids[2] = {game.controller()->engine(White)->processId(),
                             game.controller()->engine(Black)->processId()};
     QVERIFY(pids[0] != pids[1]);
-    QVERIFY(!game.board()->flipped);
+    QVERIFY(!game.board()->isFlipped());
     QVERIFY(!enabled(game, "actionResign"));
     QVERIFY(!enabled(game, "actionTake_back"));
     QVERIFY(enabled(game, "actionStop"));

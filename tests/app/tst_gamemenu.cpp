@@ -83,9 +83,9 @@ void GameMenuTest::resignThenTakeBack() {
 void GameMenuTest::flipBoard() {
     Game game(settingsXml(QString()));
     Board2D* board = game.board();
-    QVERIFY(!board->flipped);
+    QVERIFY(!board->isFlipped());
     QTest::keyClick(game.window.get(), Qt::Key_F, Qt::ControlModifier);
-    QVERIFY(board->flipped);
+    QVERIFY(board->isFlipped());
     // The top-left cell is h1 now, and drags go by the turned board.
     QCOMPARE(board->squareAt(board->cellRect(sq("h1")).center().x(),
                              board->cellRect(sq("h1")).center().y()),
@@ -94,7 +94,7 @@ void GameMenuTest::flipBoard() {
     game.drag(sq("g1"), sq("f3"));
     QCOMPARE(game.paneLines().last(), QString("White: g1f3"));
     action(game, "actionFlip_board")->trigger();
-    QVERIFY(!board->flipped);
+    QVERIFY(!board->isFlipped());
 }
 
 void GameMenuTest::againstTheEngine_data() {

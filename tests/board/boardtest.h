@@ -2,13 +2,14 @@
 
 // Helpers shared by the board tests: a scratch working directory with images of our own, the
 // board's look, a board on the screen showing a game controller's game as the main window
-// binds them, mouse drags by square and debug-output capture.
+// binds them, mouse drags by square, what the board painted and told, and debug-output capture.
 
 #include "board2d.h"
 #include "boardbinding.h"
 #include "debugcapture.h"
 #include "enginerun.h"
 #include "gamecontroller.h"
+#include "notation.h"
 #include "scratchdir.h"
 
 #include <QDir>
@@ -34,6 +35,14 @@ constexpr int M = 20;
 
 constexpr Square sq(const char* name) {
     return (name[0] - 'a') + 8 * (name[1] - '1');
+}
+
+// Squares by name, "e2 e4", in the order given.
+inline QList<Square> squares(const QString& names) {
+    QList<Square> result;
+    for (const QString& name : names.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        result << sq(name.toLatin1().constData());
+    return result;
 }
 
 // Solid square images and, for each piece, a transparent image with a coloured middle, so
@@ -134,6 +143,7 @@ public:
     }
     ~Scene() {
         texts.reset();
+        enteredMoves.reset();
         board.reset();
     }
     Scene(const Scene&) = delete;
@@ -147,7 +157,8 @@ public:
         board->setLook(look);
         board->setAlwaysQueen(alwaysQueen);
         board->setAnimationDuration(animationMs);
-        board->flipped = flipped;
+        board->setFlipped(flipped);
+        enteredMoves = std::make_unique<QSignalSpy>(board.get(), &Board2D::moveEntered);
         bindBoard(game, *board);
         board->resize(Width, Height);
         board->show();
@@ -181,22 +192,52 @@ public:
         return result;
     }
 
+    // The moves the board told since it was shown, in UCI text; a promotion has its letter only
+    // when the chooser gave the piece.
+    QStringList entered() const {
+        QStringList result;
+        for (const QList<QVariant>& args : *enteredMoves) {
+            QString move = QString::fromStdString(squareName(args.at(0).value<Square>()) +
+                                                  squareName(args.at(1).value<Square>()));
+            const PieceCode piece = args.at(2).value<PieceCode>();
+            if (piece >= Knight && piece <= Queen)
+                move += QLatin1Char("nbrq"[(piece - Knight) / 2]);
+            result << move;
+        }
+        return result;
+    }
+
     void press(Square q, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mousePress(board.get(), button, {}, centreOf(q, board->flipped));
+        QTest::mousePress(board.get(), button, {}, centreOf(q, board->isFlipped()));
     }
     void drag(Square from, QPoint to) {
-        QTest::mousePress(board.get(), Qt::LeftButton, {}, centreOf(from, board->flipped));
+        QTest::mousePress(board.get(), Qt::LeftButton, {}, centreOf(from, board->isFlipped()));
         QTest::mouseMove(board.get(), to);
         QTest::mouseRelease(board.get(), Qt::LeftButton, {}, to);
         QCoreApplication::processEvents();
     }
-    void drag(Square from, Square to) { drag(from, centreOf(to, board->flipped)); }
+    void drag(Square from, Square to) { drag(from, centreOf(to, board->isFlipped())); }
 
     // What the widget would paint now, and what it has painted on the screen so far.
     QImage rendered() const { return board->grab().toImage(); }
     QImage onScreen() const {
         return board->screen()->grabWindow(board->winId()).toImage().copy(board->rect());
     }
+
+    // The cells painted in a colour at their corner, which no piece covers, in square order:
+    // the selected piece's targets (the palette's highlight) and the king in check (red).
+    QList<Square> cellsShowing(const QColor& colour) const {
+        const QImage image = rendered();
+        QList<Square> cells;
+        for (Square q = 0; q < 64; ++q)
+            if (QColor(image.pixel(cornerOf(q, board->isFlipped()))).name() == colour.name())
+                cells << q;
+        return cells;
+    }
+    QList<Square> highlighted() const {
+        return cellsShowing(board->palette().color(QPalette::Highlight));
+    }
+    QList<Square> checkMarked() const { return cellsShowing(QColor(255, 0, 0)); }
 
     ScratchDir dir;
     QMainWindow window;
@@ -208,6 +249,8 @@ public:
     std::unique_ptr<RecordingBoard> board;
     // The game's lines for the pane.
     std::unique_ptr<QSignalSpy> texts;
+    // The board's moveEntered().
+    std::unique_ptr<QSignalSpy> enteredMoves;
 };
 
 } // namespace boardtest

@@ -81,16 +81,22 @@ void BoardTest::construction() {
     QVERIFY(board.inherits("Board2D"));
     // A view: the position is a value it is given, not what it is.
     static_assert(!std::is_base_of_v<Position, Board2D>);
-    QVERIFY(!board.flipped);
-    QCOMPARE(board.dragFrom, NoSquare);
-    QCOMPARE(board.checkSquare, NoSquare);
-    QVERIFY(!board.checkShown);
-    QVERIFY(!board.lastMoveIllegal);
-    // Without image paths the defaults in media/ are used.
-    QCOMPARE(board.piecePath, QStringLiteral("media"));
-    QCOMPARE(board.wSqPath, QStringLiteral("media/wsq.png"));
-    QCOMPARE(board.bSqPath, QStringLiteral("media/bsq.png"));
-    for (const QPixmap& image : board.images) QVERIFY(!image.isNull());
+    QVERIFY(!board.isFlipped());
+    QCOMPARE(board.selectedSquare(), NoSquare);
+    QVERIFY(scene.highlighted().isEmpty());
+    QVERIFY(scene.checkMarked().isEmpty());
+    // Without image paths the defaults in media/ are used: every square and piece is drawn
+    // from them.
+    QCOMPARE(board.look().pieceFolder, QStringLiteral("media"));
+    QCOMPARE(board.look().lightImage, QStringLiteral("media/wsq.png"));
+    QCOMPARE(board.look().darkImage, QStringLiteral("media/bsq.png"));
+    const QImage image = scene.rendered();
+    for (Square q = 0; q < 64; ++q) {
+        const PieceCode piece = board.position().mailbox[q];
+        const bool light = ((q & 7) + (q >> 3)) % 2 == 1;
+        QCOMPARE(colourAt(image, cornerOf(q)), (light ? lightImageColour : darkImageColour).name());
+        if (piece != Empty) QCOMPARE(colourAt(image, centreOf(q)), pieceColour(piece).name());
+    }
     // The legal moves of the start position are given: twenty of them.
     QCOMPARE(board.legalMoves().size(), std::size_t(20));
     QCOMPARE(scene.game.record().plyCount(), 0);
@@ -169,7 +175,7 @@ void BoardTest::squareAt() {
     QFETCH(QPoint, point);
     QFETCH(Square, expected);
     Board2D board;
-    board.flipped = flipped;
+    board.setFlipped(flipped);
     board.resize(size);
     QCOMPARE(board.squareAt(point.x(), point.y()), expected);
 }
@@ -263,14 +269,11 @@ void BoardTest::pickUpHighlightsTargets() {
     const QString highlight = board.palette().color(QPalette::Highlight).name();
 
     scene.press(sq("g1"));
-    QCOMPARE(board.dragFrom, sq("g1"));
-    QCOMPARE(board.dragPiece, Knight + White);
-    QCOMPARE(board.targets, (QList<Square>{sq("f3"), sq("h3")}));
+    QCOMPARE(board.selectedSquare(), sq("g1"));
+    QCOMPARE(scene.highlighted(), squares("f3 h3"));
 
     const QPoint pointer(205, 148);
     QTest::mouseMove(&board, pointer);
-    QCOMPARE(board.dragX, pointer.x() - M);
-    QCOMPARE(board.dragY, pointer.y() - M);
     QCoreApplication::processEvents();
 
     const QImage image = scene.rendered();
@@ -280,14 +283,17 @@ void BoardTest::pickUpHighlightsTargets() {
     // The knight has left its square and follows the pointer.
     QCOMPARE(colourAt(image, centreOf(sq("g1"))), darkImageColour.name());
     QCOMPARE(colourAt(image, pointer), pieceColour(Knight + White).name());
+    // Held by its middle, as it was taken.
+    QCOMPARE(colourAt(image, pointer - QPoint(6, 6)), pieceColour(Knight + White).name());
+    QCOMPARE(colourAt(image, pointer + QPoint(6, 6)), pieceColour(Knight + White).name());
     QCOMPARE(scene.onScreen(), image);
 
     // Dropped back on its own square: not a move, and the knight is drawn there again.
     QTest::mouseRelease(&board, Qt::LeftButton, {}, centreOf(sq("g1")));
     QCoreApplication::processEvents();
-    QCOMPARE(board.dragFrom, NoSquare);
-    QVERIFY(board.targets.isEmpty());
-    QVERIFY(board.lastMoveIllegal);
+    QCOMPARE(board.selectedSquare(), NoSquare);
+    QVERIFY(scene.highlighted().isEmpty());
+    QVERIFY(scene.entered().isEmpty());
     QVERIFY(scene.sent().isEmpty());
     const QImage after = scene.rendered();
     QCOMPARE(colourAt(after, centreOf(sq("g1"))), pieceColour(Knight + White).name());
@@ -323,11 +329,11 @@ void BoardTest::pressPicksNothing() {
     const auto before = std::to_array(board.position().mailbox);
 
     QTest::mousePress(&board, Qt::MouseButton(button), {}, point);
-    QCOMPARE(board.dragFrom, NoSquare);
-    QVERIFY(board.targets.isEmpty());
+    QCOMPARE(board.selectedSquare(), NoSquare);
+    QVERIFY(scene.highlighted().isEmpty());
     QTest::mouseRelease(&board, Qt::MouseButton(button), {}, centreOf(sq("e4")));
+    QVERIFY(scene.entered().isEmpty());
     QVERIFY(scene.sent().isEmpty());
-    QVERIFY(!board.lastMoveIllegal);
     QVERIFY(std::to_array(board.position().mailbox) == before);
 }
 
@@ -354,9 +360,9 @@ void BoardTest::drops() {
     DebugCapture debug;
     scene.drag(sq("e2"), point);
 
-    QCOMPARE(board.dragFrom, NoSquare);
-    QVERIFY(board.targets.isEmpty());
-    QCOMPARE(board.lastMoveIllegal, !legal);
+    QCOMPARE(board.selectedSquare(), NoSquare);
+    QVERIFY(scene.highlighted().isEmpty());
+    QCOMPARE(scene.entered(), legal ? QStringList{QStringLiteral("e2e4")} : QStringList());
     QCOMPARE(scene.sent(), legal ? QStringList{QStringLiteral("White: e2e4")} : QStringList());
     QCOMPARE(board.position().sideToMove, legal ? Black : White);
     QCOMPARE(board.position().mailbox[sq("e2")], legal ? Empty : Pawn + White);
@@ -382,7 +388,8 @@ void BoardTest::rightButton() {
     scene.press(sq("e2"));
     // The right button while the pawn is held changes nothing; the left one's release drops it.
     QTest::mousePress(&board, Qt::RightButton, {}, centreOf(sq("e4")));
-    QCOMPARE(board.dragFrom, sq("e2"));
+    QCOMPARE(board.selectedSquare(), sq("e2"));
+    QCOMPARE(scene.highlighted(), squares("e3 e4"));
     QTest::mouseRelease(&board, Qt::RightButton, {}, centreOf(sq("e4")));
     QVERIFY(scene.sent().isEmpty());
     QTest::mouseRelease(&board, Qt::LeftButton, {}, centreOf(sq("e4")));
@@ -396,13 +403,12 @@ void BoardTest::foolsMate() {
     scene.drag(sq("f2"), sq("f3"));
     scene.drag(sq("e7"), sq("e5"));
     scene.drag(sq("g2"), sq("g4"));
-    QVERIFY(!board.checkShown);
+    QVERIFY(scene.checkMarked().isEmpty());
     scene.drag(sq("d8"), sq("h4"));
 
     QCOMPARE(scene.sent(), (QStringList{"White: f2f3", "Black: e7e5", "White: g2g4", "Black: d8h4",
                                         "Mate. Black wins!"}));
-    QVERIFY(board.checkShown);
-    QCOMPARE(board.checkSquare, sq("e1"));
+    QCOMPARE(scene.checkMarked(), squares("e1"));
     const QImage image = scene.rendered();
     QCOMPARE(colourAt(image, cornerOf(sq("e1"))), QStringLiteral("#ff0000"));
     QCOMPARE(colourAt(image, centreOf(sq("e1"))), pieceColour(King + White).name());
@@ -411,7 +417,7 @@ void BoardTest::foolsMate() {
 
     // The game is over: nothing can be picked up, and the result is not said again.
     scene.press(sq("e1"));
-    QCOMPARE(board.dragFrom, NoSquare);
+    QCOMPARE(board.selectedSquare(), NoSquare);
     QTest::mouseRelease(&board, Qt::LeftButton, {}, centreOf(sq("e2")));
     QCOMPARE(scene.sent().size(), 5);
     QCOMPARE(scene.game.record().end(), GameEnd::Checkmate);
@@ -493,15 +499,16 @@ void BoardTest::promotionByMouseGivesAQueen() {
     scene.setPosition("7k/4P3/8/8/8/8/8/K7 w - - 0 1");
 
     scene.press(sq("e7"));
-    QCOMPARE(board.targets.count(sq("e8")), 4);
+    QCOMPARE(scene.highlighted(), squares("e8"));
     QTest::mouseRelease(&board, Qt::LeftButton, {}, centreOf(sq("e8")));
 
+    // The board asks for no piece; the game makes it a queen.
+    QCOMPARE(scene.entered(), QStringList{QStringLiteral("e7e8")});
     QCOMPARE(scene.sent(), QStringList{QStringLiteral("White: e7e8q")});
     QCOMPARE(board.position().mailbox[sq("e8")], Queen + White);
     QCOMPARE(uciMoves(scene.game), QStringList{"e7e8q"});
     // The new queen gives check along the eighth rank.
-    QVERIFY(board.checkShown);
-    QCOMPARE(board.checkSquare, sq("h8"));
+    QCOMPARE(scene.checkMarked(), squares("h8"));
 }
 
 void BoardTest::endOfGame_data() {
@@ -534,7 +541,7 @@ void BoardTest::endOfGame() {
     scene.drag(from, to);
     QCOMPARE(scene.sent().size(), 2);
     QCOMPARE(scene.sent().last(), result);
-    QCOMPARE(board.checkShown, check);
+    QCOMPARE(scene.checkMarked().size(), check ? 1 : 0);
     QVERIFY(board.legalMoves().empty());
 
     // Said once: a later press and release add nothing.
@@ -545,18 +552,16 @@ void BoardTest::endOfGame() {
 
 void BoardTest::checkMarkFollowsThePosition() {
     Scene scene;
-    RecordingBoard& board = scene.show();
+    scene.show();
     scene.setPosition("4k3/8/8/8/8/4r3/8/R6K b - - 0 1");
     const QString red = QStringLiteral("#ff0000");
 
     scene.drag(sq("e3"), sq("e1"));
-    QVERIFY(board.checkShown);
-    QCOMPARE(board.checkSquare, sq("h1"));
+    QCOMPARE(scene.checkMarked(), squares("h1"));
 
     // Taking the checking rook gives check in turn: the mark moves to Black's king.
     scene.drag(sq("a1"), sq("e1"));
-    QVERIFY(board.checkShown);
-    QCOMPARE(board.checkSquare, sq("e8"));
+    QCOMPARE(scene.checkMarked(), squares("e8"));
     QImage image = scene.rendered();
     QCOMPARE(colourAt(image, cornerOf(sq("e8"))), red);
     QCOMPARE(colourAt(image, cornerOf(sq("h1"))), lightImageColour.name());
@@ -564,13 +569,12 @@ void BoardTest::checkMarkFollowsThePosition() {
 
     // An illegal attempt leaves the mark where it is.
     scene.drag(sq("e8"), sq("e7"));
-    QVERIFY(board.lastMoveIllegal);
-    QCOMPARE(board.checkSquare, sq("e8"));
+    QCOMPARE(scene.entered(), (QStringList{"e3e1", "a1e1"}));
+    QCOMPARE(scene.checkMarked(), squares("e8"));
 
     // Out of check: the mark goes.
     scene.drag(sq("e8"), sq("d8"));
-    QVERIFY(!board.checkShown);
-    QCOMPARE(board.checkSquare, NoSquare);
+    QVERIFY(scene.checkMarked().isEmpty());
     image = scene.rendered();
     QCOMPARE(colourAt(image, cornerOf(sq("e8"))), tinted(lightImageColour));
     QCOMPARE(scene.onScreen(), image);
@@ -589,13 +593,13 @@ void BoardTest::lookReloadsImages() {
     // A palette change is only a palette change.
     QEvent change(QEvent::PaletteChange);
     QCoreApplication::sendEvent(&board, &change);
-    QCOMPARE(board.wSqPath, QStringLiteral("media/wsq.png"));
+    QCOMPARE(colourAt(scene.rendered(), cornerOf(sq("e4"))), lightImageColour.name());
 
     board.setLook(scene.look);
-    QCOMPARE(board.wSqPath, green);
     // The fallbacks: a missing file or an empty path gives the default images.
-    QCOMPARE(board.bSqPath, QStringLiteral("media/bsq.png"));
-    QCOMPARE(board.piecePath, QStringLiteral("media"));
+    QCOMPARE(board.look().lightImage, green);
+    QCOMPARE(board.look().darkImage, QStringLiteral("media/bsq.png"));
+    QCOMPARE(board.look().pieceFolder, QStringLiteral("media"));
     const QImage image = scene.rendered();
     QCOMPARE(colourAt(image, cornerOf(sq("e4"))), QStringLiteral("#00c800"));
     QCOMPARE(colourAt(image, cornerOf(sq("d4"))), darkImageColour.name());
@@ -618,7 +622,7 @@ void BoardTest::piecesDrawnAtTheSquareSize() {
         QImage expected(cell.size(), QImage::Format_RGB32);
         expected.fill(scene.look.lightColour);
         QPainter painter(&expected);
-        painter.drawPixmap(0, 0, board.pieces.pixmap(Queen + White, side));
+        painter.drawPixmap(0, 0, board.pieces().pixmap(Queen + White, side));
         painter.end();
         // Inside the cell's outline.
         const QRect inside(1, 1, side - 2, side - 2);

@@ -86,7 +86,7 @@ void BoardEngineTest::answersAPerson() {
     QVERIFY2(refused.isEmpty(), qPrintable(refused));
     QVERIFY(samePlacement(board.position(), replayed.position()));
     QCOMPARE(board.position().sideToMove, White);
-    QVERIFY(!board.lastMoveIllegal);
+    QCOMPARE(scene.entered(), QStringList{QStringLiteral("e2e4")});
     QVERIFY(!scene.game.isBusy());
     QCOMPARE(board.cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(uciMoves(scene.game), (QStringList{"e2e4", move}));
@@ -115,14 +115,14 @@ void BoardEngineTest::noMoveIsTakenWhileTheEngineThinks() {
     scene.drag(sq("d7"), sq("d5"));
     scene.drag(sq("d2"), sq("d4"));
     scene.press(sq("g1"));
-    QCOMPARE(board.dragFrom, NoSquare);
-    QVERIFY(board.targets.isEmpty());
+    QCOMPARE(board.selectedSquare(), NoSquare);
+    QVERIFY(scene.highlighted().isEmpty());
     QTest::mouseRelease(&board, Qt::LeftButton, {}, centreOf(sq("f3")));
+    // The board told none of them, so none can reach the game later.
+    QCOMPARE(scene.entered(), QStringList{QStringLiteral("e2e4")});
 
     QTRY_COMPARE(scene.sent().size(), 2);
     QCOMPARE(scene.sent().at(1), QStringLiteral("Black: e7e5"));
-    QTest::qWait(200);
-    QCOMPARE(scene.sent().size(), 2);
     QCOMPARE(uciMoves(scene.game), (QStringList{"e2e4", "e7e5"}));
     QCOMPARE(board.position().mailbox[sq("d2")], Pawn + White);
 
@@ -136,20 +136,18 @@ void BoardEngineTest::noMoveIsTakenWhileTheEngineThinks() {
 void BoardEngineTest::checkGivenByTheEngineIsMarked() {
     Scene scene;
     TestEngine fake(replies({"e7e6", "d8h4", "f8c5"}));
-    RecordingBoard& board = scene.show();
+    scene.show();
     QVERIFY(fake.start(scene));
 
     scene.drag(sq("f2"), sq("f3"));
     QTRY_COMPARE(scene.sent().size(), 2);
-    QVERIFY(!board.checkShown);
+    QVERIFY(scene.checkMarked().isEmpty());
     scene.drag(sq("e1"), sq("f2"));
     QTRY_COMPARE(scene.sent().last(), QStringLiteral("Black: d8h4"));
-    QVERIFY(board.checkShown);
-    QCOMPARE(board.checkSquare, sq("f2"));
+    QCOMPARE(scene.checkMarked(), squares("f2"));
     scene.drag(sq("f2"), sq("e3"));
     QTRY_COMPARE(scene.sent().last(), QStringLiteral("Black: f8c5"));
-    QVERIFY(board.checkShown);
-    QCOMPARE(board.checkSquare, sq("e3"));
+    QCOMPARE(scene.checkMarked(), squares("e3"));
     const QImage image = scene.rendered();
     QCOMPARE(QColor(image.pixel(cornerOf(sq("e3")))).name(), QStringLiteral("#ff0000"));
     QTRY_COMPARE(scene.onScreen(), image);
@@ -207,7 +205,7 @@ void BoardEngineTest::faults() {
 void BoardEngineTest::personMatesTheEngine() {
     Scene scene;
     TestEngine fake(replies({"e7e5", "b8c6", "g8f6"}));
-    RecordingBoard& board = scene.show();
+    scene.show();
     QVERIFY(fake.start(scene));
     mergeTexts(scene.game);
 
@@ -223,7 +221,7 @@ void BoardEngineTest::personMatesTheEngine() {
     QCOMPARE(DebugCapture::lines(), (QStringList{"text: White: h5f7", "text: Mate. White wins!"}));
     QVERIFY(!scene.game.isBusy());
     QCOMPARE(fake.searches().size(), 3);
-    QCOMPARE(board.checkSquare, sq("e8"));
+    QCOMPARE(scene.checkMarked(), squares("e8"));
 }
 
 void BoardEngineTest::promotionReply_data() {
@@ -325,7 +323,7 @@ void BoardEngineTest::takeBackAgainstTheEngine() {
     QCOMPARE(scene.game.takeBackCount(), 2);
     scene.drag(sq("g2"), sq("g4"));
     QTRY_COMPARE(scene.sent().last(), QStringLiteral("Mate. Black wins!"));
-    QCOMPARE(board.checkSquare, sq("e1"));
+    QCOMPARE(scene.checkMarked(), squares("e1"));
     QCOMPARE(lastPosition(fake), QStringLiteral("position startpos moves f2f3 e7e5 g2g4"));
 
     QCOMPARE(scene.game.takeBackCount(), 2);
@@ -336,7 +334,7 @@ void BoardEngineTest::takeBackAgainstTheEngine() {
     QCOMPARE(board.position().mailbox[sq("g2")], Pawn + White);
     QCOMPARE(board.position().mailbox[sq("d8")], Queen + Black);
     QCOMPARE(board.position().mailbox[sq("h4")], Empty);
-    QVERIFY(!board.checkShown);
+    QVERIFY(scene.checkMarked().isEmpty());
     QVERIFY(!scene.game.isBusy());
     const QImage image = scene.rendered();
     const auto squareColour = [](Square q) {

@@ -17,7 +17,7 @@ QString colourAt(const QImage& image, QPoint at) {
 }
 
 void click(Scene& scene, Square q) {
-    QTest::mouseClick(scene.board.get(), Qt::LeftButton, {}, centreOf(q, scene.board->flipped));
+    QTest::mouseClick(scene.board.get(), Qt::LeftButton, {}, centreOf(q, scene.board->isFlipped()));
     QCoreApplication::processEvents();
 }
 
@@ -93,8 +93,7 @@ void BoardFeelTest::clickToMove() {
     QCOMPARE(scene.sent(), sent.isEmpty() ? QStringList() : QStringList{sent});
     QCOMPARE(board.selectedSquare(),
              selected.isEmpty() ? NoSquare : sq(selected.toLatin1().constData()));
-    QCOMPARE(board.dragFrom, NoSquare);
-    if (selected.isEmpty()) QVERIFY(board.targets.isEmpty());
+    if (selected.isEmpty()) QVERIFY(scene.highlighted().isEmpty());
     QCOMPARE(scene.onScreen(), scene.rendered());
 }
 
@@ -106,7 +105,7 @@ void BoardFeelTest::selectionShowsTargets() {
     const QString highlight = board.palette().color(QPalette::Highlight).name();
     click(scene, sq("g1"));
     QCOMPARE(board.selectedSquare(), sq("g1"));
-    QCOMPARE(board.targets, (QList<Square>{sq("f3"), sq("h3")}));
+    QCOMPARE(scene.highlighted(), squares("f3 h3"));
     QImage image = scene.rendered();
     QCOMPARE(colourAt(image, centreOf(sq("g1"))), pieceColour(Knight + White).name());
     QCOMPARE(colourAt(image, cornerOf(sq("f3"))), highlight);
@@ -117,8 +116,7 @@ void BoardFeelTest::selectionShowsTargets() {
     scene.setPosition(castling);
     QCOMPARE(board.selectedSquare(), NoSquare);
     click(scene, sq("e1"));
-    for (const char* target : {"g1", "c1", "h1", "a1", "d1", "f1", "d2", "e2", "f2"})
-        QVERIFY2(board.targets.contains(sq(target)), target);
+    QCOMPARE(scene.highlighted(), squares("a1 c1 d1 f1 g1 h1 d2 e2 f2"));
 
     click(scene, sq("h1"));
     QCOMPARE(board.selectedSquare(), NoSquare);
@@ -155,22 +153,22 @@ void BoardFeelTest::aSmallDragIsAClick() {
     QTest::mousePress(&board, Qt::LeftButton, {}, e2);
     QTest::mouseMove(&board, e2 + QPoint(below / 2, 0));
     QTest::mouseMove(&board, e2 + QPoint(below, 0));
-    QVERIFY(!board.dragging);
+    // Not lifted: the pawn stays on its square.
     QCOMPARE(colourAt(scene.rendered(), e2), pieceColour(Pawn + White).name());
     QTest::mouseRelease(&board, Qt::LeftButton, {}, e2 + QPoint(below, 0));
     QCOMPARE(board.selectedSquare(), sq("e2"));
     QVERIFY(scene.sent().isEmpty());
-    QVERIFY(!board.lastMoveIllegal);
+    QVERIFY(scene.entered().isEmpty());
     click(scene, sq("e4"));
     QCOMPARE(scene.sent(), QStringList{QStringLiteral("White: e2e4")});
 
     const QPoint e7 = centreOf(sq("e7"));
     QTest::mousePress(&board, Qt::LeftButton, {}, e7);
     QTest::mouseMove(&board, e7 + QPoint(0, Board2D::dragThreshold()));
-    QVERIFY(board.dragging);
+    // Lifted: its square loses the selection's tint while the pawn follows the pointer.
     QCOMPARE(colourAt(scene.rendered(), cornerOf(sq("e7"))), darkImageColour.name());
     QTest::mouseRelease(&board, Qt::LeftButton, {}, e7 + QPoint(0, Board2D::dragThreshold()));
-    QVERIFY(board.lastMoveIllegal);
+    QCOMPARE(scene.entered(), QStringList{QStringLiteral("e2e4")});
     QCOMPARE(board.selectedSquare(), NoSquare);
     QCOMPARE(scene.sent().size(), 1);
 }
@@ -196,12 +194,13 @@ void BoardFeelTest::castlingByDraggingTheKingOnItsRook() {
     QFETCH(QString, sent);
 
     Scene scene;
-    RecordingBoard& board = scene.show();
+    scene.show();
     scene.setPosition(fen.toLatin1().constData());
     const QByteArray text = move.toLatin1();
     scene.drag(sq(text.constData()), sq(text.constData() + 2));
     QCOMPARE(scene.sent(), sent.isEmpty() ? QStringList() : QStringList{sent});
-    QCOMPARE(board.lastMoveIllegal, sent.isEmpty());
+    // The board tells the king's own move.
+    QCOMPARE(scene.entered(), sent.isEmpty() ? QStringList() : QStringList{sent.mid(7)});
 }
 
 void BoardFeelTest::escapeLetsGo() {
@@ -210,7 +209,7 @@ void BoardFeelTest::escapeLetsGo() {
     click(scene, sq("g1"));
     QTest::keyClick(&board, Qt::Key_Escape);
     QCOMPARE(board.selectedSquare(), NoSquare);
-    QVERIFY(board.targets.isEmpty());
+    QVERIFY(scene.highlighted().isEmpty());
     QCOMPARE(colourAt(scene.rendered(), cornerOf(sq("f3"))), lightImageColour.name());
     click(scene, sq("f3"));
     QVERIFY(scene.sent().isEmpty());
@@ -218,7 +217,10 @@ void BoardFeelTest::escapeLetsGo() {
     // Held by the button and not yet dragged: Escape lets go of it too.
     scene.press(sq("b1"));
     QTest::keyClick(&board, Qt::Key_Escape);
-    QCOMPARE(board.dragFrom, NoSquare);
+    QCOMPARE(board.selectedSquare(), NoSquare);
+    QVERIFY(scene.highlighted().isEmpty());
+    QTest::mouseMove(&board, centreOf(sq("c3")));
+    QCOMPARE(colourAt(scene.rendered(), centreOf(sq("b1"))), pieceColour(Knight + White).name());
     QTest::mouseRelease(&board, Qt::LeftButton, {}, centreOf(sq("c3")));
     QVERIFY(scene.sent().isEmpty());
     QCOMPARE(board.position().mailbox[sq("b1")], Knight + White);
@@ -229,9 +231,9 @@ namespace {
 // A right click on a square, or a right drag from one to another, with keys held.
 void rightDraw(Scene& scene, Square from, Square to, Qt::KeyboardModifiers keys = {}) {
     Board2D* board = scene.board.get();
-    QTest::mousePress(board, Qt::RightButton, keys, centreOf(from, board->flipped));
-    if (from != to) QTest::mouseMove(board, centreOf(to, board->flipped));
-    QTest::mouseRelease(board, Qt::RightButton, keys, centreOf(to, board->flipped));
+    QTest::mousePress(board, Qt::RightButton, keys, centreOf(from, board->isFlipped()));
+    if (from != to) QTest::mouseMove(board, centreOf(to, board->isFlipped()));
+    QTest::mouseRelease(board, Qt::RightButton, keys, centreOf(to, board->isFlipped()));
     QCoreApplication::processEvents();
 }
 

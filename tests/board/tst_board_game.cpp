@@ -40,8 +40,8 @@ bool anythingMovable(Scene& scene) {
             PieceCode(board.position().mailbox[q] & 1) != PieceCode(board.position().sideToMove))
             continue;
         scene.press(q);
-        const bool held = board.dragFrom != NoSquare;
-        QTest::mouseRelease(&board, Qt::LeftButton, {}, centreOf(q, board.flipped));
+        const bool held = board.selectedSquare() != NoSquare;
+        QTest::mouseRelease(&board, Qt::LeftButton, {}, centreOf(q, board.isFlipped()));
         if (held) return true;
     }
     return false;
@@ -127,7 +127,7 @@ void BoardGameTest::takeBackRestoresTheBoard() {
     QSignalSpy moves(&scene.game, &GameController::moveMade);
     QSignalSpy resets(&scene.game, &GameController::recordReset);
     play(scene, "e2e4 f7f5 d1h5");
-    QCOMPARE(board.checkSquare, sq("e8"));
+    QCOMPARE(scene.checkMarked(), squares("e8"));
     QCOMPARE(moves.size(), 3);
     QImage image = scene.rendered();
     QCOMPARE(colourAt(image, cornerOf(sq("h5"))), tinted(squareColour(sq("h5"))));
@@ -139,8 +139,7 @@ void BoardGameTest::takeBackRestoresTheBoard() {
     QCOMPARE(board.position().mailbox[sq("d1")], Queen + White);
     QCOMPARE(board.position().mailbox[sq("h5")], Empty);
     QCOMPARE(board.position().sideToMove, White);
-    QVERIFY(!board.checkShown);
-    QCOMPARE(board.checkSquare, NoSquare);
+    QVERIFY(scene.checkMarked().isEmpty());
     QCOMPARE(scene.game.record().plyCount(), 2);
     image = scene.rendered();
     QCOMPARE(colourAt(image, centreOf(sq("d1"))), pieceColour(Queen + White).name());
@@ -156,11 +155,16 @@ void BoardGameTest::takeBackRestoresTheBoard() {
     // everything back to the start, where nothing is tinted.
     play(scene, "g1f3");
     scene.press(sq("e7"));
-    QCOMPARE(board.dragFrom, sq("e7"));
+    QCOMPARE(board.selectedSquare(), sq("e7"));
     QCOMPARE(scene.sent().last(), QStringLiteral("White: g1f3"));
     QVERIFY(scene.game.takeBack());
-    QCOMPARE(board.dragFrom, NoSquare);
-    QVERIFY(board.targets.isEmpty());
+    QCOMPARE(board.selectedSquare(), NoSquare);
+    QVERIFY(scene.highlighted().isEmpty());
+    // The pawn no longer follows the pointer.
+    QTest::mouseMove(&board, centreOf(sq("e5")));
+    image = scene.rendered();
+    QCOMPARE(colourAt(image, centreOf(sq("e7"))), pieceColour(Pawn + Black).name());
+    QCOMPARE(colourAt(image, centreOf(sq("e5"))), squareColour(sq("e5")));
     QTest::mouseRelease(&board, Qt::LeftButton, {}, centreOf(sq("e5")));
     QVERIFY(scene.game.takeBack());
     QVERIFY(scene.game.takeBack());
@@ -178,14 +182,14 @@ void BoardGameTest::takeBackRestoresTheBoard() {
 
 void BoardGameTest::takeBackReopensAFinishedGame() {
     Scene scene;
-    RecordingBoard& board = scene.show();
+    scene.show();
     play(scene, "f2f3 e7e5 g2g4 d8h4");
     QCOMPARE(scene.sent().last(), QStringLiteral("Mate. Black wins!"));
     QVERIFY(!anythingMovable(scene));
 
     QVERIFY(scene.game.takeBack());
     QVERIFY(!scene.game.record().isFinished());
-    QVERIFY(!board.checkShown);
+    QVERIFY(scene.checkMarked().isEmpty());
     // Another move, and the mate again: announced again, once.
     play(scene, "d8g5 g1h3 g5h4");
     QVERIFY(!scene.game.record().isFinished());
@@ -206,11 +210,13 @@ void BoardGameTest::resignation() {
     play(scene, "e2e4");
     QCOMPARE(scene.game.resigningSide(), Black);
     scene.press(sq("e7"));
-    QCOMPARE(board.dragFrom, sq("e7"));
+    QCOMPARE(board.selectedSquare(), sq("e7"));
     // A piece held when the game ends is put back.
     QVERIFY(scene.game.resign());
-    QCOMPARE(board.dragFrom, NoSquare);
-    QVERIFY(board.targets.isEmpty());
+    QCOMPARE(board.selectedSquare(), NoSquare);
+    QVERIFY(scene.highlighted().isEmpty());
+    QTest::mouseMove(&board, centreOf(sq("e5")));
+    QCOMPARE(colourAt(scene.rendered(), centreOf(sq("e7"))), pieceColour(Pawn + Black).name());
     QTest::mouseRelease(&board, Qt::LeftButton, {}, centreOf(sq("e5")));
     QCOMPARE(board.position().mailbox[sq("e7")], Pawn + Black);
     QCOMPARE(scene.sent(), (QStringList{"White: e2e4", "Black resigns. White wins."}));
@@ -370,17 +376,25 @@ void BoardGameTest::promotionCancelled() {
 }
 
 // Turned in the middle of a game: the cells, the drags, the tint and the check mark follow;
-// a piece held while the board turns goes back.
+// a piece held while the board turns goes back. Each turn is told once.
 void BoardGameTest::flip() {
     Scene scene;
     RecordingBoard& board = scene.show();
+    QSignalSpy turns(&board, &Board2D::flippedChanged);
     play(scene, "e2e4 f7f5");
     scene.press(sq("d1"));
-    QCOMPARE(board.dragFrom, sq("d1"));
+    QCOMPARE(board.selectedSquare(), sq("d1"));
     board.setFlipped(true);
-    QVERIFY(board.flipped);
-    QCOMPARE(board.dragFrom, NoSquare);
-    QVERIFY(board.targets.isEmpty());
+    QVERIFY(board.isFlipped());
+    QCOMPARE(turns.size(), 1);
+    QCOMPARE(turns.at(0).at(0).toBool(), true);
+    board.setFlipped(true);
+    QCOMPARE(turns.size(), 1);
+    QCOMPARE(board.selectedSquare(), NoSquare);
+    QVERIFY(scene.highlighted().isEmpty());
+    QTest::mouseMove(&board, centreOf(sq("h5"), true));
+    QCOMPARE(colourAt(scene.rendered(), centreOf(sq("d1"), true)),
+             pieceColour(Queen + White).name());
     QTest::mouseRelease(&board, Qt::LeftButton, {}, centreOf(sq("h5"), true));
     QCOMPARE(board.position().mailbox[sq("d1")], Queen + White);
 
@@ -395,13 +409,15 @@ void BoardGameTest::flip() {
 
     scene.drag(sq("d1"), sq("h5")); // the helpers use the flipped cells now
     QCOMPARE(scene.sent().last(), QStringLiteral("White: d1h5"));
-    QCOMPARE(board.checkSquare, sq("e8"));
+    QCOMPARE(scene.checkMarked(), squares("e8"));
     image = scene.rendered();
     QCOMPARE(colourAt(image, cornerOf(sq("e8"), true)), QStringLiteral("#ff0000"));
     QCOMPARE(colourAt(image, cornerOf(sq("h5"), true)), tinted(squareColour(sq("h5"))));
     QTRY_COMPARE(scene.onScreen(), scene.rendered());
 
     board.setFlipped(false);
+    QCOMPARE(turns.size(), 2);
+    QCOMPARE(turns.at(1).at(0).toBool(), false);
     QCOMPARE(board.squareAt(M + 1, M + 1), sq("a8"));
     image = scene.rendered();
     QCOMPARE(colourAt(image, cornerOf(sq("e8"))), QStringLiteral("#ff0000"));

@@ -43,7 +43,7 @@ void BoardStockfishTest::shortGame() {
         QVERIFY2(refused.isEmpty(), qPrintable(refused));
         const Move theirs = replayed.lastMove()->move;
         const Square from = theirs.from, to = theirs.to;
-        QVERIFY(!board.lastMoveIllegal);
+        QCOMPARE(scene.entered().size(), turn);
         QCOMPARE(board.position().sideToMove, White);
         QVERIFY(samePlacement(board.position(), replayed.position()));
         QCOMPARE(scene.game.record().plyCount(), 2 * turn);

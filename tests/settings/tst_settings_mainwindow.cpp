@@ -49,6 +49,12 @@ public:
     void trigger(const char* action) { window->findChild<QAction*>(action)->trigger(); }
     Settings* settings() const { return window->findChild<Settings*>(); }
     Board2D* board() const { return window->findChild<Board2D*>(); }
+    // OK in the settings window, as a person presses it.
+    void clickOk() const {
+        QTest::mouseClick(
+            settings()->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok),
+            Qt::LeftButton);
+    }
     GameController* game() const { return window->gameController(); }
     bool betweenPeople() const { return game()->isHuman(White) && game()->isHuman(Black); }
 
@@ -126,7 +132,7 @@ void SettingsMainWindowTest::sideChoiceSurvivesTwoPersonGame() {
 
     run.trigger("actionSettings");
     run.settings()->findChild<QRadioButton*>("radioButtonB")->setChecked(true);
-    QMetaObject::invokeMethod(run.settings(), "on_buttonBox_accepted");
+    run.clickOk();
     // Still a game between two people.
     QVERIFY(run.betweenPeople());
 
@@ -134,7 +140,7 @@ void SettingsMainWindowTest::sideChoiceSurvivesTwoPersonGame() {
         run.trigger("actionNew_game_against_computer");
         QVERIFY(!run.game()->isHuman(White));
         QVERIFY(run.game()->isHuman(Black));
-        QVERIFY(run.board()->flipped);
+        QVERIFY(run.board()->isFlipped());
         // The engine opens.
         QTRY_COMPARE(run.game()->record().plyCount(), 1);
         QCOMPARE(run.board()->position().sideToMove, Black);
@@ -163,7 +169,7 @@ void SettingsMainWindowTest::sideChangedDuringAGame() {
 
     run.trigger("actionSettings");
     run.settings()->findChild<QRadioButton*>("radioButtonB")->setChecked(true);
-    QMetaObject::invokeMethod(run.settings(), "on_buttonBox_accepted");
+    run.clickOk();
     QVERIFY(!run.game()->isHuman(White));
     QVERIFY(run.game()->isHuman(Black));
     QCOMPARE(white->text(), QString("FakeEngine 1.0"));
@@ -188,7 +194,7 @@ void SettingsMainWindowTest::minimumSizeKeepsCoordinatesBesideSquares() {
     Board2D* board = run.board();
     const int s = board->squareSize();
     const int m = s / 2;
-    const QFontMetrics metrics(board->font);
+    const QFontMetrics metrics(board->look().font);
     int widest = 0;
     int tallest = 0;
     for (const char* label :
@@ -221,7 +227,7 @@ void SettingsMainWindowTest::geometryRemembered() {
     second.setGeometry(60, 50, 720, 530);
     QCoreApplication::processEvents();
     run.trigger("actionSettings");
-    QMetaObject::invokeMethod(run.settings(), "on_buttonBox_accepted");
+    run.clickOk();
     QVERIFY(run.written().contains("<windowGeometry>60,50,720,530</windowGeometry>"));
 }
 

@@ -69,6 +69,20 @@ QColor iconColour(QPushButton* button) {
     return button->icon().pixmap(100, 100).toImage().pixelColor(50, 50);
 }
 
+// The label that names a field in the window, known by the field rather than by its own name.
+QLabel* labelOf(QWidget* field) {
+    for (QLabel* label : field->window()->findChildren<QLabel*>())
+        if (label->buddy() == field) return label;
+    return nullptr;
+}
+
+// A widget as the form's order lists it: a label by the field it names, anything else by name.
+QString described(QWidget* widget) {
+    if (auto* label = qobject_cast<QLabel*>(widget); label && label->buddy())
+        return "label of " + label->buddy()->objectName();
+    return widget->objectName();
+}
+
 } // namespace
 
 class SettingsWindowTest : public QObject {
@@ -111,6 +125,11 @@ private:
     Settings* makeSettings();
     QString engine(const QString& name, const QString& script);
     template <typename T> T* find(const char* name) { return settings->findChild<T*>(name); }
+    // OK, as a person presses it.
+    void clickOk() {
+        QTest::mouseClick(find<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+    }
 
     std::unique_ptr<ScratchDir> dir;
     QMainWindow* owner = nullptr;
@@ -192,39 +211,45 @@ void SettingsWindowTest::form() {
     // The General page keeps its widgets and their order; the strength group follows them.
     QStringList order;
     for (QObject* child : find<QWidget>("general")->children())
-        if (child->isWidgetType()) order << child->objectName();
-    QCOMPARE(order, QStringList({"radioButtonW", "radioButtonB", "label_6", "label_7", "lineEdit",
-                                 "pushButtonEnginePath", "label_8", "spinBoxDepth", "spinBoxTime",
+        if (auto* widget = qobject_cast<QWidget*>(child)) order << described(widget);
+    QCOMPARE(order, QStringList({"radioButtonW", "radioButtonB", "label of spinBoxDepth",
+                                 "label of lineEdit", "lineEdit", "pushButtonEnginePath",
+                                 "label of spinBoxTime", "spinBoxDepth", "spinBoxTime",
                                  "groupBoxStrength", "checkBoxQueen", "groupBoxTimeControl",
-                                 "labelLanguage", "comboBoxLanguage", "labelLanguageNote"}));
+                                 "label of comboBoxLanguage", "comboBoxLanguage",
+                                 "labelLanguageNote"}));
+    // Each widget in its cell with its text; each label in the cell before its field.
     struct Placed {
-        const char* name;
+        QWidget* widget;
         int row, column;
         QString text;
     };
+    auto* depth = find<QWidget>("spinBoxDepth");
+    auto* time = find<QWidget>("spinBoxTime");
+    auto* enginePath = find<QWidget>("lineEdit");
     const Placed general[] = {
-        {"radioButtonW", 0, 0, "Play against computer as White"},
-        {"radioButtonB", 1, 0, "Play against computer as Black"},
-        {"label_6", 2, 0, "Search depth:"},
-        {"spinBoxDepth", 2, 1, ""},
-        {"label_8", 3, 0, "Search time(sec):"},
-        {"spinBoxTime", 3, 1, ""},
-        {"label_7", 4, 0, "Engine:"},
-        {"lineEdit", 4, 1, ""},
-        {"pushButtonEnginePath", 4, 2, "Search"},
-        {"groupBoxStrength", 5, 0, ""},
-        {"checkBoxQueen", 6, 0, "Always promote to a queen"},
-        {"groupBoxTimeControl", 7, 0, ""},
+        {find<QWidget>("radioButtonW"), 0, 0, "Play against computer as White"},
+        {find<QWidget>("radioButtonB"), 1, 0, "Play against computer as Black"},
+        {labelOf(depth), 2, 0, "Search depth:"},
+        {depth, 2, 1, ""},
+        {labelOf(time), 3, 0, "Search time(sec):"},
+        {time, 3, 1, ""},
+        {labelOf(enginePath), 4, 0, "Engine:"},
+        {enginePath, 4, 1, ""},
+        {find<QWidget>("pushButtonEnginePath"), 4, 2, "Search"},
+        {find<QWidget>("groupBoxStrength"), 5, 0, ""},
+        {find<QWidget>("checkBoxQueen"), 6, 0, "Always promote to a queen"},
+        {find<QWidget>("groupBoxTimeControl"), 7, 0, ""},
     };
     auto* generalGrid = qobject_cast<QGridLayout*>(find<QWidget>("general")->layout());
     QVERIFY(generalGrid);
     for (const Placed& p : general) {
-        auto* widget = find<QWidget>(p.name);
-        QVERIFY2(widget, p.name);
+        const QString cell = QString("row %1, column %2").arg(p.row).arg(p.column);
+        QVERIFY2(p.widget, qPrintable(cell));
         int r, col, rs, cs;
-        generalGrid->getItemPosition(generalGrid->indexOf(widget), &r, &col, &rs, &cs);
+        generalGrid->getItemPosition(generalGrid->indexOf(p.widget), &r, &col, &rs, &cs);
         QCOMPARE(QPoint(r, col), QPoint(p.row, p.column));
-        if (!p.text.isEmpty()) QCOMPARE(widget->property("text").toString(), p.text);
+        if (!p.text.isEmpty()) QCOMPARE(p.widget->property("text").toString(), p.text);
     }
     QVERIFY(find<QRadioButton>("radioButtonW")->isChecked());
     QVERIFY(!find<QRadioButton>("radioButtonB")->isChecked());
@@ -238,37 +263,52 @@ void SettingsWindowTest::form() {
     QVERIFY(find<QRadioButton>("radioButtonFull")->isChecked());
     QVERIFY(find<QCheckBox>("checkBoxQueen")->isChecked());
 
-    auto* form = find<QFormLayout>("formLayout");
+    // The Board page: one frame in the label column of the form's second row, holding a grid.
+    auto* form = qobject_cast<QFormLayout*>(find<QWidget>("board2d")->layout());
+    QVERIFY(form);
+    auto* whiteColour = find<QWidget>("wSqCButton");
+    QWidget* frame = whiteColour->parentWidget();
+    QVERIFY(qobject_cast<QFrame*>(frame));
     int row = -1;
     QFormLayout::ItemRole role;
-    form->getWidgetPosition(find<QWidget>("frame_2"), &row, &role);
+    form->getWidgetPosition(frame, &row, &role);
     QCOMPARE(row, 1);
     QCOMPARE(role, QFormLayout::LabelRole);
-    auto* grid = find<QGridLayout>("gridLayout");
-    struct Cell {
-        const char* name;
-        int row, column;
-        QString text;
-    };
-    const Cell cells[] = {{"label", 0, 0, "White square:"}, {"wSqCButton", 0, 1, ""},
-                          {"wSqPathButton", 0, 2, "Path"},  {"label_2", 1, 0, "Black square:"},
-                          {"bSqCButton", 1, 1, ""},         {"bSqPathButton", 1, 2, "Path"},
-                          {"label_3", 2, 0, "Fonts:"},      {"fontButton", 2, 1, "A1"},
-                          {"label_5", 3, 0, "Pieces:"},     {"pieceButton", 3, 1, "Path"},
-                          {"checkBoxAnimation", 4, 0,
-                           "Slide the pieces of the engine's moves and take-backs"},
-                          {"checkBoxSound", 5, 0, "Sounds of moves and of the game's end"},
-                          {"labelVolume", 6, 0, "Volume:"}};
-    for (const Cell& c : cells) {
-        auto* widget = find<QWidget>(c.name);
+    auto* grid = qobject_cast<QGridLayout*>(frame->layout());
+    QVERIFY(grid);
+    auto* blackColour = find<QWidget>("bSqCButton");
+    auto* font = find<QWidget>("fontButton");
+    auto* pieces = find<QWidget>("pieceButton");
+    auto* volume = find<QWidget>("sliderVolume");
+    const Placed cells[] = {
+        {labelOf(whiteColour), 0, 0, "White square:"},
+        {whiteColour, 0, 1, ""},
+        {find<QWidget>("wSqPathButton"), 0, 2, "Path"},
+        {labelOf(blackColour), 1, 0, "Black square:"},
+        {blackColour, 1, 1, ""},
+        {find<QWidget>("bSqPathButton"), 1, 2, "Path"},
+        {labelOf(font), 2, 0, "Fonts:"},
+        {font, 2, 1, "A1"},
+        {labelOf(pieces), 3, 0, "Pieces:"},
+        {pieces, 3, 1, "Path"},
+        {find<QWidget>("checkBoxAnimation"), 4, 0,
+         "Slide the pieces of the engine's moves and take-backs"},
+        {find<QWidget>("checkBoxSound"), 5, 0, "Sounds of moves and of the game's end"},
+        {labelOf(volume), 6, 0, "Volume:"},
+        {volume, 6, 1, ""}};
+    for (const Placed& c : cells) {
+        const QString cell = QString("row %1, column %2").arg(c.row).arg(c.column);
+        QVERIFY2(c.widget, qPrintable(cell));
         int r, col, rs, cs;
-        grid->getItemPosition(grid->indexOf(widget), &r, &col, &rs, &cs);
+        grid->getItemPosition(grid->indexOf(c.widget), &r, &col, &rs, &cs);
         QCOMPARE(QPoint(r, col), QPoint(c.row, c.column));
-        QCOMPARE(widget->property("text").toString(), c.text);
+        QCOMPARE(c.widget->property("text").toString(), c.text);
     }
+    // The buttons sit in a frame of their own below the tabs.
     auto* buttons = find<QDialogButtonBox>("buttonBox");
     QCOMPARE(buttons->standardButtons(), QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults);
-    QCOMPARE(buttons->parentWidget()->objectName(), QString("frame"));
+    QVERIFY(qobject_cast<QFrame*>(buttons->parentWidget()));
+    QCOMPARE(buttons->parentWidget()->parentWidget(), static_cast<QWidget*>(settings));
 }
 void SettingsWindowTest::filledFromValuesAtEveryShow() {
     writeFile("<Board2D><wSqColor>#112233</wSqColor><bSqColor>#445566</bSqColor>"
@@ -326,7 +366,7 @@ void SettingsWindowTest::colourChosenThenCancelled() {
     QVERIFY(!settings->pendingSWSqColor);
     QCOMPARE(iconColour(find<QPushButton>("wSqCButton")), applied);
     settings->show();
-    QMetaObject::invokeMethod(settings, "on_buttonBox_accepted");
+    clickOk();
     QCOMPARE(store->values().wSqColor, applied);
     QVERIFY(!store->values().sWSqColor);
 }
@@ -344,6 +384,7 @@ void SettingsWindowTest::colourDialogCancelled() {
 
 void SettingsWindowTest::squareImageAfterColour() {
     makeSettings();
+    settings->show();
     whenDialogShows<QColorDialog>([](QColorDialog* dialog) {
         dialog->setCurrentColor(Qt::red);
         dialog->accept();
@@ -360,7 +401,7 @@ void SettingsWindowTest::squareImageAfterColour() {
     QTest::mouseClick(find<QPushButton>("wSqPathButton"), Qt::LeftButton);
     QCOMPARE(settings->pendingWSqPath, QString("/images/light.png"));
     QVERIFY(!settings->pendingSWSqColor);
-    QMetaObject::invokeMethod(settings, "on_buttonBox_accepted");
+    clickOk();
     QVERIFY(!store->values().sWSqColor);
     QCOMPARE(store->values().wSqPath, QString("/images/light.png"));
 
@@ -476,7 +517,7 @@ void SettingsWindowTest::engineChosenThenCancelled() {
     QCOMPARE(debugLines.size(), 2);
     Settings::dialogs.openFile = [path](QWidget*, const QString&, const QString&) { return path; };
     QTest::mouseClick(find<QPushButton>("pushButtonEnginePath"), Qt::LeftButton);
-    QMetaObject::invokeMethod(settings, "on_buttonBox_accepted");
+    clickOk();
     QCOMPARE(store->values().enginePath, path);
     SettingsStore reread;
     QCOMPARE(reread.values().enginePath, path);
@@ -644,7 +685,7 @@ void SettingsWindowTest::cancelThenOkSavesNothingCancelled() {
     QVERIFY(find<QRadioButton>("radioButtonW")->isChecked());
     QCOMPARE(find<QSpinBox>("spinBoxDepth")->value(), 5);
     QVERIFY(find<QRadioButton>("radioButtonFull")->isChecked());
-    QMetaObject::invokeMethod(settings, "on_buttonBox_accepted");
+    clickOk();
     SettingsStore reread;
     QCOMPARE(reread.values().wSqColor, QColor("#111111"));
     QCOMPARE(reread.values().bSqColor, QColor("#222222"));
@@ -678,7 +719,7 @@ void SettingsWindowTest::sideChoice() {
     store->apply(other);
     settings->show();
     find<QRadioButton>(chooseWhite ? "radioButtonW" : "radioButtonB")->setChecked(true);
-    QMetaObject::invokeMethod(settings, "on_buttonBox_accepted");
+    clickOk();
     QCOMPARE(store->values().humanPlaysWhite, chooseWhite);
     SettingsStore reread;
     QCOMPARE(reread.values().humanPlaysWhite, chooseWhite);
@@ -718,7 +759,7 @@ void SettingsWindowTest::fontPickerStartsOnCurrentFont() {
     whenDialogShows<QFontDialog>([](QFontDialog* dialog) { dialog->accept(); });
     QTest::mouseClick(find<QPushButton>("fontButton"), Qt::LeftButton);
     QVERIFY2(same(settings->pendingFont), qPrintable(settings->pendingFont.toString()));
-    QMetaObject::invokeMethod(settings, "on_buttonBox_accepted");
+    clickOk();
     QVERIFY(same(store->values().font));
 }
 
@@ -836,7 +877,7 @@ void SettingsWindowTest::strengthChosen() {
     QVERIFY(elo->isVisible());
     find<QRadioButton>("radioButtonLimited")->setChecked(true);
     elo->setValue(1600);
-    QMetaObject::invokeMethod(settings, "on_buttonBox_accepted");
+    clickOk();
     // The skill level is no setting of this engine: it keeps its stored value.
     QCOMPARE(store->values().strength, EngineStrength({true, 1600, 40}));
     const QByteArray xml = ScratchDir::settingsText();
@@ -893,7 +934,7 @@ void SettingsWindowTest::timeControlShown() {
     QCOMPARE(find<QLabel>("labelPersonTime")->text(), QString("10+0"));
     QVERIFY(find<QCheckBox>("checkBoxPlayOn")->isChecked());
     // OK without a change stores the same.
-    QMetaObject::invokeMethod(settings, "on_buttonBox_accepted");
+    clickOk();
     QCOMPARE(store->values().timeControl.text(), stored);
     QCOMPARE(store->values().personTimeControl, TimeControl::fischer(600));
     QVERIFY(
