@@ -47,9 +47,9 @@ public:
     // value for Hash takes the place of our own.
     void launch(const QString& path, const EngineStrength& strength,
                 const QList<EngineOptionValue>& options);
-    // Starts the program as launch() does, asks only "uci" and, once the reply is in (or the
-    // start-up's bounds have ended it), tells the engine to quit: probed(ok) with uciReply() or
-    // fault(), then ended() once the process has gone.
+    // Starts the program as launch() does, but only to write "uci" at once and, once the reply
+    // is in (or the start-up's bounds have ended it), to tell the engine to quit: probed(ok)
+    // with uciReply() or fault(), then ended() once the process has gone.
     void probe(const QString& path);
     // Sends one option now (a button: no value), while the engine waits for a command. False
     // when it is not ready or does not announce the option.
@@ -76,6 +76,8 @@ public:
     // True once quit() (or a fault) has ended the process, or found it gone.
     bool hasEnded() const { return session.hasEnded(); }
     qint64 processId() const { return process->processId(); }
+    // Started by probe(): no game's engine.
+    bool isProbe() const { return session.isProbe(); }
     // True when the start-up failed because the program exited after its reply to "uci".
     bool quitDuringStartUp() const { return session.quitDuringStartUp(); }
     // What went wrong, once the start-up, the probe or the game has failed.

@@ -87,8 +87,7 @@ struct UciAction {
         BestMove,         // best: the answer to search()
         SearchCancelled,
         SearchingChanged, // flag: searching or not
-        Failed,           // text: the reason, once, with fault and limit; the process is being
-                          // ended
+        Failed,           // text, fault, limit: the reason, once; the process is being ended
         Ended             // the process has gone: tell it once control is back in the loop
     };
     UciAction(Kind k = Kind::Text) : kind(k) {}

@@ -82,10 +82,10 @@ void EngineProbeTest::outcomes_data() {
            "false\nsleep 20\nsay option name UCI_Elo type spin default 1500 min 1000 max "
            "2000\\nuciok"
         << "" << Tweak{} << true << "Fake Elo 1.0";
-    QTest::newRow("banner first, nothing but uciok")
-        << "start\nsay Fake banner\non uci\nsay uciok" << "" << Tweak{} << true << "";
-    QTest::newRow("a name in UTF-8") << "on uci\nsay id name Schachmäuschen 2\\nuciok" << ""
-                                     << Tweak{} << true << "Schachmäuschen 2";
+    QTest::newRow("banner first, nothing but uciok") << "start\nsay Fake banner\non uci\nsay uciok"
+                                                     << "" << Tweak{} << true << "";
+    QTest::newRow("a name in UTF-8") << "on uci\nsay id name Schachmäuschen 2\\nuciok"
+                                     << "" << Tweak{} << true << "Schachmäuschen 2";
     QTest::newRow("silent") << "on uci"
                             << "" << Tweak{.startReplyMs = ShortReplyMs} << false
                             << "it did not finish its answer within 1 s";
@@ -103,12 +103,12 @@ void EngineProbeTest::outcomes_data() {
         << "on uci\nsay id name Big\nflood option name " + QString(400, 'x') + " type button\\n"
         << "" << Tweak{.maxStartUpBytes = 64 * 1024, .exitWaitMs = ShortExitMs} << false
         << "it printed more than 64 KiB";
-    QTest::newRow("dies before uciok") << "on uci\nsay id name Quitter\nexit 1"
-                                       << "" << Tweak{} << false
-                                       << "it ended before it had answered";
-    QTest::newRow("no such program") << ""
-                                     << "/nonexistent/engine" << Tweak{} << false
-                                     << "it could not be started";
+    QTest::newRow("dies before uciok")
+        << "on uci\nsay id name Quitter\nexit 1"
+        << "" << Tweak{} << false << "it ended before it had answered";
+    QTest::newRow("no such program")
+        << ""
+        << "/nonexistent/engine" << Tweak{} << false << "it could not be started";
 }
 
 void EngineProbeTest::outcomes() {

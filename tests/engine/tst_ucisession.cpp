@@ -257,14 +257,19 @@ void UciSessionTest::probe_data() {
     QTest::addColumn<QString>("name");
 
     QTest::newRow("reply read, then quit")
-        << QStringList{"<Banner of Fake", "<id name Fake 2", "<option name Ponder type check",
-                       "|", "<uciok", "<readyok", "!end"}
+        << QStringList{"<Banner of Fake",
+                       "<id name Fake 2",
+                       "<option name Ponder type check",
+                       "|",
+                       "<uciok",
+                       "<readyok",
+                       "!end"}
         << QStringList{"write quit", "wait exit 2000", "probed", "end group 2000", "ended"}
         << "Fake 2";
     QTest::newRow("engine that does not quit")
         << QStringList{"|", "<uciok", "~exit", "~exit"}
-        << QStringList{"write quit", "wait exit 2000", "probed", "kill", "wait exit 1000",
-                       "end group 2000", "ended"}
+        << QStringList{"write quit",     "wait exit 2000", "probed", "kill",
+                       "wait exit 1000", "end group 2000", "ended"}
         << "";
     QTest::newRow("no uciok in time")
         << QStringList{"<id name Slow", "|", "~phase", "!end"}
@@ -279,8 +284,7 @@ void UciSessionTest::probe_data() {
         << QStringList{"end group 2000", "ended", "probe failed: not started 0"} << "";
     QTest::newRow("a line over the bound")
         << QStringList{"|", "<<" + QString(70 * 1024, 'x')}
-        << QStringList{"write quit", "wait exit 2000", "probe failed: line too long 65536"}
-        << "";
+        << QStringList{"write quit", "wait exit 2000", "probe failed: line too long 65536"} << "";
     QTest::newRow("quit asked before the reply")
         << QStringList{"|", ">quit", "<uciok", "!end"}
         << QStringList{"write quit", "wait exit 2000", "end group 2000", "ended"} << "";
