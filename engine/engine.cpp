@@ -21,7 +21,7 @@ Engine::Engine(const EngineBounds& bounds, QObject* parent)
     connect(process, &QProcess::readyReadStandardOutput, this, &Engine::readOutput);
     connect(process, &QProcess::finished, this, &Engine::processEnded);
     connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) processEnded();
+        if (error == QProcess::FailedToStart) session.startFailed();
     });
 }
 
@@ -32,7 +32,7 @@ Engine::~Engine() {
     if (session.owesQuit()) {
         // Written directly: nobody is told of commands during the destruction.
         if (process->state() == QProcess::Running) process->write("quit\n");
-        qDebug() << "Close command sent to engine.";
+        if (!session.isProbe()) qDebug() << "Close command sent to engine.";
     }
     ProcessGroup::kill(groupLeader);
     if (process->state() != QProcess::NotRunning) {
@@ -50,6 +50,11 @@ void Engine::launch(const QString& enginePath, const EngineStrength& wanted,
     // The session reads the flood window on this clock, which runs from the first launch.
     if (!floodClock.isValid()) floodClock.start();
     session.launch(enginePath, wanted, options);
+}
+
+void Engine::probe(const QString& enginePath) {
+    if (!floodClock.isValid()) floodClock.start();
+    session.probe(enginePath);
 }
 
 void Engine::search(std::string_view position, const uci::SearchLimits& limits,
@@ -127,6 +132,9 @@ void Engine::act(const UciAction& action) {
         break;
     case Kind::Launched:
         emit launched(action.flag);
+        break;
+    case Kind::Probed:
+        emit probed(action.flag);
         break;
     case Kind::SearchInfo:
         emit searchInfo(action.info);

@@ -28,6 +28,7 @@
 // searchCancelled(); and at the end quit() → ended(). Anything the engine does wrong during a
 // game (it exits, stalls, floods, prints an endless line) gives failed(reason) once and ends
 // the process. What the engine reports comes as values read once from its lines (uciline.h).
+// Or, only to learn its name and options: probe() → probed(ok), and ended() once it has quit.
 class Engine : public QObject {
     Q_OBJECT
 
@@ -46,6 +47,10 @@ public:
     // value for Hash takes the place of our own.
     void launch(const QString& path, const EngineStrength& strength,
                 const QList<EngineOptionValue>& options);
+    // Starts the program as launch() does, but only to write "uci" at once and, once the reply
+    // is in (or the start-up's bounds have ended it), to tell the engine to quit: probed(ok)
+    // with uciReply() or fault(), then ended() once the process has gone.
+    void probe(const QString& path);
     // Sends one option now (a button: no value), while the engine waits for a command. False
     // when it is not ready or does not announce the option.
     bool setOption(const QString& name, const QString& value = {});
@@ -71,8 +76,14 @@ public:
     // True once quit() (or a fault) has ended the process, or found it gone.
     bool hasEnded() const { return session.hasEnded(); }
     qint64 processId() const { return process->processId(); }
+    // Started by probe(): no game's engine.
+    bool isProbe() const { return session.isProbe(); }
     // True when the start-up failed because the program exited after its reply to "uci".
     bool quitDuringStartUp() const { return session.quitDuringStartUp(); }
+    // What went wrong, once the start-up, the probe or the game has failed.
+    UciFault fault() const { return session.fault(); }
+    // The bound the fault passed: milliseconds, lines or bytes.
+    qint64 faultLimit() const { return session.faultLimit(); }
 
     // What the engine announced in its reply to "uci": its whole "id name" and its options.
     const UciReply& uciReply() const { return session.uciReply(); }
@@ -98,6 +109,8 @@ signals:
     // Every command as written to the engine, line feed included.
     void commandSent(const QByteArray& command);
     void launched(bool ok);
+    // The end of probe(): the reply was read (ok) or the engine failed.
+    void probed(bool ok);
     // The engine's answer to search(), read; whether its move may be played is the caller's
     // to check.
     void bestMove(const uci::BestMove& best);

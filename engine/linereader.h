@@ -21,8 +21,8 @@ public:
     explicit UciLineReader(qsizetype maxLineBytes) : maxBytes(maxLineBytes) {}
 
     // Takes the next piece of output. Each line completed goes to `take` (trimmed, read as
-    // Latin-1), which returns false to stop: what follows in the piece then belongs to an
-    // exchange that has ended.
+    // UTF-8, or as Latin-1 when it is no valid UTF-8), which returns false to stop: what follows
+    // in the piece then belongs to an exchange that has ended.
     Result feed(QByteArrayView data, const std::function<bool(const QString&)>& take);
     // Forgets the unfinished line.
     void clear() { partial.clear(); }

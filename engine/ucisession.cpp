@@ -25,6 +25,31 @@ const char* waitName(UciWait wait) {
     return "?";
 }
 
+const char* faultName(UciFault fault) {
+    switch (fault) {
+    case UciFault::None:
+        return "none";
+    case UciFault::NotStarted:
+        return "not started";
+    case UciFault::Ended:
+        return "ended";
+    case UciFault::NoAnswer:
+        return "no answer";
+    case UciFault::LineTooLong:
+        return "line too long";
+    case UciFault::TooManyLines:
+        return "too many lines";
+    case UciFault::TooManyBytes:
+        return "too many bytes";
+    }
+    return "?";
+}
+
+QString floodText() {
+    return QCoreApplication::translate("Engine",
+                                       "The engine printed more output than a search can produce.");
+}
+
 } // namespace
 
 QString describe(const UciAction& action) {
@@ -49,6 +74,11 @@ QString describe(const UciAction& action) {
         return "text " + action.text;
     case Kind::Launched:
         return action.flag ? QStringLiteral("launched") : QStringLiteral("launch failed");
+    case Kind::Probed:
+        return action.flag ? QStringLiteral("probed")
+                           : QStringLiteral("probe failed: %1 %2")
+                                 .arg(QLatin1String(faultName(action.fault)))
+                                 .arg(action.limit);
     case Kind::SearchInfo:
         return "info " + action.info.fields.value(0).name;
     case Kind::BestMove:
@@ -92,6 +122,22 @@ void UciSession::launch(const QString& enginePath, const EngineStrength& wanted,
     UciAction start{UciAction::Kind::StartProcess};
     start.text = path;
     emitAction(start);
+}
+
+// No banner wait: a banner is one more line of the reply, and those that name no option and
+// no engine are not read.
+void UciSession::probe(const QString& enginePath) {
+    if (phase != Phase::Idle) return;
+    probing = true;
+    launchCalled = true;
+    path = enginePath;
+    // The wait is armed before the start, which may report a failure at once.
+    running = true;
+    startWait(Phase::UciReply, limits.startReplyMs);
+    UciAction start{UciAction::Kind::StartProcess};
+    start.text = path;
+    emitAction(start);
+    write("uci\n");
 }
 
 void UciSession::search(std::string_view position, const uci::SearchLimits& searchLimits,
@@ -218,9 +264,12 @@ void UciSession::output(QByteArrayView data, qint64 nowMs) {
     }
     floodBytesSeen += data.size();
     floodLinesSeen += data.count('\n');
-    if (floodLinesSeen > limits.floodLines || floodBytesSeen > limits.floodBytes) {
-        fail(QCoreApplication::translate(
-            "Engine", "The engine printed more output than a search can produce."));
+    if (floodLinesSeen > limits.floodLines) {
+        fail(UciFault::TooManyLines, limits.floodLines, floodText());
+        return;
+    }
+    if (floodBytesSeen > limits.floodBytes) {
+        fail(UciFault::TooManyBytes, limits.floodBytes, floodText());
         return;
     }
 
@@ -231,7 +280,8 @@ void UciSession::output(QByteArrayView data, qint64 nowMs) {
         return exchange == current && phase != Phase::Quitting && phase != Phase::Gone;
     });
     if (result == UciLineReader::Result::LineTooLong) {
-        fail(QCoreApplication::translate("Engine", "The engine printed a line longer than %1 KiB.")
+        fail(UciFault::LineTooLong, limits.maxLineBytes,
+             QCoreApplication::translate("Engine", "The engine printed a line longer than %1 KiB.")
                  .arg(limits.maxLineBytes / 1024));
         return;
     }
@@ -254,12 +304,12 @@ void UciSession::takeLine(const QString& line) {
         else
             waiting << line;
         if (startUpBytes > limits.maxStartUpBytes)
-            fail(QCoreApplication::translate("Engine",
+            fail(UciFault::TooManyBytes, limits.maxStartUpBytes,
+                 QCoreApplication::translate("Engine",
                                              "The engine printed more than %1 KiB while starting.")
                      .arg(limits.maxStartUpBytes / 1024));
         else if (waiting.size() > limits.floodLines)
-            fail(QCoreApplication::translate(
-                "Engine", "The engine printed more output than a search can produce."));
+            fail(UciFault::TooManyLines, limits.floodLines, floodText());
         break;
     case Phase::Syncing:
         if (line != QLatin1String("readyok")) break;
@@ -347,6 +397,10 @@ void UciSession::step() {
             }
             announced = parseUciReply(replyLines);
             replyLines.clear();
+            if (probing) {
+                probeDone();
+                return;
+            }
             // The caller shows the first text as the engine's name, so it must never be empty.
             shownName = announced.name;
             if (shownName.isEmpty()) shownName = firstReply.value(2);
@@ -451,8 +505,12 @@ void UciSession::waitExpired(UciWait wait) {
     switch (wait) {
     case UciWait::Phase:
         if (phase == Phase::Syncing) {
-            fail(running ? QCoreApplication::translate("Engine", "The engine stopped responding.")
-                         : QCoreApplication::translate("Engine", "The engine quit unexpectedly."));
+            if (running)
+                fail(UciFault::NoAnswer, limits.syncWaitMs,
+                     QCoreApplication::translate("Engine", "The engine stopped responding."));
+            else
+                fail(UciFault::Ended, 0,
+                     QCoreApplication::translate("Engine", "The engine quit unexpectedly."));
             return;
         }
         waitOver = true;
@@ -469,7 +527,8 @@ void UciSession::waitExpired(UciWait wait) {
 
 void UciSession::searchWaitExpired() {
     if (stopSent) {
-        fail(QCoreApplication::translate("Engine", "The engine stopped responding."));
+        fail(UciFault::NoAnswer, limits.stopWaitMs,
+             QCoreApplication::translate("Engine", "The engine stopped responding."));
         return;
     }
     qDebug() << "Engine did not end its search in time.";
@@ -503,7 +562,8 @@ void UciSession::processEnded(QByteArrayView unread, qint64 nowMs) {
     case Phase::Syncing:
     case Phase::Searching:
     case Phase::Cancelling:
-        fail(QCoreApplication::translate("Engine", "The engine quit unexpectedly."));
+        fail(UciFault::Ended, 0,
+             QCoreApplication::translate("Engine", "The engine quit unexpectedly."));
         break;
     case Phase::Quitting:
         finish();
@@ -515,44 +575,71 @@ void UciSession::processEnded(QByteArrayView unread, qint64 nowMs) {
     case Phase::PositionComplaint:
         // It spoke UCI and then went: its path is right, and no later command is to blame.
         quitWhileStarting = true;
-        fail(QCoreApplication::translate("Engine", "The engine quit unexpectedly."));
+        fail(UciFault::Ended, 0,
+             QCoreApplication::translate("Engine", "The engine quit unexpectedly."));
         break;
     default:
         break;
     }
 }
 
+void UciSession::startFailed() {
+    neverStarted = true;
+    processEnded();
+}
+
+// The reply to "uci" did not end with "uciok": the wait ran out, or the process has gone.
 void UciSession::startUpFailed() {
-    text(QCoreApplication::translate("Engine",
-                                     "Loading failed!\nEngine did not respond with 'uciok'.\n"
-                                     "Check engine path in settings!"));
+    lastFault = neverStarted ? UciFault::NotStarted
+                : running    ? UciFault::NoAnswer
+                             : UciFault::Ended;
+    lastFaultLimit = lastFault == UciFault::NoAnswer ? limits.startReplyMs : 0;
+    if (!probing)
+        text(QCoreApplication::translate("Engine",
+                                         "Loading failed!\nEngine did not respond with 'uciok'.\n"
+                                         "Check engine path in settings!"));
     beginQuit();
-    UciAction launched{UciAction::Kind::Launched};
-    launched.flag = false;
-    emitAction(launched);
+    tellLaunch(probing ? UciAction::Kind::Probed : UciAction::Kind::Launched, false);
 }
 
 void UciSession::startUpDone() {
     // Lines left over from the start-up answer nothing that is still asked.
     waiting.clear();
     setPhase(Phase::Ready);
-    UciAction launched{UciAction::Kind::Launched};
-    launched.flag = true;
-    emitAction(launched);
+    tellLaunch(UciAction::Kind::Launched, true);
 }
 
-void UciSession::fail(const QString& reason) {
+// The reply is all a probe asks for: the engine is told to quit before the owner hears of it.
+void UciSession::probeDone() {
+    beginQuit();
+    tellLaunch(UciAction::Kind::Probed, true);
+}
+
+void UciSession::tellLaunch(UciAction::Kind kind, bool ok) {
+    UciAction told{kind};
+    told.flag = ok;
+    if (!ok) {
+        told.fault = lastFault;
+        told.limit = lastFaultLimit;
+    }
+    emitAction(told);
+}
+
+void UciSession::fail(UciFault fault, qint64 limit, const QString& reason) {
     if (phase == Phase::Idle || phase == Phase::Quitting || phase == Phase::Gone) return;
+    lastFault = fault;
+    lastFaultLimit = limit;
     const bool startingUp = isStarting();
     beginQuit();
     if (startingUp) {
-        text(reason);
-        UciAction launched{UciAction::Kind::Launched};
-        launched.flag = false;
-        emitAction(launched);
+        // A probe has no pane: its owner words the fault.
+        if (!probing) text(reason);
+        tellLaunch(probing ? UciAction::Kind::Probed : UciAction::Kind::Launched, false);
     } else {
         UciAction failed{UciAction::Kind::Failed};
         failed.text = reason;
+        failed.fault = fault;
+        failed.limit = limit;
         emitAction(failed);
     }
 }
@@ -577,7 +664,8 @@ void UciSession::beginQuit() {
     if (searching && !stopSent) write("stop\n");
     write("quit\n");
     if (!closeAnnounced) {
-        qDebug() << "Close command sent to engine.";
+        // The debug output follows the engines of games; a probe is no game's.
+        if (!probing) qDebug() << "Close command sent to engine.";
         closeAnnounced = true;
     }
     setPhase(Phase::Quitting);

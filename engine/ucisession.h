@@ -57,6 +57,18 @@ enum class UciWait {
     Exit    // the wait for the process to exit, then for the kill to take
 };
 
+// What went wrong with the engine, for an owner that words it itself (the engine probe). The
+// session's own texts say the same for the pane and the game's box.
+enum class UciFault {
+    None,
+    NotStarted,   // the program could not be started
+    Ended,        // the process ended before it had done what was asked
+    NoAnswer,     // a wait for the engine ran out
+    LineTooLong,  // a line longer than maxLineBytes
+    TooManyLines, // more lines than the flood bound allows
+    TooManyBytes  // more output than the start-up's or the flood window's byte bound
+};
+
 // What the session asks of its owner, or tells it (the kinds from Text on are reports). Only
 // the fields of the kind are set.
 struct UciAction {
@@ -69,12 +81,13 @@ struct UciAction {
         Kill,             // kill the process and its group now
         EndGroup,         // the process has gone: end what is left of its group within ms
         Text,             // text: a line for the text pane
-        Launched,         // flag: the start-up's result
+        Launched,         // flag: the start-up's result; fault and limit when it failed
+        Probed,           // flag: the probe's result (uciReply()); fault and limit when it failed
         SearchInfo,       // info: one "info" line of the running search
         BestMove,         // best: the answer to search()
         SearchCancelled,
         SearchingChanged, // flag: searching or not
-        Failed,           // text: the reason, once; the process is being ended
+        Failed,           // text, fault, limit: the reason, once; the process is being ended
         Ended             // the process has gone: tell it once control is back in the loop
     };
     UciAction(Kind k = Kind::Text) : kind(k) {}
@@ -84,6 +97,8 @@ struct UciAction {
     UciWait wait = UciWait::Phase;
     int ms = 0;
     bool flag = false;
+    UciFault fault = UciFault::None;
+    qint64 limit = 0; // the bound the fault passed: milliseconds, lines or bytes
     uci::SearchInfo info;
     uci::BestMove best;
 };
@@ -101,7 +116,8 @@ QString describe(const UciAction& action);
 // Life: launch() → Launched; then any number of search() → SearchInfo… BestMove, each of which
 // may be hurried by stop() or abandoned by cancelSearch() → SearchCancelled; and at the end
 // quit() → Ended. A fault (the engine exits, stalls, floods, prints an endless line) gives
-// Failed once and ends the process.
+// Failed once and ends the process. Or probe() → Probed: only "uci" and its reply, under the
+// same bounds as the start-up, and then the session quits by itself → Ended.
 class UciSession {
 public:
     using Sink = std::function<void(const UciAction&)>;
@@ -114,6 +130,9 @@ public:
     // The GUI's commands; the same contracts as Engine's.
     void launch(const QString& path, const EngineStrength& strength,
                 const QList<EngineOptionValue>& options);
+    // Asks the engine only who it is: "uci" at once, the reply up to "uciok" within
+    // startReplyMs, then "quit". Probed tells the reply or the fault once.
+    void probe(const QString& path);
     bool setOption(const QString& name, const QString& value = {});
     void search(std::string_view position, const uci::SearchLimits& limits,
                 const ClockReader& clockNow = {});
@@ -128,6 +147,8 @@ public:
     void waitExpired(UciWait wait);
     // The process exited, crashed or never started; `unread` is what it printed last.
     void processEnded(QByteArrayView unread = {}, qint64 nowMs = 0);
+    // The program could not be started at all (no such file, not executable).
+    void startFailed();
 
     bool isStarting() const;
     bool isReady() const { return phase == Phase::Ready; }
@@ -136,6 +157,10 @@ public:
     // Quitting or gone: nothing but the quit sequence is written any more.
     bool isQuitting() const { return phase == Phase::Quitting || phase == Phase::Gone; }
     bool quitDuringStartUp() const { return quitWhileStarting; }
+    bool isProbe() const { return probing; }
+    // Why the start-up, the probe or the game failed; None while nothing has.
+    UciFault fault() const { return lastFault; }
+    qint64 faultLimit() const { return lastFaultLimit; }
     // launch() was called and "quit" not yet written: a destructor owes the engine its "quit".
     bool owesQuit() const { return launchCalled && !closeAnnounced; }
     const UciReply& uciReply() const { return announced; }
@@ -176,8 +201,10 @@ private:
     void exitWaitExpired();
     void startUpFailed();
     void startUpDone();
+    void probeDone();
+    void tellLaunch(UciAction::Kind kind, bool ok);
     void searchLine(const QString& line);
-    void fail(const QString& reason);
+    void fail(UciFault fault, qint64 limit, const QString& reason);
     void beginQuit();
     void finish();
     void setPhase(Phase next);
@@ -220,5 +247,9 @@ private:
     bool closeAnnounced = false;
     bool killed = false;
     bool quitWhileStarting = false;
+    bool probing = false;
+    bool neverStarted = false;
+    UciFault lastFault = UciFault::None;
+    qint64 lastFaultLimit = 0;
     QStringList searchLines; // the newest lines of this search, for the debug output
 };

@@ -276,8 +276,12 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <translation>sie hat mehr als %1 Zeilen ausgegeben</translation>
     </message>
     <message>
-        <source>it printed a line longer than %1 characters</source>
-        <translation>sie hat eine Zeile mit mehr als %1 Zeichen ausgegeben</translation>
+        <source>it printed a line longer than %1 KiB</source>
+        <translation>sie hat eine Zeile mit mehr als %1 KiB ausgegeben</translation>
+    </message>
+    <message>
+        <source>it printed more than %1 KiB</source>
+        <translation>sie hat mehr als %1 KiB ausgegeben</translation>
     </message>
 </context>
 <context>

@@ -102,7 +102,12 @@ public:
         return controller()->engine(White);
     }
     // Every engine the window still holds, those of the game and those being ended.
-    QList<Engine*> engines() const { return window->findChildren<Engine*>(); }
+    // The games' engines; the settings window's probe of the engine runs one of its own.
+    QList<Engine*> engines() const {
+        QList<Engine*> playing = window->findChildren<Engine*>();
+        playing.removeIf([](const Engine* engine) { return engine->isProbe(); });
+        return playing;
+    }
     Board2D* board() const { return window->findChild<Board2D*>(); }
     Settings* settings() const { return window->findChild<Settings*>(); }
     bool betweenPeople() const {

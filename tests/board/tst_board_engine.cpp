@@ -62,9 +62,10 @@ private slots:
     void searchGivenUp();
 };
 
+// The engine thinks until it is told to move now, so that the board is seen while it thinks.
 void BoardEngineTest::answersAPerson() {
     Scene scene;
-    TestEngine fake(QStringLiteral("on go\nsleep 200\nbestmove\n"));
+    TestEngine fake(QStringLiteral("on go\non stop\nbestmove\non go\nbestmove\n"));
     scene.game.setSearchLimits({10, 5000});
     RecordingBoard& board = scene.show();
     QVERIFY(fake.start(scene));
@@ -76,6 +77,9 @@ void BoardEngineTest::answersAPerson() {
     QVERIFY(scene.game.isBusy());
     QCOMPARE(board.cursor().shape(), Qt::BusyCursor);
     QTRY_COMPARE(scene.onScreen(), scene.rendered());
+    QTRY_VERIFY(scene.game.canMoveNow());
+    QCOMPARE(scene.sent().size(), 1);
+    scene.game.moveNow();
 
     QTRY_COMPARE(scene.sent().size(), 2);
     const QString reply = scene.sent().at(1);
@@ -102,11 +106,13 @@ void BoardEngineTest::answersAPerson() {
     QCOMPARE(fake.searches().last(), QStringLiteral("go depth 3 movetime 1000"));
 }
 
-// While the engine thinks nothing can be picked up, of either colour, and nothing dropped is
-// played later.
+// While the engine thinks (until it is told to move now) nothing can be picked up, of either
+// colour, and nothing dropped is played later: the next thing to happen is the person's next
+// move and the engine's answer to it.
 void BoardEngineTest::noMoveIsTakenWhileTheEngineThinks() {
     Scene scene;
-    TestEngine fake(QStringLiteral("on go\nsleep 500\nsay bestmove e7e5\n"));
+    TestEngine fake(
+        QStringLiteral("on go\non stop\nsay bestmove e7e5\non go\nsay bestmove b8c6\n"));
     RecordingBoard& board = scene.show();
     QVERIFY(fake.start(scene));
 
@@ -120,6 +126,8 @@ void BoardEngineTest::noMoveIsTakenWhileTheEngineThinks() {
     QTest::mouseRelease(&board, Qt::LeftButton, {}, centreOf(sq("f3")));
     // The board told none of them, so none can reach the game later.
     QCOMPARE(scene.entered(), QStringList{QStringLiteral("e2e4")});
+    QTRY_VERIFY(scene.game.canMoveNow());
+    scene.game.moveNow();
 
     QTRY_COMPARE(scene.sent().size(), 2);
     QCOMPARE(scene.sent().at(1), QStringLiteral("Black: e7e5"));
@@ -129,6 +137,10 @@ void BoardEngineTest::noMoveIsTakenWhileTheEngineThinks() {
     // The person's turn again: the mouse moves pieces.
     scene.drag(sq("g1"), sq("f3"));
     QCOMPARE(scene.sent().at(2), QStringLiteral("White: g1f3"));
+    QTRY_COMPARE(scene.sent().size(), 4);
+    QCOMPARE(scene.sent().at(3), QStringLiteral("Black: b8c6"));
+    QCOMPARE(uciMoves(scene.game), (QStringList{"e2e4", "e7e5", "g1f3", "b8c6"}));
+    QCOMPARE(board.position().mailbox[sq("d2")], Pawn + White);
 }
 
 // The engine checks twice in a row: the second check is marked although a mark was shown

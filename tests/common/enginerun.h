@@ -11,12 +11,13 @@
 constexpr int HangMarginMs = 10000;
 
 // Bounds that run out in moments where a test waits them out, and stay long where a test needs
-// the engine's answer: a wait that ends early at the answer costs nothing.
+// the engine's answer: a wait that ends early at the answer costs nothing. The banner and
+// complaint waits run out in every start-up of a silent engine, so they are the shortest.
 inline EngineBounds testBounds() {
     EngineBounds bounds;
-    bounds.bannerWaitMs = 20;
+    bounds.bannerWaitMs = 5;
     bounds.startReplyMs = HangMarginMs;
-    bounds.complaintWaitMs = 20;
+    bounds.complaintWaitMs = 5;
     bounds.syncWaitMs = HangMarginMs;
     bounds.searchGraceMs = 300;
     bounds.stopWaitMs = 500;

@@ -32,6 +32,9 @@ struct Tweak {
     int readyTries = -1;
     int readyWaitMs = -1;
     int syncWaitMs = -1;
+    int searchGraceMs = -1;
+    int stopWaitMs = -1;
+    int exitWaitMs = -1;
     int maxLineBytes = -1;
     int floodLines = -1;
     int maxStartUpBytes = -1;
@@ -46,6 +49,9 @@ struct Tweak {
         set(bounds.readyTries, readyTries);
         set(bounds.readyWaitMs, readyWaitMs);
         set(bounds.syncWaitMs, syncWaitMs);
+        set(bounds.searchGraceMs, searchGraceMs);
+        set(bounds.stopWaitMs, stopWaitMs);
+        set(bounds.exitWaitMs, exitWaitMs);
         set(bounds.maxLineBytes, maxLineBytes);
         set(bounds.floodLines, floodLines);
         set(bounds.maxStartUpBytes, maxStartUpBytes);
@@ -55,6 +61,11 @@ struct Tweak {
 
 // A complaint ends its wait as soon as it arrives: a long wait only costs time when there is none.
 constexpr int LongWait = HangMarginMs;
+// Waited out in full where a step without a complaint comes before one with a complaint: long
+// enough for any engine's complaint, five times the program's own wait.
+constexpr int QuietStepWait = 500;
+// The exit wait of an engine that never reads "quit", and a wait that a row runs out on purpose.
+constexpr int ShortWait = 100;
 
 } // namespace
 
@@ -117,12 +128,14 @@ void EngineTest::launch_data() {
         << "start\nsay Early Banner Words\non uci\nsay id author Some Body\\nuciok\n"
         << Tweak{.bannerWaitMs = LongWait} << true << QStringList{"Some", "Engine started"}
         << allCommands << quietDebug << 0;
+    // A banner that comes only once "uci" is sent (here the engine prints it when it reads "uci")
+    // is the first line of the reply.
     QTest::newRow("late banner is the first reply")
-        << "start\nsleep 600\nsay Late Banner Words\non uci\nsay id author Some Body\\nuciok\n"
+        << "on uci\nsay Late Banner Words\nsay id author Some Body\\nuciok\n"
         << Tweak{} << true << QStringList{"Words", "Engine started"} << allCommands << quietDebug
         << 0;
     QTest::newRow("late banner, name from id name")
-        << "start\nsleep 600\nsay Late Banner Words\n"
+        << "on uci\nsay Late Banner Words\nsay id name FakeEngine 1.0\\nuciok\n"
         << Tweak{} << true << started << allCommands << quietDebug << 0;
     QTest::newRow("uci reply in one burst")
         << "on uci\nsay id name Burst Engine\\nid author A\\noption name Hash type spin default "
@@ -130,11 +143,11 @@ void EngineTest::launch_data() {
         << Tweak{} << true << QStringList{"Burst Engine", "Engine started"} << allCommands
         << quietDebug << 0;
     QTest::newRow("uci reply in several bursts")
-        << "on uci\nsay id name Slow Engine\nsleep 300\nsay id author A\nsleep 600\nsay uciok\n"
+        << "on uci\nsay id name Slow Engine\nsleep 20\nsay id author A\nsleep 20\nsay uciok\n"
         << Tweak{} << true << QStringList{"Slow Engine", "Engine started"} << allCommands
         << quietDebug << 0;
     QTest::newRow("uci reply lines in pieces")
-        << "on uci\nput id na\nsleep 300\nput me Pieces Eng\nsleep 300\nsay ine\\nuciok\n"
+        << "on uci\nput id na\nsleep 20\nput me Pieces Eng\nsleep 20\nsay ine\\nuciok\n"
         << Tweak{} << true << QStringList{"Pieces Engine", "Engine started"} << allCommands
         << quietDebug << 0;
     // The line after "uciok" is still unread: both commands look answered, it costs one isready
@@ -146,27 +159,27 @@ void EngineTest::launch_data() {
     QTest::newRow("complaint after setoption") << "on setoption\nsay No such option: Hash\n"
                                                << Tweak{.complaintWaitMs = LongWait} << true
                                                << started << complaintStart << complaintDebug << 0;
-    // The quiet setoption waits out the complaint wait, so it is kept shorter here; the engine
-    // still gets twenty times the usual wait for its complaint.
+    // The quiet setoption waits out the complaint wait, so it is kept shorter here.
     QTest::newRow("complaint after ucinewgame")
         << "on ucinewgame\nsay Unknown command: ucinewgame\n"
-        << Tweak{.complaintWaitMs = 2000} << true << started << complaintStart
-        << QStringList{"Initialization successful!", "Newgame failed!", "n", Closed} << 2000;
+        << Tweak{.complaintWaitMs = QuietStepWait} << true << started << complaintStart
+        << QStringList{"Initialization successful!", "Newgame failed!", "n", Closed}
+        << QuietStepWait;
     QTest::newRow("first reply too short for a name")
         << "on uci\nsay hello\\nuciok\n"
         << Tweak{} << true << QStringList{"quorvel_fake_engine", "Engine started"} << allCommands
         << quietDebug << 0;
     QTest::newRow("no uciok within the start-up bound")
         << "on uci\nsay id name Mute\n"
-        << Tweak{.startReplyMs = 500} << false << QStringList{LoadingFailed}
-        << QStringList{"uci", "quit"} << QStringList{Closed} << 500;
+        << Tweak{.startReplyMs = ShortWait} << false << QStringList{LoadingFailed}
+        << QStringList{"uci", "quit"} << QStringList{Closed} << ShortWait;
     QTest::newRow("never answers isready")
         << "on isready\n"
-        << Tweak{.readyTries = 5, .readyWaitMs = 100} << true
+        << Tweak{.readyTries = 5, .readyWaitMs = 20} << true
         << QStringList{"FakeEngine 1.0", NoResponse, InitFailure}
         << QStringList{"uci", "setoption name Hash value 32", "ucinewgame"} +
                repeated("isready", 5) + QStringList{"position startpos", "quit"}
-        << quietDebug << 500;
+        << quietDebug << 5 * 20;
     QTest::newRow("engine exits before uciok") << "on uci\nsay id name Quitter\nexit 0\n"
                                                << Tweak{} << false << QStringList{LoadingFailed}
                                                << QStringList{"uci"} << QStringList{Closed} << 0;
@@ -182,7 +195,7 @@ void EngineTest::launch_data() {
     QTest::newRow("start-up reply over its byte bound")
         << "on uci\nsay id name Big\nflood option name " + QString(400, 'x') +
                " type button\\n\n"
-        << Tweak{.maxStartUpBytes = 64 * 1024} << false
+        << Tweak{.exitWaitMs = ShortWait, .maxStartUpBytes = 64 * 1024} << false
         << QStringList{"The engine printed more than 64 KiB while starting."}
         << QStringList{"uci"} << QStringList{Closed} << 0;
 }
@@ -274,15 +287,15 @@ void EngineTest::strengthAtStartUp_data() {
         << otherOptions << elo1500 << QString() << shortWait << QStringList{} << 1
         << QStringList{"Strength: full (the engine offers no strength setting)"} << QuietStart;
     // A complaint counts for the step in whose wait it arrives. Left unread, it then makes
-    // "ucinewgame" look answered and costs one readiness try. The quiet step waits out two
-    // seconds, long enough for a complaint on any machine.
+    // "ucinewgame" look answered and costs one readiness try. The quiet step waits out
+    // QuietStepWait, long enough for a complaint on any machine.
     QTest::newRow("complaint about the Hash option only")
         << eloOptions << elo1500 << "on setoption\nsay No such option: Hash\non setoption\n"
-        << 2000 << eloCommands << 2 << QStringList{"Strength: Elo 1500"}
+        << QuietStepWait << eloCommands << 2 << QStringList{"Strength: Elo 1500"}
         << QStringList{"Hash value can not be set.", "Strength set.", "Newgame failed!", "n"};
     QTest::newRow("complaint about the Elo")
         << eloOptions << elo1500 << "on setoption\non setoption\non setoption\nsay Bad Elo\n"
-        << 2000 << eloCommands << 2 << QStringList{"Strength: Elo 1500"}
+        << QuietStepWait << eloCommands << 2 << QStringList{"Strength: Elo 1500"}
         << QStringList{"Initialization successful!", "Strength can not be set.", "Newgame failed!",
                        "n"};
 }
@@ -457,7 +470,7 @@ void EngineTest::search_data() {
         << "e7e5" << QStringList{}
         << QStringList{R"x(Move string: QList("bestmove", "e7e5", "ponder", "g1f3"))x"};
     QTest::newRow("info lines before bestmove")
-        << QStringLiteral("say %1\\n%2\nsleep 200\nsay Info depth 3\\n%3\\nbestmove e7e5\n")
+        << QStringLiteral("say %1\\n%2\nsleep 20\nsay Info depth 3\\n%3\\nbestmove e7e5\n")
                .arg(info1, info2, info3)
         << "e7e5"
         << "e7e5" << QStringList{info1, info2, info3}
@@ -479,7 +492,7 @@ void EngineTest::search_data() {
         << QStringList{R"x(Move string: QList("bestmove", "e7e5e7"))x", "2",
                        R"x(Error: current datas QList("bestmove e7e5e7"))x"};
     QTest::newRow("bestmove in pieces")
-        << "put bestmove e7\nsleep 300\nsay e5\n"
+        << "put bestmove e7\nsleep 20\nsay e5\n"
         << "e7e5"
         << "e7e5" << QStringList{} << QStringList{R"x(Move string: QList("bestmove", "e7e5"))x"};
     QTest::newRow("first of two bestmoves decides")
@@ -520,10 +533,11 @@ void EngineTest::search() {
 }
 
 // An engine that answers one search twice, the second time late: the late answer reaches the
-// engine link during the next exchange and is never taken for the next position's move.
+// engine link during the next exchange (the engine prints it when it reads the next position)
+// and is never taken for the next position's move.
 void EngineTest::staleAnswerIsDiscarded() {
-    FakeEngine fake(QStringLiteral("on go\nsay bestmove e7e5\nsleep 300\nsay bestmove d7d5\n"
-                                   "on go\nsay bestmove g1f3\n"));
+    FakeEngine fake(QStringLiteral("on go\nsay bestmove e7e5\non position\non position\n"
+                                   "on position\nsay bestmove d7d5\non go\nsay bestmove g1f3\n"));
     DebugCapture capture;
     Engine engine(testBounds());
     QSignalSpy best(&engine, &Engine::bestMove);
@@ -595,7 +609,11 @@ void EngineTest::faults_data() {
     QTest::addColumn<QStringList>("lastCommands");
     QTest::addColumn<bool>("graceRanOut");
 
-    const EngineBounds b = testBounds();
+    // A search that overruns: told to stop after its move time and a grace, and given up after
+    // the stop wait.
+    const Tweak overrun{.searchGraceMs = 50, .stopWaitMs = ShortWait};
+    const Tweak overrunDeaf{.searchGraceMs = 50, .stopWaitMs = ShortWait, .exitWaitMs = ShortWait};
+    const int overrunMs = 100 + 50 + ShortWait;
     QString endless = QStringLiteral("on go\n");
     for (int depth = 1; depth <= 600; ++depth)
         endless += QStringLiteral("say info depth %1 score cp 0\nsleep 100\n").arg(depth);
@@ -606,15 +624,14 @@ void EngineTest::faults_data() {
         << QStringList{"isready", "go depth 10 movetime 5000"} << false;
     // Told to stop after its move time and a grace, and silent still after the stop wait.
     QTest::newRow("no bestmove") << "on go\nsay info depth 1 score cp 0\n"
-                                 << Tweak{} << 100 << StoppedResponding
-                                 << 100 + b.searchGraceMs + b.stopWaitMs
+                                 << overrun << 100 << StoppedResponding << overrunMs
                                  << QStringList{"go depth 10 movetime 100", "stop", "quit"} << true;
     QTest::newRow("prints without end and reads nothing")
-        << endless << Tweak{} << 100 << StoppedResponding << 100 + b.searchGraceMs + b.stopWaitMs
+        << endless << overrunDeaf << 100 << StoppedResponding << overrunMs
         << QStringList{"isready", "go depth 10 movetime 100"} << true;
     QTest::newRow("no readyok before go")
         << "on isready\nsay readyok\non isready\n"
-        << Tweak{.syncWaitMs = 500} << 5000 << StoppedResponding << 500
+        << Tweak{.syncWaitMs = ShortWait} << 5000 << StoppedResponding << ShortWait
         << QStringList{"position startpos moves e2e4", "isready", "quit"} << false;
     QTest::newRow("line beyond the bound")
         << "on go\nsay info string " + QString(3000, QLatin1Char('x')) + "\nbestmove\n"
@@ -623,11 +640,12 @@ void EngineTest::faults_data() {
         << QStringList{"go depth 10 movetime 5000", "stop", "quit"} << false;
     QTest::newRow("endless line, never reading")
         << "on go\nflood xxxxxxxxxxxxxxxx\n"
-        << Tweak{} << 5000 << QStringLiteral("The engine printed a line longer than 64 KiB.") << 0
+        << Tweak{.exitWaitMs = ShortWait} << 5000
+        << QStringLiteral("The engine printed a line longer than 64 KiB.") << 0
         << QStringList{"isready", "go depth 10 movetime 5000"} << false;
     QTest::newRow("flood of lines")
         << "on go\nflood info depth 1 score cp 0\\n\n"
-        << Tweak{.floodLines = 500} << 5000
+        << Tweak{.exitWaitMs = ShortWait, .floodLines = 500} << 5000
         << QStringLiteral("The engine printed more output than a search can produce.") << 0
         << QStringList{"isready", "go depth 10 movetime 5000"} << false;
 }
@@ -721,16 +739,21 @@ void EngineTest::shutDown_data() {
     QTest::newRow("ignores quit") << "on quit\n"
                                   << allCommands << QuietStart + QStringList{Closed} << true
                                   << false;
-    // It prints its whole start-up unasked and never reads a command: the readyok it left
-    // waiting makes the first two commands look answered and passes the readiness probe.
+    // It prints its whole start-up unasked after a banner and never reads a command: the
+    // readyok it left waiting makes the first two commands look answered and passes the
+    // readiness probe.
     QTest::newRow("never reads its input")
-        << "start\nsleep 600\nsay id name Deaf\\nuciok\\nreadyok\ndeaf\n"
+        << "start\nsay Deaf banner\nsay id name Deaf\\nuciok\\nreadyok\ndeaf\n"
         << QStringList{}
         << QStringList{"Hash value can not be set.", "Newgame failed!", "y", Closed} << true
         << false;
+    // It exits when it is given an option after its start-up (the start-up's Hash option is
+    // the first).
     QTest::newRow("exited before the end")
-        << "on position\nsleep 300\nexit 0\n"
-        << StartCommands << QuietStart + QStringList{Closed} << false << true;
+        << "on uci\nsay id name Brief\\noption name Ponder type check default false\\nuciok\n"
+           "on setoption\non setoption\nexit 0\n"
+        << StartCommands + QStringList{"setoption name Ponder value true"}
+        << QuietStart + QStringList{Closed} << false << true;
 }
 
 // "quit", then the exit wait, then a kill: the process is gone within the exit bound.
@@ -743,10 +766,14 @@ void EngineTest::shutDown() {
 
     FakeEngine fake(script);
     DebugCapture capture(DebugCapture::AllMessages);
-    Engine engine(testBounds());
+    // An engine that obeys "quit" gets the time to read it.
+    Engine engine(waitsOutExit ? Tweak{.exitWaitMs = ShortWait}.apply() : testBounds());
     QVERIFY(launchAndWait(engine, FakeEngine::path()));
     const qint64 pid = engine.processId();
-    if (exitsFirst) QTRY_VERIFY_WITH_TIMEOUT(engine.hasEnded(), HangMarginMs);
+    if (exitsFirst) {
+        QVERIFY(engine.setOption(QStringLiteral("Ponder"), QStringLiteral("true")));
+        QTRY_VERIFY_WITH_TIMEOUT(engine.hasEnded(), HangMarginMs);
+    }
 
     QElapsedTimer timer;
     timer.start();
@@ -807,7 +834,8 @@ void EngineTest::wholeProcessGroupEnds() {
     QFETCH(int, end);
     FakeEngine fake("on go\nsay " + QString(200, 'x') + '\n');
     const QString marker = fake.dir.filePath("pids");
-    auto* engine = new Engine(Tweak{.maxLineBytes = 100}.apply());
+    // The exit wait is also the time the group gets between SIGTERM and SIGKILL.
+    auto* engine = new Engine(Tweak{.exitWaitMs = ShortWait, .maxLineBytes = 100}.apply());
     QVERIFY(launchAndWait(*engine, fake.wrapper("engine", body, marker)));
     QTRY_VERIFY(!runningFrom(marker).isEmpty());
     const qint64 pid = engine->processId();

@@ -63,7 +63,7 @@ void StockfishTest::initTestCase() {
 
 void StockfishTest::game() {
     DebugCapture capture(DebugCapture::AllMessages);
-    Engine engine;
+    Engine engine(testBounds());
     QSignalSpy right(&engine, &Engine::updateRightText);
     QSignalSpy bottom(&engine, &Engine::searchInfo);
 
@@ -101,10 +101,12 @@ void StockfishTest::transcript() {
     const QString relay = dir.filePath(QStringLiteral("relay"));
     QFile script(relay);
     QVERIFY(script.open(QIODevice::WriteOnly));
+    // The relay ends with "quit", so that it exits with the engine rather than at the kill.
     script.write(QStringLiteral("#!/bin/bash\n"
                                 "exec 3>>'%1'\n"
                                 "while IFS= read -r line; do printf '> %s\\n' \"$line\" >&3; "
-                                "printf '%s\\n' \"$line\"; done | '%2' | "
+                                "printf '%s\\n' \"$line\"; [ \"$line\" = quit ] && break; "
+                                "done | '%2' | "
                                 "while IFS= read -r line; do printf '< %s\\n' \"$line\" >&3; "
                                 "printf '%s\\n' \"$line\"; done\n")
                      .arg(wire, StockfishPath)
@@ -117,7 +119,7 @@ void StockfishTest::transcript() {
     QStringList bottomTexts;
     {
         DebugCapture capture(DebugCapture::AllMessages);
-        Engine engine;
+        Engine engine(testBounds());
         QSignalSpy right(&engine, &Engine::updateRightText);
         QSignalSpy bottom(&engine, &Engine::searchInfo);
         QVERIFY(launchAndWait(engine, relay));

@@ -16,7 +16,8 @@ const uci::SearchLimits Limits{1, 100, std::nullopt};
 // Runs a script on a session and keeps its actions (the stopped waits and dropped output left
 // out, to keep the expectations short) from the step "|" on. Steps: "<line" is a line of
 // output, "<<text" output without a line feed, "~phase"/"~search"/"~exit" a wait that ran out,
-// "!end" the process ended, and ">search", ">stop", ">cancel", ">quit" the GUI's commands.
+// "!end" the process ended, "!never" it never started, and ">search", ">stop", ">cancel",
+// ">quit" the GUI's commands. A probe's script starts with probe() instead of launch().
 struct Script {
     DebugCapture quiet;
     QStringList log;
@@ -30,7 +31,13 @@ struct Script {
                            if (owner) owner(action);
                        }};
 
-    Script() { session.launch(QStringLiteral("/opt/fake"), {}, {}); }
+    explicit Script(bool probe = false, bool recordFromStart = false) {
+        recording = recordFromStart;
+        if (probe)
+            session.probe(QStringLiteral("/opt/fake"));
+        else
+            session.launch(QStringLiteral("/opt/fake"), {}, {});
+    }
 
     QStringList run(const QStringList& steps) {
         for (const QString& step : steps) {
@@ -48,6 +55,8 @@ struct Script {
                 session.waitExpired(UciWait::Exit);
             else if (step == QLatin1String("!end"))
                 session.processEnded();
+            else if (step == QLatin1String("!never"))
+                session.startFailed();
             else if (step == QLatin1String(">search"))
                 session.search("position startpos", Limits);
             else if (step == QLatin1String(">infinite"))
@@ -80,6 +89,9 @@ private slots:
     void endInEveryPhase_data();
     void endInEveryPhase();
     void ownerReactingWithinAReport();
+    void probe_data();
+    void probe();
+    void linesReadAsUtf8ElseLatin1();
 };
 
 void UciSessionTest::exchanges_data() {
@@ -235,6 +247,83 @@ void UciSessionTest::ownerReactingWithinAReport() {
              (QStringList{"not searching", "bestmove e2e4", "write position startpos",
                           "write isready", "wait phase 30000", "write go depth 1 movetime 100",
                           "searching", "wait search 3100"}));
+}
+
+// The probe mode: the start-up up to "uciok" only, then "quit" of its own accord; its result, or
+// the fault, told once as Probed, and no text for a pane.
+void UciSessionTest::probe_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("reply read, then quit")
+        << QStringList{"<Banner of Fake",
+                       "<id name Fake 2",
+                       "<option name Ponder type check",
+                       "|",
+                       "<uciok",
+                       "<readyok",
+                       "!end"}
+        << QStringList{"write quit", "wait exit 2000", "probed", "end group 2000", "ended"}
+        << "Fake 2";
+    QTest::newRow("engine that does not quit")
+        << QStringList{"|", "<uciok", "~exit", "~exit"}
+        << QStringList{"write quit",     "wait exit 2000", "probed", "kill",
+                       "wait exit 1000", "end group 2000", "ended"}
+        << "";
+    QTest::newRow("no uciok in time")
+        << QStringList{"<id name Slow", "|", "~phase", "!end"}
+        << QStringList{"write quit", "wait exit 2000", "probe failed: no answer 30000",
+                       "end group 2000", "ended"}
+        << "";
+    QTest::newRow("ended before uciok")
+        << QStringList{"<id name Gone", "|", "!end"}
+        << QStringList{"end group 2000", "ended", "probe failed: ended 0"} << "";
+    QTest::newRow("never started")
+        << QStringList{"|", "!never"}
+        << QStringList{"end group 2000", "ended", "probe failed: not started 0"} << "";
+    QTest::newRow("a line over the bound")
+        << QStringList{"|", "<<" + QString(70 * 1024, 'x')}
+        << QStringList{"write quit", "wait exit 2000", "probe failed: line too long 65536"} << "";
+    QTest::newRow("quit asked before the reply")
+        << QStringList{"|", ">quit", "<uciok", "!end"}
+        << QStringList{"write quit", "wait exit 2000", "end group 2000", "ended"} << "";
+}
+
+void UciSessionTest::probe() {
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, actions);
+    QFETCH(QString, name);
+    Script script(true);
+    QCOMPARE(script.run(steps), actions);
+    QCOMPARE(script.session.uciReply().name, name);
+    // "uci" goes out at once: a banner is one more line of the reply.
+    QCOMPARE(Script(true, true).log,
+             (QStringList{"wait phase 30000", "start /opt/fake", "write uci"}));
+    // Nothing is ever ready to search or take an option.
+    QVERIFY(!script.session.isReady());
+    QVERIFY(!script.session.setOption(QStringLiteral("Ponder"), QStringLiteral("true")));
+}
+
+// Engines print UTF-8 today and Latin-1 in the past: a line that is valid UTF-8 reads as such,
+// any other as Latin-1, so that every byte reads as some text.
+void UciSessionTest::linesReadAsUtf8ElseLatin1() {
+    const struct {
+        QByteArray bytes;
+        QString name;
+    } rows[] = {
+        {"id name M\xc3\xbcller 1.0", QString::fromUtf8("M\u00fcller 1.0")},
+        {"id name M\xfcller 1.0", QString::fromUtf8("M\u00fcller 1.0")},
+        {"id name \xe6\xa3\x8b 3", QString::fromUtf8("\u68cb 3")},
+        // A no-break space at the end is a blank, in either reading.
+        {"id name Plain\xc2\xa0", QStringLiteral("Plain")},
+        {"id name Plain\xa0", QStringLiteral("Plain")},
+    };
+    for (const auto& row : rows) {
+        Script script(true);
+        script.session.output(row.bytes + "\nuciok\n", 0);
+        QCOMPARE(script.session.uciReply().name, row.name);
+    }
 }
 
 QTEST_GUILESS_MAIN(UciSessionTest)

@@ -5,13 +5,17 @@
 // chooses the limits), 't' stops ("Move now"), 'x' cancels the search, 'n' starts a new game
 // (cancel, then search), 'o' sets an option (the next byte chooses which of those announced),
 // 'q' quits, 'w' lets a running wait expire (the next byte chooses which), 'e' ends the process.
-// At the end the GUI quits and the waits run out until the process is gone.
+// At the end the GUI quits and the waits run out until the process is gone. With the Probe
+// bit the session is started by probe() instead of launch().
 //
 // Checked on every input: at most one search outstanding; a best move only for a search that
 // was asked and not cancelled, and only once; "stop" only while a "go" runs, once; after
 // "quit" nothing written; a wait armed whenever the session waits for the engine, and every
 // wait within the bounds; actions and bytes written bounded per input byte; the end reached
-// within the exit and kill waits. Unless the owner reacts within reports or the flood bounds
+// within the exit and kill waits. A probe writes only "uci" and "quit", tells no text and no
+// launch, tells its result (or fault) once as Probed and is then quitting by itself, ending
+// within the exit and kill waits without a quit(); ended without a quit(), it has told its
+// result. Unless the owner reacts within reports or the flood bounds
 // are small (both depend on timing by nature), the output fed as cut, whole between commands,
 // and a byte at a time gives the same reports to the owner (the commands may differ in when
 // they go: "uci" is written as soon as the engine prints anything).
@@ -41,6 +45,7 @@ enum Setting : std::uint8_t {
     SmallFlood = 8,   // flood bounds small enough to be reached
     LimitedStrength = 16,
     PersonsOptions = 32,
+    Probe = 64, // probe() instead of launch(): "uci", the reply and "quit" only
 };
 
 struct Event {
@@ -103,7 +108,8 @@ struct Run {
     bool quitWritten = false;
     bool searching = false;
     bool ended = false;
-    bool launchedReported = false;
+    bool launchedReported = false; // Launched, or a probe's Probed
+    qint64 probedAt = -1;
     qsizetype bytesWritten = 0;
     int reentrantSearches = 0;
 
@@ -151,7 +157,7 @@ struct Run {
             running = true;
             if (setting & FailsToStart) {
                 running = false;
-                session->processEnded();
+                session->startFailed();
             }
             break;
         case Kind::Write: {
@@ -163,6 +169,9 @@ struct Run {
                   "one command a line", action.bytes.toStdString());
             check(!quitAsked || action.bytes == "stop\n" || action.bytes == "quit\n",
                   "after quit() only the quit sequence", action.bytes.toStdString());
+            if (setting & Probe)
+                check(action.bytes == "uci\n" || action.bytes == "quit\n",
+                      "a probe writes only uci and quit", action.bytes.toStdString());
             if (action.bytes == "quit\n") quitWritten = true;
             if (action.bytes == "stop\n") {
                 check(goRunning && !stopWritten, "stop only while a go runs, once");
@@ -188,15 +197,26 @@ struct Run {
         case Kind::StopWait:
             armed.erase(action.wait);
             break;
-        case Kind::DropUnreadOutput:
         case Kind::Text:
+            check(!(setting & Probe), "a probe has no pane to tell texts");
+            break;
+        case Kind::DropUnreadOutput:
         case Kind::EndGroup:
             break;
         case Kind::Kill:
             check(running && !killed, "killed once, while running");
             killed = true;
             break;
+        case Kind::Probed:
+            check((setting & Probe) && !launchedReported, "a probe's result told once");
+            check(session->isQuitting(), "a probe quits once it has its result");
+            check(action.flag == (action.fault == UciFault::None), "a fault only for a failure");
+            check(action.flag || session->uciReply().options.isEmpty(), "no reply from a failure");
+            launchedReported = true;
+            probedAt = now;
+            break;
         case Kind::Launched:
+            check(!(setting & Probe), "a probe is never launched");
             check(!launchedReported, "launch told once");
             launchedReported = true;
             if (action.flag && (setting & OwnerReacts) && ++reentrantSearches < 64) searchNow(7);
@@ -222,7 +242,8 @@ struct Run {
             searching = action.flag;
             break;
         case Kind::Failed:
-            check(launchedReported, "a fault after the start-up is told as Failed");
+            check(launchedReported && !(setting & Probe),
+                  "a fault after the start-up is told as Failed");
             searchOutstanding = false;
             goRunning = false;
             break;
@@ -245,6 +266,8 @@ struct Run {
         check(session->isSearching() == searching, "searching as told");
         if (session->isQuitting() && !session->hasEnded())
             check(armed.count(UciWait::Exit) == 1, "exit wait runs");
+        if ((setting & Probe) && session->hasEnded())
+            check(launchedReported || quitAsked, "a probe that ended by itself told its result");
     }
 
     void expire(std::uint8_t arg) {
@@ -283,7 +306,10 @@ struct Run {
         QList<EngineOptionValue> options;
         if (setting & PersonsOptions)
             options = {{"Hash", "64"}, {"Threads", "2"}, {"Ponder", "true"}};
-        machine.launch("/nowhere/engine", strength, options);
+        if (setting & Probe)
+            machine.probe("/nowhere/engine");
+        else
+            machine.launch("/nowhere/engine", strength, options);
         settle();
 
         QByteArray pending;
@@ -344,6 +370,17 @@ struct Run {
                 break;
             }
             settle();
+        }
+
+        // A probe with its result ends by itself.
+        if ((setting & Probe) && launchedReported) {
+            for (int i = 0; i < 4 && !ended; ++i) {
+                expire(0);
+                settle();
+            }
+            check(ended, "a probe ends by itself");
+            check(now - probedAt <= bounds.exitWaitMs + bounds.killWaitMs,
+                  "a probe ends within the waits", std::to_string(now - probedAt));
         }
 
         // The end: whatever the state, quit() ends it within the exit and kill waits.

@@ -1,5 +1,6 @@
-// The engine's lines. Each line of the input is read as the engine link reads it (Latin-1)
-// and as the option probe reads it (UTF-8), and every result must be in range:
+// The engine's lines. Each line of the input is read as the engine link reads it (its line
+// reader: UTF-8, or Latin-1 where that is no valid UTF-8) and, where that differs, as Latin-1
+// too, and every result must be in range:
 // - "bestmove": a move that reads names its squares in the first four characters and a
 //   promotion only for a fifth letter n, b, r or q; a no-move text never reads as a move;
 // - "info": names without blanks, numbers and moves where the keyword takes them, and no
@@ -15,6 +16,7 @@
 
 #include "engine.h"
 #include "gamerecord.h"
+#include "linereader.h"
 #include "notation.h"
 #include "position.h"
 #include "strength.h"
@@ -286,27 +288,33 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    QStringList probeLines;
+    QStringList replyLines;
+    UciLineReader reader(bytes.size() + 1);
     for (const QByteArray& raw : bytes.split('\n')) {
-        // As the engine link reads a line.
-        const QString line = QString::fromLatin1(raw.trimmed());
-        checkBestMove(line);
-        checkInfo(line);
-        const QString name = uci::idName(line);
-        if (!name.isEmpty())
-            FUZZ_CHECK(line.startsWith(QLatin1String("id name ")) && !name.contains(' '),
-                       text(line) + ": name '" + text(name) + "'");
-
-        // As the option probe reads it.
-        const QString utf8 = QString::fromUtf8(raw).trimmed();
-        probeLines << utf8;
-        if (const std::optional<QString> idName = parseUciIdName(utf8))
-            FUZZ_CHECK(!idName->isEmpty() && !hasControl(*idName) && tidyWords(*idName),
-                       text(utf8) + ": name '" + text(*idName) + "'");
-        if (const std::optional<UciOption> option = parseUciOption(utf8))
-            checkOption(*option, utf8);
+        QString read;
+        reader.feed(raw + '\n', [&](const QString& line) {
+            read = line;
+            return true;
+        });
+        replyLines << read;
+        QStringList readings{read};
+        if (const QString latin1 = QString::fromLatin1(raw).trimmed(); latin1 != read)
+            readings << latin1;
+        for (const QString& line : readings) {
+            checkBestMove(line);
+            checkInfo(line);
+            const QString name = uci::idName(line);
+            if (!name.isEmpty())
+                FUZZ_CHECK(line.startsWith(QLatin1String("id name ")) && !name.contains(' '),
+                           text(line) + ": name '" + text(name) + "'");
+            if (const std::optional<QString> idName = parseUciIdName(line))
+                FUZZ_CHECK(!idName->isEmpty() && !hasControl(*idName) && tidyWords(*idName),
+                           text(line) + ": name '" + text(*idName) + "'");
+            if (const std::optional<UciOption> option = parseUciOption(line))
+                checkOption(*option, line);
+        }
     }
-    checkReply(probeLines);
+    checkReply(replyLines);
     checkCommands(bytes);
     return 0;
 }

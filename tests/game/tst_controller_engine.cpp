@@ -413,42 +413,52 @@ void ControllerEngineTest::goCommands() {
 }
 
 // An engine that thinks until it is told to stop loses on time when its second has gone: it is
-// stopped, its answer is not played, and no fault is told.
+// stopped, its answer is not played, and no fault is told. The time is the test's own.
 void ControllerEngineTest::engineIgnoresItsClock() {
     FakeEngine fake("on go\non stop\nbestmove\n");
-    Heard heard(*game);
-    game->setTimeControls(*TimeControl::parse(u"1"));
-    game->startAgainstEngine(White, {FakeEngine::path(), {}});
-    QTRY_VERIFY_WITH_TIMEOUT(game->acceptsMoves(), 3 * HangMarginMs);
-    QVERIFY(game->enterMove(sq("e2"), sq("e4")));
-    QElapsedTimer waited;
-    waited.start();
-    QTRY_COMPARE_WITH_TIMEOUT(game->record().result(), GameResult::WhiteWins, HangMarginMs);
-    QVERIFY(waited.elapsed() >= 1000);
-    QCOMPARE(game->record().end(), GameEnd::Time);
+    FakeTime time;
+    GameController clocked(time);
+    clocked.setEngineBounds(testBounds());
+    clocked.setSearchLimits({3, 1000});
+    Heard heard(clocked);
+    clocked.setTimeControls(*TimeControl::parse(u"1"));
+    clocked.startAgainstEngine(White, {FakeEngine::path(), {}});
+    QTRY_VERIFY_WITH_TIMEOUT(clocked.acceptsMoves(), 3 * HangMarginMs);
+    QVERIFY(clocked.enterMove(sq("e2"), sq("e4")));
+    QTRY_VERIFY(clocked.canMoveNow());
+    time.advanceMs(999);
+    clocked.checkClock();
+    QCOMPARE(clocked.record().result(), GameResult::Ongoing);
+    time.advanceMs(1);
+    clocked.checkClock();
+    QCOMPARE(clocked.record().result(), GameResult::WhiteWins);
+    QCOMPARE(clocked.record().end(), GameEnd::Time);
     QCOMPARE(heard.lines().last(), QString("White wins on time."));
-    QTRY_VERIFY(!game->isBusy());
-    QVERIFY(fake.commands().contains("stop"));
-    QCOMPARE(uciMoves(*game), QStringList{"e2e4"});
+    QTRY_VERIFY(!clocked.isBusy());
+    QTRY_VERIFY(fake.commands().contains("stop"));
+    QCOMPARE(uciMoves(clocked), QStringList{"e2e4"});
     QVERIFY(heard.failed.isEmpty());
-    QCOMPARE(game->clock().remainingMs(Black), 0);
+    QCOMPARE(clocked.clock().remainingMs(Black), 0);
 }
 
 // The engine is told its time as it stands when "go" is sent: the wait for its "readyok" after
-// the position is already on its clock.
+// the position (here 300 ms of the test's time, passing as "isready" is written) is already on
+// its clock.
 void ControllerEngineTest::clockReadAsGoIsSent() {
-    FakeEngine fake("on isready\nsleep 300\nsay readyok\n");
-    game->setTimeControls(*TimeControl::parse(u"60"));
-    game->startAgainstEngine(White, {FakeEngine::path(), {}});
-    QTRY_VERIFY_WITH_TIMEOUT(game->acceptsMoves(), 3 * HangMarginMs);
-    QVERIFY(game->enterMove(sq("e2"), sq("e4")));
-    QTRY_COMPARE_WITH_TIMEOUT(game->record().plyCount(), 2, HangMarginMs);
-    const QStringList go = fake.commands().filter(QRegularExpression("^go"));
-    QCOMPARE(go.size(), 1);
-    const QRegularExpressionMatch told =
-        QRegularExpression("^go wtime 60000 btime (\\d+)$").match(go.first());
-    QVERIFY2(told.hasMatch(), qPrintable(go.first()));
-    QVERIFY2(told.captured(1).toLongLong() <= 59700, qPrintable(go.first()));
+    FakeEngine fake;
+    FakeTime time;
+    GameController clocked(time);
+    clocked.setEngineBounds(testBounds());
+    clocked.setTimeControls(*TimeControl::parse(u"60"));
+    clocked.startAgainstEngine(White, {FakeEngine::path(), {}});
+    QTRY_VERIFY_WITH_TIMEOUT(clocked.acceptsMoves(), 3 * HangMarginMs);
+    connect(clocked.engine(Black), &Engine::commandSent, this, [&](const QByteArray& command) {
+        if (command == "isready\n") time.advanceMs(300);
+    });
+    QVERIFY(clocked.enterMove(sq("e2"), sq("e4")));
+    QTRY_COMPARE_WITH_TIMEOUT(clocked.record().plyCount(), 2, HangMarginMs);
+    QCOMPARE(fake.commands().filter(QRegularExpression("^go")),
+             QStringList{"go wtime 60000 btime 59700"});
 }
 
 QTEST_GUILESS_MAIN(ControllerEngineTest)

@@ -225,8 +225,8 @@ void EngineDialogsTest::realEngines() {
     QFETCH(QString, path);
     QFETCH(QStringList, expected);
     if (!QFile::exists(path)) QFAIL(qPrintable(path + " is not installed"));
+    // The program's own bounds, as the engine list's probe has them.
     EngineProbe probe;
-    probe.replyWaitMs = 3 * HangMarginMs;
     probe.start(path);
     QTRY_VERIFY_WITH_TIMEOUT(probe.state() != EngineProbe::State::Running, 4 * HangMarginMs);
     QCOMPARE(probe.state(), EngineProbe::State::Done);

@@ -1,5 +1,6 @@
 #include "apppaths.h"
 #include "engineprobe.h"
+#include "enginerun.h"
 #include "fakeengine.h"
 #include "filesizelimit.h"
 #include "scratchdir.h"
@@ -813,9 +814,9 @@ void SettingsWindowTest::strengthControl() {
     makeSettings();
     // Only the silent engine waits out the bound; the others end when they answer, so a loaded
     // machine gets a generous one.
-    settings->engineProbe().replyWaitMs = QByteArray(QTest::currentDataTag()) == "silent engine"
-                                              ? 400
-                                              : 20000;
+    EngineBounds bounds = testBounds();
+    if (QByteArray(QTest::currentDataTag()) == "silent engine") bounds.startReplyMs = 100;
+    settings->engineProbe().setBounds(bounds);
     settings->show();
     auto* note = find<QLabel>("labelStrength");
     if (!script.isEmpty()) {
@@ -1144,7 +1145,6 @@ void SettingsWindowTest::behavesAsADialog() {
     writeFile("<Board2D><depth>7</depth><limitStrength>1</limitStrength>"
               "<wSqColor>#010203</wSqColor></Board2D>");
     makeSettings();
-    settings->engineProbe().replyWaitMs = 20000;
     settings->show();
     QVERIFY(QTest::qWaitForWindowExposed(settings));
     find<QSpinBox>("spinBoxDepth")->setValue(3);
