@@ -3,9 +3,7 @@
 #include "clockwidget.h"
 #include "gamecontroller.h"
 
-#include <QGridLayout>
 #include <QObject>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -35,22 +33,4 @@ void bindClocks(const GameController& game, ClockWidget& white, ClockWidget& bla
     QObject::connect(&game, &GameController::gameStarted, &white, show);
     QObject::connect(&game, &GameController::recordReset, &white, show);
     show();
-}
-
-void placeUnder(QGridLayout& grid, QWidget& above, ClockWidget& clock) {
-    int row = 0;
-    int column = 0;
-    int rows = 1;
-    int columns = 1;
-    const int index = grid.indexOf(&above);
-    if (index < 0) return;
-    grid.getItemPosition(index, &row, &column, &rows, &columns);
-    const Qt::Alignment alignment = grid.itemAt(index)->alignment();
-    grid.removeWidget(&above);
-    auto* box = new QWidget;
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(&above);
-    layout->addWidget(&clock, 0, Qt::AlignLeft);
-    grid.addWidget(box, row, column, rows, columns, alignment);
 }

@@ -2,8 +2,6 @@
 
 class ClockWidget;
 class GameController;
-class QGridLayout;
-class QWidget;
 
 // Keeps the two clock widgets showing the controller's clocks: each side's time left (or, for
 // a side without a clock against one with, its thinking time counting up), the running clock
@@ -13,6 +11,3 @@ void bindClocks(const GameController& game, ClockWidget& white, ClockWidget& bla
 
 // Shows the clocks as they stand now.
 void showClocks(const GameController& game, ClockWidget& white, ClockWidget& black);
-
-// Puts the clock under the widget in its cell of the grid, the two in a column of their own.
-void placeUnder(QGridLayout& grid, QWidget& above, ClockWidget& clock);

@@ -10,7 +10,7 @@
 // for a processor that other programs hold) and how late it came. Printed: the worst, 99th
 // percentile and median of both, the updates of the panel and the depth reached.
 
-#include "analysis.h"
+#include "analysiscontroller.h"
 #include "analysispanel.h"
 #include "board2d.h"
 #include "gamecontroller.h"
@@ -89,10 +89,10 @@ int main(int argc, char* argv[]) {
     window.resize(900, 640);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) return 2;
-    AnalysisSession& session = *window.analysisSession();
+    AnalysisController& session = *window.analysisController();
     auto* panel = window.findChild<AnalysisPanel*>();
     int updates = 0;
-    QObject::connect(&session, &AnalysisSession::linesChanged, [&] { ++updates; });
+    QObject::connect(&session, &AnalysisController::linesChanged, [&] { ++updates; });
 
     std::vector<qint64> late, busy, when;
     QElapsedTimer clock;

@@ -93,11 +93,11 @@ sleep 1
 settings="$home/.config/Quorvel/settings.xml"
 shot="$work/shot.png"
 
-# The board of a 1000 x 700 window: squares of 65 pixels, a8 at (43, 62), as in
+# The board of a 1000 x 700 window: squares of 55 pixels, a8 at (138, 67), as in
 # scripts/screenshot.sh. The middle of a square, inset from its outline.
 square() { # name -> crop geometry
     local file=$(($(printf '%d' "'${1:0:1}") - 97)) rank=$((${1:1:1} - 1))
-    echo "45x45+$((43 + 65 * file + 10))+$((62 + 65 * (7 - rank) + 10))"
+    echo "35x35+$((138 + 55 * file + 10))+$((67 + 55 * (7 - rank) + 10))"
 }
 spread() { convert "$shot" -crop "$(square "$1")" +repage -format '%[fx:standard_deviation]' info:; }
 colour() { convert "$shot" -crop "$(square "$1")" +repage -scale '1x1!' -format '%[hex:p{0,0}]' info:; }

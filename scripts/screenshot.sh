@@ -29,10 +29,10 @@ done
 xdotool windowmove "$window" 0 0 windowsize "$window" 1000 700
 sleep 1
 
-# With the window at 1000 x 700 the board's squares are 65 pixels, a8 starting at (43, 62).
+# With the window at 1000 x 700 the board's squares are 55 pixels, a8 starting at (138, 67).
 centre() { # square name -> "x y"
     local file=$(( $(printf '%d' "'${1:0:1}") - 97 )) rank=$(( ${1:1:1} - 1 ))
-    echo "$((43 + 65 * file + 32)) $((62 + 65 * (7 - rank) + 32))"
+    echo "$((138 + 55 * file + 27)) $((67 + 55 * (7 - rank) + 27))"
 }
 play() { # from to
     read -r x1 y1 <<<"$(centre "$1")"

@@ -300,6 +300,14 @@ SettingsValues readSettingsXml(const QByteArray& text, SettingsValues values, bo
                 values.reviewMoveTimeMs =
                     boundedNumber(xml.readElementText(), V::MinReviewMoveTimeMs,
                                   V::MaxReviewMoveTimeMs, defaults.reviewMoveTimeMs);
+            } else if (name == u"windowLayout") {
+                // Base64 of the window's own state; anything else gives the default layout.
+                const auto state =
+                    QByteArray::fromBase64Encoding(xml.readElementText().trimmed().toLatin1(),
+                                                   QByteArray::AbortOnBase64DecodingErrors);
+                values.windowLayout = state && state.decoded.size() <= V::MaxLayoutBytes
+                                          ? state.decoded
+                                          : QByteArray();
             } else {
                 // A newer version's element: kept whole for writing back, and the reading goes
                 // on after it.
@@ -364,6 +372,9 @@ QByteArray writeSettingsXml(const SettingsValues& values) {
     writeText(xml, QStringLiteral("analysisPanes"),
               QString::fromLatin1(values.analysisPanes.left(SettingsValues::MaxPaneStateBytes).toBase64()));
     writeText(xml, QStringLiteral("reviewMoveTimeMs"), QString::number(values.reviewMoveTimeMs));
+    writeText(xml, QStringLiteral("windowLayout"),
+              QString::fromLatin1(
+                  values.windowLayout.left(SettingsValues::MaxLayoutBytes).toBase64()));
     for (const QString& element : values.unknownElements) writeCaptured(xml, element);
     xml.writeEndElement();
     xml.writeEndDocument();

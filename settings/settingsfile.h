@@ -91,6 +91,10 @@ struct SettingsValues {
     static constexpr int MinReviewMoveTimeMs = 10;
     static constexpr int MaxReviewMoveTimeMs = 60000;
     qint32 reviewMoveTimeMs = 1000;
+    // The main window's panes as the person arranged them (QMainWindow's own state); empty for
+    // the default layout.
+    static constexpr qsizetype MaxLayoutBytes = 16 * 1024;
+    QByteArray windowLayout;
 };
 
 // Reads the text of a settings file over the given values: an element that is read

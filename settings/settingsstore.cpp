@@ -71,6 +71,14 @@ void SettingsStore::rememberView(int analysisLines, bool showBestMoveArrow, bool
     if (fileFullyRead) write();
 }
 
+void SettingsStore::rememberLayout(const QByteArray& windowLayout) {
+    const QByteArray kept =
+        windowLayout.size() <= SettingsValues::MaxLayoutBytes ? windowLayout : QByteArray();
+    if (kept == current.windowLayout) return;
+    current.windowLayout = kept;
+    if (fileFullyRead) write();
+}
+
 void SettingsStore::read() {
     location = AppPaths::settingsLocation();
     QFile file(location.read);

@@ -37,6 +37,9 @@ public:
     // the game.
     void rememberView(int analysisLines, bool showBestMoveArrow, bool showEvalBar,
                       const QByteArray& analysisPanes);
+    // The same for the window's panes as the person arranged them (QMainWindow::saveState);
+    // a state beyond MaxLayoutBytes is not kept.
+    void rememberLayout(const QByteArray& windowLayout);
 
     // The Stockfish Debian installs at this path, else the one found on PATH; empty if none.
     static QString

@@ -17,6 +17,21 @@
     </message>
 </context>
 <context>
+    <name>AnalysisController</name>
+    <message>
+        <source>Analysis ended: %1</source>
+        <translation>Analyse beendet: %1</translation>
+    </message>
+    <message>
+        <source>Hint failed: %1</source>
+        <translation>Tipp fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Hint: %1</source>
+        <translation>Tipp: %1</translation>
+    </message>
+</context>
+<context>
     <name>AnalysisPanel</name>
     <message>
         <source>Score (White)</source>
@@ -130,6 +145,13 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>The engine printed more than %1 KiB while starting.</source>
         <translation>Die Engine hat beim Start mehr als %1 KiB ausgegeben.</translation>
+    </message>
+</context>
+<context>
+    <name>EngineInfoTable</name>
+    <message>
+        <source>Score (White)</source>
+        <translation>Bewertung (Weiß)</translation>
     </message>
 </context>
 <context>
@@ -963,6 +985,25 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     </message>
 </context>
 <context>
+    <name>PlayerBar</name>
+    <message>
+        <source>Starting %1…</source>
+        <translation>%1 wird gestartet…</translation>
+    </message>
+    <message>
+        <source>%1 (failed)</source>
+        <translation>%1 (ausgefallen)</translation>
+    </message>
+    <message>
+        <source>Player 1</source>
+        <translation>Spieler 1</translation>
+    </message>
+    <message>
+        <source>Player 2</source>
+        <translation>Spieler 2</translation>
+    </message>
+</context>
+<context>
     <name>PromotionChooser</name>
     <message>
         <source>Queen</source>
@@ -986,14 +1027,6 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>Quorvel</source>
         <translation>Quorvel</translation>
-    </message>
-    <message>
-        <source>Player 2</source>
-        <translation>Spieler 2</translation>
-    </message>
-    <message>
-        <source>Player 1</source>
-        <translation>Spieler 1</translation>
     </message>
     <message>
         <source>&amp;File</source>
@@ -1030,10 +1063,6 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>&amp;Move now</source>
         <translation>Sofort &amp;ziehen</translation>
-    </message>
-    <message>
-        <source>%1 (failed)</source>
-        <translation>%1 (ausgefallen)</translation>
     </message>
     <message>
         <source>&amp;Edit</source>
@@ -1112,10 +1141,6 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <translation>E&amp;ngines…</translation>
     </message>
     <message>
-        <source>Starting %1…</source>
-        <translation>%1 wird gestartet…</translation>
-    </message>
-    <message>
         <source>New &amp;game…</source>
         <translation>Neue &amp;Partie…</translation>
     </message>
@@ -1134,10 +1159,6 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>Save the current game?</source>
         <translation>Die aktuelle Partie speichern?</translation>
-    </message>
-    <message>
-        <source>Score (White)</source>
-        <translation>Bewertung (Weiß)</translation>
     </message>
     <message>
         <source>&amp;Analyse position</source>
@@ -1164,18 +1185,6 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <translation>&amp;Zugfolgen der Analyse</translation>
     </message>
     <message>
-        <source>Hint: %1</source>
-        <translation>Tipp: %1</translation>
-    </message>
-    <message>
-        <source>Analysis ended: %1</source>
-        <translation>Analyse beendet: %1</translation>
-    </message>
-    <message>
-        <source>Hint failed: %1</source>
-        <translation>Tipp fehlgeschlagen: %1</translation>
-    </message>
-    <message>
         <source>Ne&amp;xt mistake</source>
         <translation>&amp;Nächster Fehler</translation>
     </message>
@@ -1187,6 +1196,68 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
         <source>Evaluation &amp;graph</source>
         <translation>Bewertungs&amp;graph</translation>
     </message>
+    <message>
+        <source>Revie&amp;w game</source>
+        <translation>Partie &amp;prüfen</translation>
+    </message>
+    <message>
+        <source>&amp;Reset layout</source>
+        <translation>Anordnung zu&amp;rücksetzen</translation>
+    </message>
+    <message>
+        <source>Moves</source>
+        <translation>Notation</translation>
+    </message>
+    <message>
+        <source>Analysis</source>
+        <translation>Analyse</translation>
+    </message>
+    <message>
+        <source>Evaluation graph</source>
+        <translation>Bewertungsgraph</translation>
+    </message>
+    <message>
+        <source>Review</source>
+        <translation>Prüfung</translation>
+    </message>
+    <message>
+        <source>Messages</source>
+        <translation>Meldungen</translation>
+    </message>
+    <message>
+        <source>Engine output</source>
+        <translation>Engine-Ausgabe</translation>
+    </message>
+    <message>
+        <source>&amp;Moves</source>
+        <translation>&amp;Notation</translation>
+    </message>
+    <message>
+        <source>A&amp;nalysis</source>
+        <translation>Anal&amp;yse</translation>
+    </message>
+    <message>
+        <source>Re&amp;view</source>
+        <translation>Prü&amp;fung</translation>
+    </message>
+    <message>
+        <source>Me&amp;ssages</source>
+        <translation>&amp;Meldungen</translation>
+    </message>
+    <message>
+        <source>Engine &amp;output</source>
+        <translation>Engine-&amp;Ausgabe</translation>
+    </message>
+</context>
+<context>
+    <name>ResultBanner</name>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>ReviewPane</name>
     <message>
         <source>Review ended: %1</source>
         <translation>Prüfung beendet: %1</translation>
@@ -1202,17 +1273,6 @@ Bitte den Engine-Pfad in den Einstellungen prüfen!</translation>
     <message>
         <source>Review done</source>
         <translation>Prüfung abgeschlossen</translation>
-    </message>
-    <message>
-        <source>Revie&amp;w game</source>
-        <translation>Partie &amp;prüfen</translation>
-    </message>
-</context>
-<context>
-    <name>ResultBanner</name>
-    <message>
-        <source>Close</source>
-        <translation>Schließen</translation>
     </message>
 </context>
 <context>

@@ -125,7 +125,7 @@ public:
         changeSettings([side](SettingsValues& values) { values.humanPlaysWhite = side == White; });
     }
     template <typename T> T* widget(const char* name) const {
-        return window->centralWidget()->findChild<T*>(name);
+        return window->findChild<T*>(name);
     }
     QStringList paneLines() const {
         return widget<QPlainTextEdit>("right")->toPlainText().split(QLatin1Char('\n'));

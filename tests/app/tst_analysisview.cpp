@@ -1,7 +1,7 @@
 // Analysis mode, the preview of a line, the hint and engine faults in the main window, against
 // our scripted fake engine.
 
-#include "analysis.h"
+#include "analysiscontroller.h"
 #include "analysispanel.h"
 #include "evalbar.h"
 #include "evalgraph.h"
@@ -61,7 +61,8 @@ void AnalysisViewTest::analysisFollowsTheBoard() {
     Game game(settingsXml(FakeEngine::path()));
     auto* panel = game.window->findChild<AnalysisPanel*>();
     auto* bar = game.window->findChild<EvalBar*>();
-    QVERIFY(panel->isHidden());
+    // The analysis pane is a dock that opens with analysis.
+    QVERIFY(!panel->isVisible());
     QVERIFY(bar->isHidden());
 
     game.trigger("actionAnalyse");
@@ -111,8 +112,8 @@ void AnalysisViewTest::analysisFollowsTheBoard() {
 
     // Leaving analysis stops and ends its engine.
     game.trigger("actionAnalyse");
-    QVERIFY(panel->isHidden());
-    QTRY_VERIFY_WITH_TIMEOUT(!game.window->analysisSession()->engineRunning(), HangMarginMs);
+    QVERIFY(!panel->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!game.window->analysisController()->engineRunning(), HangMarginMs);
     QCOMPARE(fake.commands().count("stop"), 2);
 }
 
@@ -164,7 +165,7 @@ void AnalysisViewTest::reviewInTheWindow() {
     }
     QCOMPARE(game.record().plyCount(), 7);
     auto* pane = game.widget<QWidget>("reviewPane");
-    QVERIFY(pane->isHidden());
+    QVERIFY(!pane->isVisible());
     QVERIFY(!game.window->findChild<QAction*>("actionEvalGraph")->isChecked());
 
     game.trigger("actionReviewGame");
@@ -204,7 +205,7 @@ void AnalysisViewTest::reviewInTheWindow() {
 
     auto* buttons = game.widget<QDialogButtonBox>("reviewButtons");
     buttons->button(QDialogButtonBox::Close)->click();
-    QVERIFY(pane->isHidden());
+    QVERIFY(!pane->isVisible());
     QVERIFY(game.window->findChild<QAction*>("actionReviewGame")->isEnabled());
 }
 
@@ -220,7 +221,7 @@ void AnalysisViewTest::reviewCancelled() {
     game.drag(sq("e7"), sq("e5"));
     QCOMPARE(game.record().plyCount(), 2);
     game.widget<QDialogButtonBox>("reviewButtons")->button(QDialogButtonBox::Cancel)->click();
-    QVERIFY(game.widget<QWidget>("reviewPane")->isHidden());
+    QVERIFY(!game.widget<QWidget>("reviewPane")->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(fake.commands().contains("stop"), HangMarginMs);
     QCOMPARE(game.window->findChild<MoveListView*>("moveList")->toPlainText(), "1. e4 e5");
     QVERIFY(game.window->findChild<QAction*>("actionAnalyse")->isEnabled());

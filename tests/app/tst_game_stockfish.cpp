@@ -33,7 +33,7 @@ private slots:
     void takeBackAndResignation();
     void engineMatchToItsEnd();
     void engineMatchWithAClock();
-    void personAtThreePlusTwo();
+    void personWithAClock();
 };
 
 void StockfishGameTest::wholeGameWithTheMouse() {
@@ -153,7 +153,7 @@ void StockfishGameTest::gameAtElo1350() {
 // A 3-second search: moves tried meanwhile are refused, and none is played later.
 void StockfishGameTest::nothingIsQueuedDuringASearch() {
     if (!QFile::exists(stockfish)) QFAIL("Stockfish is not installed at /usr/games/stockfish");
-    Game game(settingsXml(stockfish, 40, 3));
+    Game game(settingsXml(stockfish, 40, 1));
     game.window->setEngineBounds(EngineBounds{});
     QVERIFY(game.startEngineGame());
     Board2D* board = game.board();
@@ -168,15 +168,18 @@ void StockfishGameTest::nothingIsQueuedDuringASearch() {
     QTRY_VERIFY(table->rowCount() > 0);
     QVERIFY(game.controller()->isBusy());
     const int rowsDuring = table->rowCount();
-    QTRY_VERIFY_WITH_TIMEOUT(!game.controller()->isBusy(), 3000 + HangMarginMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!game.controller()->isBusy(), 1000 + HangMarginMs);
     QVERIFY(table->rowCount() >= rowsDuring);
     QCOMPARE(uciMoves(game).size(), 2);
     QCOMPARE(uciMoves(game).first(), QString("e2e4"));
     QCOMPARE(board->position().mailbox[sq("d2")], Pawn + int(White));
     QCOMPARE(board->position().mailbox[sq("g1")], Knight + int(White));
-    QTest::qWait(300);
-    QCOMPARE(uciMoves(game).size(), 2);
-    QCOMPARE(game.paneLines().filter("White: ").size(), 1);
+    // None of them comes later either: the next move played is the next one entered.
+    game.drag(sq("d2"), sq("d4"));
+    QTRY_VERIFY_WITH_TIMEOUT(!game.controller()->isBusy() && uciMoves(game).size() == 4,
+                             1000 + HangMarginMs);
+    QCOMPARE(uciMoves(game).at(2), QString("d2d4"));
+    QCOMPARE(game.paneLines().filter("White: ").size(), 2);
 }
 
 // "Move now" during a 30-second search brings the engine's move at once.
@@ -316,7 +319,7 @@ void StockfishGameTest::engineMatchToItsEnd() {
                       << GameController::endText(record);
 }
 
-// Two Stockfish processes at 10 seconds each for the whole game, from the start: the game ends
+// Two Stockfish processes at 4 seconds each for the whole game, from the start: the game ends
 // on time or by the board, no clock on screen ever shows less than nothing, and no time kept
 // for a move is below zero.
 void StockfishGameTest::engineMatchWithAClock() {
@@ -324,7 +327,7 @@ void StockfishGameTest::engineMatchWithAClock() {
     Game game(settingsXml(stockfish, 8, 1));
     game.window->setEngineBounds(EngineBounds{});
     game.changeSettings(
-        [](SettingsValues& values) { values.timeControl = *TimeControl::parse(u"10+0"); });
+        [](SettingsValues& values) { values.timeControl = *TimeControl::parse(u"4+0"); });
     QStringList shown;
     const ClockWidget* clocks[2] = {game.widget<ClockWidget>("clockWhite"),
                                     game.widget<ClockWidget>("clockBlack")};
@@ -346,27 +349,27 @@ void StockfishGameTest::engineMatchWithAClock() {
     for (const QString& text : std::as_const(shown))
         QVERIFY2(!text.contains('-') && text.contains(':'), qPrintable(text));
     for (const std::optional<qint64>& left : game.controller()->moveClocks())
-        QVERIFY(left && *left >= 0 && *left <= 10000);
+        QVERIFY(left && *left >= 0 && *left <= 4000);
     QVERIFY(!game.controller()->clock().isStarted());
     QString refused;
     replayUci(uciMoves(game), &refused);
     QVERIFY2(refused.isEmpty(), qPrintable(refused));
     QVERIFY(game.asker.headlines.isEmpty());
-    qInfo().noquote() << "10+0 match:" << record.plyCount() << "half-moves in" << wall.elapsed()
+    qInfo().noquote() << "4+0 match:" << record.plyCount() << "half-moves in" << wall.elapsed()
                       << "ms, left" << game.controller()->clock().remainingMs(White) << "and"
                       << game.controller()->clock().remainingMs(Black) << "ms -"
                       << GameController::endText(record);
 }
 
-// A person at 3+2 against Stockfish, the moves entered at once: the engine is told the clocks
+// A person at 60+1 against Stockfish, the moves entered at once: the engine is told the clocks
 // and spends its time as it sees fit. Its one legal reply to a check comes far sooner than its
 // replies with a choice.
-void StockfishGameTest::personAtThreePlusTwo() {
+void StockfishGameTest::personWithAClock() {
     if (!QFile::exists(stockfish)) QFAIL("Stockfish is not installed at /usr/games/stockfish");
     Game game(settingsXml(stockfish, 8, 1));
     game.window->setEngineBounds(EngineBounds{});
     game.changeSettings(
-        [](SettingsValues& values) { values.timeControl = *TimeControl::parse(u"180+2"); });
+        [](SettingsValues& values) { values.timeControl = *TimeControl::parse(u"60+1"); });
     game.personPlays(White);
     // After 1. e4 f5 the queen's check leaves one reply: g6.
     QGuiApplication::clipboard()->setText(
@@ -399,13 +402,13 @@ void StockfishGameTest::personAtThreePlusTwo() {
         if (arguments.at(0).toString().startsWith("go")) go << arguments.at(0).toString().trimmed();
     QCOMPARE(go.size(), replyMs.size());
     for (const QString& command : std::as_const(go))
-        QVERIFY2(QRegularExpression("^go wtime \\d+ btime \\d+ winc 2000 binc 2000$")
+        QVERIFY2(QRegularExpression("^go wtime \\d+ btime \\d+ winc 1000 binc 1000$")
                      .match(command)
                      .hasMatch(),
                  qPrintable(command));
     const qint64 forced = replyMs.first();
     const qint64 longest = *std::max_element(replyMs.begin() + 1, replyMs.end());
-    qInfo() << "3+2 replies (ms):" << replyMs;
+    qInfo() << "60+1 replies (ms):" << replyMs;
     QVERIFY2(forced * 2 < longest, qPrintable(QString("%1 %2").arg(forced).arg(longest)));
     // The person's own clock ran too, and the engine's never went below what it was told.
     QVERIFY(controller->clock().remainingMs(White) > 0);

@@ -132,9 +132,14 @@ void GameMenuTest::againstTheEngine() {
     QVERIFY(!takeBack->isEnabled());
     QCOMPARE(game.paneLines(), before);
 
-    // The engine is not asked again: it is the person's turn.
-    QTest::qWait(100);
-    QCOMPARE(fake.commands().filter("go ").size(), opening + 1);
+    // The engine is not asked again: it is the person's turn. Its next search comes with the
+    // person's next move, and only then.
+    game.drag(personWhite ? sq("d2") : sq("d7"), personWhite ? sq("d4") : sq("d5"));
+    QTRY_COMPARE(game.record().plyCount(), opening + 2);
+    QTRY_VERIFY(!game.controller()->isBusy());
+    QCOMPARE(fake.commands().filter("go ").size(), opening + 2);
+    QTest::keyClick(game.window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(game.record().plyCount(), opening);
 
     QVERIFY(game.asker.headlines.isEmpty());
     resign->trigger();

@@ -1,4 +1,9 @@
 #include "about.h"
+#include "board2d.h"
+#include "boardpane.h"
+#include "engineinfotable.h"
+#include "evalbar.h"
+#include "playerbar.h"
 #include "gametest.h"
 #include "gamecontroller.h"
 #include "quorvel.h"
@@ -8,6 +13,8 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDockWidget>
+#include <QScreen>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QDialogButtonBox>
@@ -61,7 +68,9 @@ private slots:
 
     void form();
     void menus();
-    void changeLabel();
+    void firstStartSize();
+    void namesFollowTheGame();
+    void layoutKeptAndReset();
     void exitClosesTheWindow();
     void keyboardShortcuts();
     void aboutDialogs();
@@ -86,84 +95,62 @@ void MainWindowTest::cleanup() {
     dir.reset();
 }
 
+// The board in the middle with each player's bar at its edge; the panes around it are docks,
+// the move list and the messages open, the others closed until they are wanted.
 void MainWindowTest::form() {
     Quorvel window;
     QCOMPARE(window.objectName(), QString("Quorvel"));
     QCOMPARE(window.windowTitle(), QString("Quorvel"));
-    QCOMPARE(window.size(), QSize(772, 514));
+    BoardPane* pane = window.boardPane();
+    QCOMPARE(window.centralWidget(), pane);
+    QCOMPARE(pane->board()->parentWidget(), pane);
+    for (const std::uint32_t side : {White, Black}) {
+        PlayerBar* bar = pane->playerBar(side);
+        QCOMPARE(bar->parentWidget(), pane);
+        QLabel* name = bar->nameLabel();
+        QCOMPARE(name->objectName(), side == White ? "labelWhite" : "labelBlack");
+        QCOMPARE(name->text(), side == White ? "Player 1" : "Player 2");
+        QVERIFY(name->font().bold());
+        QCOMPARE(name->font().pointSize(), 12);
+        auto* pawn = bar->findChild<QLabel*>(side == White ? "whitePawn" : "blackPawn");
+        QCOMPARE(pawn->styleSheet(), side == White ? "image: url(:/wp);" : "image: url(:/bp);");
+        QVERIFY(pawn->text().isEmpty());
+    }
 
-    auto* layout = window.centralWidget()->findChild<QGridLayout*>("gridLayout");
-    QVERIFY(layout);
-    QCOMPARE(layout->spacing(), 6);
-    // The panes below the board continue the grid's margins.
-    QCOMPARE(layout->contentsMargins(), QMargins(11, 11, 11, 0));
-
-    struct Cell {
+    const struct {
+        Quorvel::Pane pane;
         const char* name;
-        int row, column, rowSpan, columnSpan;
+        const char* content;
+        Qt::DockWidgetArea area;
+        bool shown;
+    } docks[] = {
+        {Quorvel::Pane::Moves, "movesDock", "moveList", Qt::RightDockWidgetArea, true},
+        {Quorvel::Pane::Analysis, "analysisDock", "analysisPanel", Qt::RightDockWidgetArea, false},
+        {Quorvel::Pane::Review, "reviewDock", "reviewPane", Qt::RightDockWidgetArea, false},
+        {Quorvel::Pane::Graph, "graphDock", "evalGraph", Qt::BottomDockWidgetArea, false},
+        {Quorvel::Pane::Messages, "messagesDock", "right", Qt::BottomDockWidgetArea, true},
+        {Quorvel::Pane::EngineOutput, "engineOutputDock", "bottom", Qt::BottomDockWidgetArea,
+         false},
     };
-    // Each name label sits in its bar, with the side's material beside it.
-    const Cell cells[] = {{"labelBlackBar", 0, 7, 1, 1}, {"right", 1, 4, 1, 4},
-                          {"label", 0, 4, 1, 1},         {"boardCell", 0, 0, 2, 1},
-                          {"labelWhiteBar", 0, 5, 1, 1}, {"label_2", 0, 6, 1, 1}};
-    for (const Cell& cell : cells) {
-        auto* widget = window.centralWidget()->findChild<QWidget*>(cell.name);
-        QVERIFY2(widget, cell.name);
-        int row, column, rowSpan, columnSpan;
-        // A side's name stands in its cell in a box, with its clock under it.
-        const QWidget* placed = layout->indexOf(widget) >= 0 ? widget : widget->parentWidget();
-        QVERIFY2(layout->indexOf(placed) >= 0, cell.name);
-        layout->getItemPosition(layout->indexOf(placed), &row, &column, &rowSpan, &columnSpan);
-        QCOMPARE(QList<int>({row, column, rowSpan, columnSpan}),
-                 QList<int>({cell.row, cell.column, cell.rowSpan, cell.columnSpan}));
+    for (const auto& expected : docks) {
+        QDockWidget* dock = window.dock(expected.pane);
+        QCOMPARE(dock->objectName(), expected.name);
+        QVERIFY2(dock->findChild<QWidget*>(expected.content), expected.content);
+        QCOMPARE(window.dockWidgetArea(dock), expected.area);
+        QCOMPARE(!dock->isHidden(), expected.shown);
+        QVERIFY(!dock->isFloating());
+        QVERIFY(dock->features().testFlags(QDockWidget::DockWidgetClosable |
+                                           QDockWidget::DockWidgetMovable |
+                                           QDockWidget::DockWidgetFloatable));
     }
-
-    for (const char* name : {"labelWhite", "labelBlack"}) {
-        auto* label = window.findChild<QLabel*>(name);
-        QVERIFY(label->font().bold());
-        QCOMPARE(label->font().pointSize(), 12);
-        QCOMPARE(label->maximumHeight(), 20);
-        QCOMPARE(label->parentWidget()->objectName(), label->objectName() + "Bar");
-        QCOMPARE(label->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
-        QCOMPARE(label->sizePolicy().verticalPolicy(), QSizePolicy::Minimum);
-        QCOMPARE(label->alignment() & (Qt::AlignLeft | Qt::AlignVCenter),
-                 Qt::AlignLeft | Qt::AlignVCenter);
-    }
-    QCOMPARE(window.findChild<QLabel*>("labelWhite")->text(), QString("Player 1"));
-    QCOMPARE(window.findChild<QLabel*>("labelBlack")->text(), QString("Player 2"));
-
-    auto* whitePawn = window.centralWidget()->findChild<QLabel*>("label");
-    auto* blackPawn = window.centralWidget()->findChild<QLabel*>("label_2");
-    QCOMPARE(whitePawn->styleSheet(), QString("image: url(:/wp);"));
-    QCOMPARE(blackPawn->styleSheet(), QString("image: url(:/bp);"));
-    for (QLabel* label : {whitePawn, blackPawn}) {
-        QVERIFY(label->text().isEmpty());
-        QCOMPARE(label->maximumWidth(), 20);
-        QCOMPARE(label->sizePolicy().horizontalPolicy(), QSizePolicy::Minimum);
-        QCOMPARE(label->sizePolicy().verticalPolicy(), QSizePolicy::Preferred);
-    }
+    // The engine's output lies behind the messages.
+    QCOMPARE(window.tabifiedDockWidgets(window.dock(Quorvel::Pane::Messages)),
+             QList<QDockWidget*>{window.dock(Quorvel::Pane::EngineOutput)});
 
     auto* right = window.findChild<QPlainTextEdit*>("right");
     QVERIFY(right->isReadOnly());
     QVERIFY(right->toPlainText().isEmpty());
-    // Under the board, in panes the person sizes: the analysis lines (while analysing) and the
-    // information table.
-    auto* panes = qobject_cast<QSplitter*>(window.centralWidget());
-    QVERIFY(panes);
-    QCOMPARE(panes->orientation(), Qt::Vertical);
-    QCOMPARE(panes->count(), 5);
-    QCOMPARE(panes->widget(0), layout->parentWidget());
-    QCOMPARE(panes->widget(1)->objectName(), QString("analysisPanel"));
-    QVERIFY(panes->widget(1)->isHidden());
-    // The evaluation graph (View menu) and the review's pane, hidden too.
-    QCOMPARE(panes->widget(2)->objectName(), QString("evalGraph"));
-    QVERIFY(panes->widget(2)->isHidden());
-    QCOMPARE(panes->widget(3)->objectName(), QString("reviewPane"));
-    QVERIFY(panes->widget(3)->isHidden());
     auto* bottom = window.findChild<QTableWidget*>("bottom");
-    QCOMPARE(bottom->parentWidget(), panes->widget(4));
-    QCOMPARE(panes->widget(4)->layout()->contentsMargins(), QMargins(11, 0, 11, 11));
-    QCOMPARE(panes->handleWidth(), 6);
     QCOMPARE(bottom->rowCount(), 0);
     QCOMPARE(bottom->columnCount(), 0);
 
@@ -175,6 +162,26 @@ void MainWindowTest::form() {
     // The first game is between two people.
     QVERIFY(window.gameController()->isHuman(White));
     QVERIFY(window.gameController()->isHuman(Black));
+}
+
+// The first start takes most of the screen, centred on it.
+void MainWindowTest::firstStartSize() {
+    Quorvel window;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(window.size(),
+             QSize(std::max(Quorvel::MinimumWidth, int(screen.width() * Quorvel::FirstSizeShare)),
+                   std::max(Quorvel::MinimumHeight,
+                            int(screen.height() * Quorvel::FirstSizeShare))));
+    QVERIFY(screen.contains(window.geometry()));
+    QVERIFY(std::abs(window.geometry().center().x() - screen.center().x()) <= 1);
+    // The board is the largest thing in it.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QSize board = window.boardPane()->board()->size();
+    for (QDockWidget* dock : window.findChildren<QDockWidget*>())
+        if (dock->isVisible())
+            QVERIFY2(dock->width() * dock->height() < board.width() * board.height(),
+                     qPrintable(dock->objectName()));
 }
 
 void MainWindowTest::menus() {
@@ -207,8 +214,10 @@ void MainWindowTest::menus() {
                           "actionNextMistake:Ne&xt mistake",
                           "actionPreviousMistake:Pre&vious mistake"}));
     QCOMPARE(entries("menuView"),
-             QStringList({"actionBestMoveArrow:Best move &arrow", "actionEvalBar:&Evaluation bar",
-                          ":Analysis &lines", "actionEvalGraph:Evaluation &graph"}));
+             QStringList({":&Moves", ":A&nalysis", "actionEvalGraph:Evaluation &graph",
+                          ":Re&view", ":Me&ssages", ":Engine &output", "--",
+                          "actionBestMoveArrow:Best move &arrow", "actionEvalBar:&Evaluation bar",
+                          ":Analysis &lines", "--", "actionResetLayout:&Reset layout"}));
     QCOMPARE(window.findChild<QAction*>("actionNextMistake")->shortcut(),
              QKeySequence("Ctrl+Right"));
     QCOMPARE(window.findChild<QAction*>("actionPreviousMistake")->shortcut(),
@@ -240,12 +249,64 @@ void MainWindowTest::menus() {
     QCOMPARE(window.findChild<QAction*>("actionExit")->parent(), &window);
 }
 
-void MainWindowTest::changeLabel() {
+// The bars show the names the game has, on its side of the board and turned with it.
+void MainWindowTest::namesFollowTheGame() {
     Quorvel window;
-    QMetaObject::invokeMethod(&window, "changeLabel", Q_ARG(bool, true), Q_ARG(QString, "Engine A"));
-    QMetaObject::invokeMethod(&window, "changeLabel", Q_ARG(bool, false), Q_ARG(QString, "Engine B"));
-    QCOMPARE(window.findChild<QLabel*>("labelBlack")->text(), QString("Engine A"));
-    QCOMPARE(window.findChild<QLabel*>("labelWhite")->text(), QString("Engine B"));
+    window.resize(900, 640);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.gameController()->loadGame(GameRecord(), "Anna", "Boris");
+    QCOMPARE(window.findChild<QLabel*>("labelWhite")->text(), QString("Anna"));
+    QCOMPARE(window.findChild<QLabel*>("labelBlack")->text(), QString("Boris"));
+    BoardPane* pane = window.boardPane();
+    Board2D* board = pane->board();
+    const auto above = [&](std::uint32_t side) {
+        return pane->playerBar(side)->geometry().center().y() < board->geometry().center().y();
+    };
+    QVERIFY(above(Black) && !above(White));
+    // The flip's one owner turns the board, the bars and the evaluation bar together.
+    QSignalSpy flipped(pane, &BoardPane::flippedChanged);
+    window.findChild<QAction*>("actionFlip_board")->trigger();
+    QCOMPARE(flipped.size(), 1);
+    QVERIFY(board->isFlipped());
+    QVERIFY(pane->evalBar()->isFlipped());
+    QVERIFY(above(White) && !above(Black));
+    // Each bar as wide as the squares.
+    QCOMPARE(pane->playerBar(White)->width(), 8 * board->squareSize());
+}
+
+// Docks moved, floated and closed come back so at the next start; Reset layout puts every one
+// back in its first place.
+void MainWindowTest::layoutKeptAndReset() {
+    {
+        Quorvel window;
+        window.resize(1000, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.addDockWidget(Qt::RightDockWidgetArea, window.dock(Quorvel::Pane::Graph));
+        window.dock(Quorvel::Pane::Graph)->show();
+        window.dock(Quorvel::Pane::Moves)->close();
+        window.dock(Quorvel::Pane::EngineOutput)->setFloating(true);
+        window.dock(Quorvel::Pane::EngineOutput)->show();
+        window.close();
+    }
+    Quorvel window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QDockWidget* graph = window.dock(Quorvel::Pane::Graph);
+    QCOMPARE(window.dockWidgetArea(graph), Qt::RightDockWidgetArea);
+    QVERIFY(graph->isVisible());
+    QVERIFY(window.dock(Quorvel::Pane::Moves)->isHidden());
+    QVERIFY(window.findChild<QAction*>("actionEvalGraph")->isChecked());
+    QVERIFY(window.dock(Quorvel::Pane::EngineOutput)->isFloating());
+    QVERIFY(window.dock(Quorvel::Pane::EngineOutput)->isVisible());
+
+    window.findChild<QAction*>("actionResetLayout")->trigger();
+    QCOMPARE(window.dockWidgetArea(graph), Qt::BottomDockWidgetArea);
+    QVERIFY(graph->isHidden());
+    QVERIFY(window.dock(Quorvel::Pane::Moves)->isVisible());
+    QVERIFY(!window.dock(Quorvel::Pane::EngineOutput)->isFloating());
+    QVERIFY(window.dock(Quorvel::Pane::EngineOutput)->isHidden());
 }
 
 void MainWindowTest::exitClosesTheWindow() {
@@ -298,10 +359,13 @@ void MainWindowTest::aboutDialogs() {
             QVERIFY(!dialog->isModal());
             QCOMPARE(dialog->windowTitle(), QString("About"));
         }
-        auto* label = dialogs[1]->findChild<QLabel*>("label");
-        QVERIFY(label->wordWrap());
-        QVERIFY(!label->text().isEmpty());
-        QVERIFY(!dialogs[1]->findChild<QLabel*>("label_2")->text().isEmpty());
+        // Its two lines, who wrote Quorvel and where it was made, wrapped.
+        const QList<QLabel*> lines = dialogs[1]->findChildren<QLabel*>();
+        QCOMPARE(lines.size(), 2);
+        for (const QLabel* line : lines) {
+            QVERIFY(line->wordWrap());
+            QVERIFY(!line->text().isEmpty());
+        }
 
         // OK, Escape and the window's close button each end one dialog for good.
         auto* ok =
@@ -360,6 +424,9 @@ void MainWindowTest::germanTranslation() {
         QCOMPARE(window.findChild<QAction*>("actionEvalBar")->text(),
                  QString("&Bewertungsbalken"));
         checkMnemonics(window);
+        QCOMPARE(window.dock(Quorvel::Pane::Messages)->windowTitle(), QString("Meldungen"));
+        QCOMPARE(window.findChild<QAction*>("actionResetLayout")->text(),
+                 QString("Anordnung zu&rücksetzen"));
         QCOMPARE(window.findChild<QAction*>("actionTake_back")->text(),
                  QString("Zug zu&rücknehmen"));
         QCOMPARE(window.findChild<QAction*>("actionPaste")->text(),
@@ -421,7 +488,7 @@ void MainWindowTest::noTranslationGivesEnglish() {
 void MainWindowTest::rightPaneLines() {
     Quorvel window;
     for (const char* text : {"Stockfish", "Engine started", "White: e2e4"})
-        QMetaObject::invokeMethod(&window, "showRightText", Q_ARG(QString, text));
+        emit window.gameController()->message(text);
     QCOMPARE(window.findChild<QPlainTextEdit*>("right")->toPlainText(),
              QString("Stockfish\nEngine started\nWhite: e2e4"));
 }
@@ -532,9 +599,9 @@ void MainWindowTest::columnWidths() {
     Quorvel window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QMetaObject::invokeMethod(&window, "showSearchInfo",
-                              Q_ARG(uci::SearchInfo, uci::parseSearchInfo(worked)));
-    auto* table = window.findChild<QTableWidget*>("bottom");
+    window.dock(Quorvel::Pane::EngineOutput)->show();
+    auto* table = window.findChild<EngineInfoTable*>("bottom");
+    table->showInfo(uci::parseSearchInfo(worked), White);
     // Every column at least 60 pixels and as wide as its head ("Score (White)" whole); the
     // last one fills what the others leave.
     const QFontMetrics metrics = table->horizontalHeader()->fontMetrics();
@@ -546,7 +613,7 @@ void MainWindowTest::columnWidths() {
         if (c + 1 < table->columnCount()) used += table->columnWidth(c);
     }
     QCOMPARE(table->columnWidth(table->columnCount() - 1),
-             std::max(60, table->width() - used));
+             std::max(60, table->viewport()->width() - used));
 }
 
 QTEST_MAIN(MainWindowTest)

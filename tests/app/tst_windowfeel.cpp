@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QLabel>
+#include <QDockWidget>
 #include <QLayout>
 
 using namespace gametest;
@@ -108,19 +109,39 @@ void WindowFeelTest::longNamesKeepTheBoardSize() {
     QCOMPARE(game.board()->size(), boardSize);
 }
 
-// The names' bars ask for no more room than the pane below them: the board has the squares it had
-// before they came, 45 pixels in a window of the first start's size, 65 at 1000 x 700 (where the
-// package check and the screenshot look for them, a8's left edge at 43).
+// The board keeps its squares and its place when a pane opens or closes in an area that is
+// already there (analysis, the review, the engine's output), and at 1000 x 700 it has the
+// squares where the package check and the screenshot look for them: 55 pixels, a8's top left
+// at (138, 67).
 void WindowFeelTest::theBoardKeepsItsPlace() {
     Game game(settingsXml(QStringLiteral("none")));
-    game.window->resize(772, 514);
-    QTRY_COMPARE(game.window->size(), QSize(772, 514));
-    QCoreApplication::processEvents();
-    QTRY_COMPARE(game.board()->squareSize(), 45);
+    game.window->resetLayout();
     game.window->resize(1000, 700);
-    QTRY_COMPARE(game.board()->squareSize(), 65);
-    QCOMPARE(game.board()->mapTo(game.window.get(), game.board()->cellRect(sq("a8")).topLeft()).x(),
-             43);
+    QTRY_COMPARE(game.window->size(), QSize(1000, 700));
+    QCoreApplication::processEvents();
+    Board2D* board = game.board();
+    const auto a8 = [&] { return board->mapTo(game.window.get(), board->cellRect(sq("a8")).topLeft()); };
+    QTRY_COMPARE(board->squareSize(), 55);
+    QCOMPARE(a8(), QPoint(138, 67));
+
+    const QAction* analyse = game.window->findChild<QAction*>("actionAnalyse");
+    for (const char* step : {"actionAnalyse", "actionAnalyse", "actionReviewGame"}) {
+        game.trigger(step);
+        QCoreApplication::processEvents();
+        QCOMPARE(board->squareSize(), 55);
+        QCOMPARE(a8(), QPoint(138, 67));
+    }
+    QVERIFY(!analyse->isChecked());
+    for (Quorvel::Pane pane : {Quorvel::Pane::Analysis, Quorvel::Pane::Review,
+                               Quorvel::Pane::EngineOutput, Quorvel::Pane::Graph}) {
+        game.window->dock(pane)->show();
+        QCoreApplication::processEvents();
+        QCOMPARE(board->squareSize(), 55);
+        game.window->dock(pane)->close();
+        QCoreApplication::processEvents();
+        QCOMPARE(board->squareSize(), 55);
+        QCOMPARE(a8(), QPoint(138, 67));
+    }
 }
 
 // After each move, take-back, new game and loaded game.

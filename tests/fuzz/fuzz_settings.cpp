@@ -41,7 +41,8 @@ std::string show(const SettingsValues& v) {
            ", showBestMoveArrow " + std::to_string(v.showBestMoveArrow) + ", showEvalBar " +
            std::to_string(v.showEvalBar) + ", analysisPanes " +
            v.analysisPanes.toBase64().toStdString() + ", reviewMoveTimeMs " +
-           std::to_string(v.reviewMoveTimeMs);
+           std::to_string(v.reviewMoveTimeMs) + ", windowLayout " +
+           v.windowLayout.toBase64().toStdString();
 }
 
 bool sameStored(const SettingsValues& a, const SettingsValues& b) {
@@ -56,7 +57,8 @@ bool sameStored(const SettingsValues& a, const SettingsValues& b) {
            a.animation == b.animation && a.sound == b.sound && a.soundVolume == b.soundVolume &&
            a.analysisLines == b.analysisLines && a.showBestMoveArrow == b.showBestMoveArrow &&
            a.showEvalBar == b.showEvalBar && a.analysisPanes == b.analysisPanes &&
-           a.reviewMoveTimeMs == b.reviewMoveTimeMs && a.unknownElements.size() == b.unknownElements.size();
+           a.reviewMoveTimeMs == b.reviewMoveTimeMs && a.windowLayout == b.windowLayout &&
+           a.unknownElements.size() == b.unknownElements.size();
 }
 
 // Values that no element of a written file leaves in place.
@@ -81,6 +83,7 @@ SettingsValues unlikely() {
     v.showBestMoveArrow = v.showEvalBar = false;
     v.analysisPanes = "unset";
     v.reviewMoveTimeMs = -12345;
+    v.windowLayout = "unset";
     return v;
 }
 
@@ -109,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    first.analysisPanes.size() <= V::MaxPaneStateBytes &&
                    first.reviewMoveTimeMs >= V::MinReviewMoveTimeMs &&
                    first.reviewMoveTimeMs <= V::MaxReviewMoveTimeMs &&
+                   first.windowLayout.size() <= V::MaxLayoutBytes &&
                    first.wSqColor.isValid() && first.bSqColor.isValid() &&
                    first.timeControl.isValid() &&
                    first.timeControl.kind() != TimeControl::Kind::Unknown &&

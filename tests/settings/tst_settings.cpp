@@ -269,6 +269,7 @@ void SettingsTest::fileValues_data() {
     QTest::addColumn<QString>("read");
     // Decodes to more bytes than a splitter's state takes.
     static const QByteArray longPaneState(400, 'A');
+    static const QByteArray longLayout = QByteArray(20 * 1024, 'x').toBase64();
     const struct {
         const char* element;
         const char* text;
@@ -362,6 +363,9 @@ void SettingsTest::fileValues_data() {
         {"reviewMoveTimeMs", "0", "10"},
         {"reviewMoveTimeMs", "999999", "60000"},
         {"reviewMoveTimeMs", "slow", "1000"},
+        {"windowLayout", "AAAA/wAAAAE=", "AAAA/wAAAAE="},
+        {"windowLayout", "not base64!", ""},
+        {"windowLayout", longLayout.constData(), ""},
     };
     for (const auto& row : rows)
         QTest::addRow("%s \"%s\"", row.element, row.text)
@@ -401,6 +405,7 @@ void SettingsTest::fileValues() {
         {"showEvalBar", settings.values().showEvalBar ? "1" : "0"},
         {"analysisPanes", QString::fromLatin1(settings.values().analysisPanes.toBase64())},
         {"reviewMoveTimeMs", QString::number(settings.values().reviewMoveTimeMs)},
+        {"windowLayout", QString::fromLatin1(settings.values().windowLayout.toBase64())},
     };
     QVERIFY(read.contains(element));
     QTEST(read[element], "read");
@@ -520,7 +525,7 @@ void SettingsTest::writtenFileLayout() {
                           "soundVolume",      "engines",         "engine",
                           "name",             "path",            "uiLanguage",
                           "analysisLines",    "showBestMoveArrow", "showEvalBar",
-                          "analysisPanes",    "reviewMoveTimeMs"}));
+                          "analysisPanes",    "reviewMoveTimeMs", "windowLayout"}));
     QVERIFY(xml.contains("\n    <wSqColor>#eeeed2</wSqColor>\n"));
     QVERIFY(xml.contains("\n    <bSqColor>#010203</bSqColor>\n"));
     QVERIFY(xml.contains("\n    <sWSqColor>1</sWSqColor>\n"));
@@ -636,7 +641,7 @@ void SettingsTest::windowGeometryWrittenUnlessFileUnread() {
     QVERIFY(rewritten.contains("<windowGeometry>30,40,700,500</windowGeometry>"));
     QVERIFY(rewritten.contains("<language>en</language>"));
     // The unknown element goes back after every known one.
-    QVERIFY2(rewritten.contains("    <reviewMoveTimeMs>1000</reviewMoveTimeMs>\n    <boardTheme>x</boardTheme>\n"
+    QVERIFY2(rewritten.contains("    <windowLayout></windowLayout>\n    <boardTheme>x</boardTheme>\n"
                                 "</Board2D>"),
              rewritten.constData());
 }

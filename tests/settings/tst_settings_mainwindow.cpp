@@ -244,9 +244,13 @@ void SettingsMainWindowTest::geometryOffScreenNotUsed() {
                         "<limitStrength/><elo/><skillLevel/><windowGeometry>" +
                         stored + "</windowGeometry>"));
     Quorvel& window = run.open();
-    QCOMPARE(window.size(), QSize(772, 514));
+    // As at the first start: most of the screen, on it.
     const QRect screen = window.screen()->availableGeometry();
-    QVERIFY(screen.intersects(window.geometry()));
+    QCOMPARE(window.size(),
+             QSize(std::max(Quorvel::MinimumWidth, int(screen.width() * Quorvel::FirstSizeShare)),
+                   std::max(Quorvel::MinimumHeight,
+                            int(screen.height() * Quorvel::FirstSizeShare))));
+    QVERIFY(screen.contains(window.geometry()));
 }
 
 QTEST_MAIN(SettingsMainWindowTest)

@@ -627,7 +627,7 @@ void SettingsWindowTest::unknownElementsSurviveOk() {
     QTest::mouseClick(find<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Ok),
                       Qt::LeftButton);
     const QByteArray written = ScratchDir::settingsText();
-    QVERIFY2(written.endsWith("    <reviewMoveTimeMs>1000</reviewMoveTimeMs>\n"
+    QVERIFY2(written.endsWith("    <windowLayout></windowLayout>\n"
                               "    <boardTheme name=\"walnut\">\n"
                               "        <grain>fine</grain>\n"
                               "    </boardTheme>\n"
