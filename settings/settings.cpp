@@ -486,11 +486,8 @@ void Settings::on_buttonBox_accepted() {
 
     if (!values->apply(edited)) {
         // Nothing was taken: the window stays open, so OK may be tried again or Cancel pressed.
-        QMessageBox box(QMessageBox::Warning, windowTitle(),
-                        values->lastSaveError() + QLatin1Char('\n') +
-                            tr("The settings were not saved."),
-                        QMessageBox::Ok, this);
-        box.exec();
+        dialogs.warning(this, values->lastSaveError() + QLatin1Char('\n') +
+                                  tr("The settings were not saved."));
         return;
     }
     probe->cancel();

@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -587,11 +586,6 @@ void SettingsWindowTest::okThatCannotSave() {
     connect(store, &SettingsStore::applied, this, [&] { ++changes; });
     settings->show();
     find<QSpinBox>("spinBoxDepth")->setValue(15);
-    QString warning;
-    whenDialogShows<QMessageBox>([&](QMessageBox* box) {
-        warning = box->text();
-        box->accept();
-    });
     {
         FileSizeLimit limit(64);
         QVERIFY(limit.isSet());
@@ -599,8 +593,8 @@ void SettingsWindowTest::okThatCannotSave() {
         QTest::mouseClick(find<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Ok),
                           Qt::LeftButton);
     }
-    QCOMPARE(warning, QString("Cannot save settings.xml: File too large.\n"
-                              "The settings were not saved."));
+    QCOMPARE(warnings, QStringList("Cannot save settings.xml: File too large.\n"
+                                   "The settings were not saved."));
     QVERIFY(settings->isVisible());
     QCOMPARE(find<QSpinBox>("spinBoxDepth")->value(), 15);
     QCOMPARE(store->values().depth, 5);
