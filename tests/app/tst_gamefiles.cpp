@@ -8,6 +8,7 @@
 #include "gamelistdialog.h"
 #include "gamelistview.h"
 #include "gametest.h"
+#include "pgnsamples.h"
 
 #include <QClipboard>
 #include <QHeaderView>
@@ -20,16 +21,6 @@ using namespace gametest;
 namespace {
 
 const char* const StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
-// Three short games.
-const char* const ThreeGames =
-    "[Event \"Club\"]\n[Date \"2024.03.01\"]\n[White \"Ann\"]\n"
-    "[Black \"Bob\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 "
-    "4. Qxf7# 1-0\n\n"
-    "[Event \"Club\"]\n[White \"Cid\"]\n[Black \"Dee\"]\n"
-    "[Result \"*\"]\n\n1. d4 d5 2. c4 Nd4 *\n\n"
-    "[Event \"Open\"]\n[Date \"2024.03.02\"]\n[White \"M\xC3\xBCller\"]\n"
-    "[Black \"Eve\"]\n[Result \"1/2-1/2\"]\n\n1. Nf3 Nf6 1/2-1/2\n";
 
 QString cell(const GameListView* view, int row, int column) {
     return view->model()->index(row, column).data().toString();

@@ -6,6 +6,7 @@
 #include "gamecontroller.h"
 #include "gamedocument.h"
 #include "gameindex.h"
+#include "pgnsamples.h"
 #include "scriptedasker.h"
 
 #include <QDate>
@@ -21,16 +22,6 @@
 Q_DECLARE_METATYPE(Asker::Answer)
 
 namespace {
-
-// Three short games; the second has an illegal knight move at Black's second move.
-const char* const ThreeGames =
-    "[Event \"Club\"]\n[Date \"2024.03.01\"]\n[White \"Ann\"]\n"
-    "[Black \"Bob\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 "
-    "4. Qxf7# 1-0\n\n"
-    "[Event \"Club\"]\n[White \"Cid\"]\n[Black \"Dee\"]\n"
-    "[Result \"*\"]\n\n1. d4 d5 2. c4 Nd4 *\n\n"
-    "[Event \"Open\"]\n[Date \"2024.03.02\"]\n[White \"M\xC3\xBCller\"]\n"
-    "[Black \"Eve\"]\n[Result \"1/2-1/2\"]\n\n1. Nf3 Nf6 1/2-1/2\n";
 
 inline Square sq(const char* name) {
     return (name[0] - 'a') + 8 * (name[1] - '1');
@@ -84,8 +75,7 @@ public:
     QStringList lines;
 };
 
-// Every text goes to the index's thread, which waits after each batch of two games until the
-// test lets it go on.
+// Every text goes to the index's thread, which hands its games over two at a time.
 class ThreadedIndex {
 public:
     ThreadedIndex() {
