@@ -44,8 +44,8 @@ void bindEvalGraph(GameController& game, const AnalysisController& analysis, Eva
     const auto showPly = [&game, &graph] {
         const NodeId viewed = game.viewedNode();
         const std::vector<NodeId>& line = game.currentLine();
-        const bool onLine = viewed == GameTree::Root ||
-                            std::find(line.begin(), line.end(), viewed) != line.end();
+        const bool onLine =
+            viewed == GameTree::Root || std::find(line.begin(), line.end(), viewed) != line.end();
         graph.setCurrentPly(onLine ? game.tree().ply(viewed) : -1);
     };
     QObject::connect(&analysis, &AnalysisController::scoresChanged, &graph,

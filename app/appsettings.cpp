@@ -2,6 +2,9 @@
 
 #include "apppaths.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
 #include <algorithm>
 #include <climits>
 
@@ -28,4 +31,15 @@ uci::SearchLimits searchLimitsOf(const SettingsValues& values) {
     // A time read from a hand-edited file must not overflow into a negative one.
     const qint64 moveTimeMs = std::clamp<qint64>(qint64(values.time) * 1000, INT_MIN, INT_MAX);
     return {values.depth, int(moveTimeMs)};
+}
+
+QString missingPiecesNote(const SettingsValues& values, const PieceSet& pieces) {
+    const QStringList missing = pieces.missing();
+    const bool defaultFolder =
+        values.piecePath.isEmpty() || values.piecePath == QLatin1String("media");
+    if (missing.isEmpty() || (defaultFolder && missing.size() == 12)) return {};
+    return QCoreApplication::translate(
+               "Quorvel", "The piece folder %1 lacks %2; Quorvel's own pictures stand in for them.")
+        .arg(QDir::toNativeSeparators(boardLookOf(values).pieceFolder),
+             missing.join(QStringLiteral(", ")));
 }

@@ -2,6 +2,7 @@
 
 #include "board2d.h"
 #include "engineplayer.h"
+#include "pieceset.h"
 #include "settingsfile.h"
 #include "uciline.h"
 
@@ -15,3 +16,9 @@ BoardLook boardLookOf(const SettingsValues& values);
 EngineConfig defaultEngineOf(const SettingsValues& values);
 // Depth and time a move for engines without a clock.
 uci::SearchLimits searchLimitsOf(const SettingsValues& values);
+
+// What the messages say at every game when the chosen piece folder lacks pictures (it changed
+// since it was chosen, or the file was written by hand): our own pictures stand in for them.
+// Empty when none lack, and for the default folder without any pictures (the usual case of a
+// run directory, where our own set simply is the set).
+QString missingPiecesNote(const SettingsValues& values, const PieceSet& pieces);

@@ -40,8 +40,7 @@ void bindPlayerBars(GameController& game, BoardPane& pane) {
         const bool starting =
             seat && seat->engine()->displayName().isEmpty() && !seat->engine()->hasEnded();
         pane.playerBar(side)->nameLabel()->setText(
-            starting ? PlayerBar::tr("Starting %1…")
-                           .arg(seat->startingName())
+            starting ? PlayerBar::tr("Starting %1…").arg(seat->startingName())
                      : game.playerName(side));
     };
     const auto showMaterial = [&game, &pane] {
@@ -58,8 +57,7 @@ void bindPlayerBars(GameController& game, BoardPane& pane) {
     QObject::connect(&game, &GameController::playerFailed, &pane,
                      [&game, &pane](std::uint32_t side) {
                          pane.playerBar(side)->nameLabel()->setText(
-                             PlayerBar::tr("%1 (failed)")
-                                 .arg(game.playerName(side)));
+                             PlayerBar::tr("%1 (failed)").arg(game.playerName(side)));
                      });
     QObject::connect(&game, &GameController::moveMade, &pane, showMaterial);
     QObject::connect(&game, &GameController::recordReset, &pane, showMaterial);

@@ -5,8 +5,8 @@ class BoardPane;
 class GameController;
 
 // Keeps the board showing the position the controller's game views (its position, the moves a
-// person may enter, the move that led to it, a check, the busy cursor) and hands the moves a person enters to
-// the controller.
+// person may enter, the move that led to it, a check, the busy cursor) and hands the moves a person
+// enters to the controller.
 void bindBoard(GameController& game, Board2D& board);
 
 // Shows the game as it stands now.

@@ -11,8 +11,8 @@
 #include <algorithm>
 
 BoardPane::BoardPane(Board2D* board, QWidget* parent)
-    : QWidget(parent), boardWidget(board), bar(new EvalBar(this)),
-      players{new PlayerBar(White, this), new PlayerBar(Black, this)} {
+    : QWidget(parent), boardWidget(board),
+      bar(new EvalBar(this)), players{new PlayerBar(White, this), new PlayerBar(Black, this)} {
     setObjectName(QStringLiteral("boardPane"));
     board->setParent(this);
     bar->setObjectName(QStringLiteral("evalBar"));

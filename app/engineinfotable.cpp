@@ -68,7 +68,9 @@ void EngineInfoTable::setHeader(const QList<uci::InfoField>& fields) {
         const QString head = name.startsWith(QLatin1String("score")) ? tr("Score (White)") : name;
         setHorizontalHeaderItem(i, new QTableWidgetItem(head));
         // Narrow columns for the numbers, but never narrower than their heads.
-        const int width = std::max(NarrowestColumn, horizontalHeader()->fontMetrics().horizontalAdvance(head) + HeadPadding);
+        const int width =
+            std::max(NarrowestColumn,
+                     horizontalHeader()->fontMetrics().horizontalAdvance(head) + HeadPadding);
         if (i != count - 1) {
             setColumnWidth(i, width);
             used += width;

@@ -11,7 +11,6 @@
 #include "boardbinding.h"
 #include "boardpane.h"
 #include "engineinfotable.h"
-#include "enginelistdialog.h"
 #include "evalgraph.h"
 #include "gamecontroller.h"
 #include "gamedocument.h"
@@ -20,6 +19,7 @@
 #include "messagepane.h"
 #include "movelist.h"
 #include "newgamedialog.h"
+#include "newgames.h"
 #include "playerbar.h"
 #include "resultbanner.h"
 #include "reviewpane.h"
@@ -31,7 +31,6 @@
 #include <QActionGroup>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDir>
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QLabel>
@@ -42,8 +41,8 @@
 namespace {
 
 // The docks' names, which the kept layout refers to: never change one.
-const char* const PaneNames[] = {"movesDock",    "analysisDock", "graphDock",
-                                 "reviewDock",   "messagesDock", "engineOutputDock"};
+const char* const PaneNames[] = {"movesDock",  "analysisDock", "graphDock",
+                                 "reviewDock", "messagesDock", "engineOutputDock"};
 
 } // namespace
 
@@ -51,10 +50,10 @@ Quorvel::Quorvel(QWidget* parent)
     : QMainWindow(parent), ui(new Ui::Quorvel), store(new SettingsStore(this)),
       settings(new Settings(store, this)), controller(new GameController(this)),
       analysis(new AnalysisController(*controller, this)),
-      dialogs(std::make_unique<WindowDialogs>(*this)), ask(dialogs.get()),
-      choose(dialogs.get()), doc(new GameDocument(*controller, *ask, *choose, this)),
-      pane(new BoardPane(new Board2D)), moveList(new MoveListView(*controller)),
-      earlierMark(new QLabel), analysisPanel(new AnalysisPanel), evalGraph(new EvalGraph),
+      dialogs(std::make_unique<WindowDialogs>(*this)), ask(dialogs.get()), choose(dialogs.get()),
+      doc(new GameDocument(*controller, *ask, *choose, this)), pane(new BoardPane(new Board2D)),
+      moveList(new MoveListView(*controller)), earlierMark(new QLabel),
+      analysisPanel(new AnalysisPanel), evalGraph(new EvalGraph),
       reviewPane(new ReviewPane(*controller, *analysis)), messages(new MessagePane(*controller)),
       infoTable(new EngineInfoTable) {
     ui->setupUi(this);
@@ -190,9 +189,8 @@ void Quorvel::buildMenus() {
     connect(ui->actionCopy_position, &QAction::triggered, this, [this] {
         QGuiApplication::clipboard()->setText(QString::fromStdString(controller->record().fen()));
     });
-    connect(ui->actionCopy_game, &QAction::triggered, this, [this] {
-        QGuiApplication::clipboard()->setText(QString::fromStdString(doc->pgn()));
-    });
+    connect(ui->actionCopy_game, &QAction::triggered, this,
+            [this] { QGuiApplication::clipboard()->setText(QString::fromStdString(doc->pgn())); });
     connect(ui->actionPaste, &QAction::triggered, this,
             [this] { doc->paste(QGuiApplication::clipboard()->text()); });
 
@@ -204,18 +202,18 @@ void Quorvel::buildMenus() {
             [this] { pane->setFlipped(!pane->isFlipped()); });
     connect(ui->actionAnalyse, &QAction::toggled, analysis, &AnalysisController::setAnalysing);
     connect(ui->actionHint, &QAction::triggered, analysis, &AnalysisController::askHint);
-    connect(ui->actionReviewGame, &QAction::triggered, analysis,
-            &AnalysisController::startReview);
+    connect(ui->actionReviewGame, &QAction::triggered, analysis, &AnalysisController::startReview);
     for (QAction* step : {ui->actionNextMistake, ui->actionPreviousMistake})
         connect(step, &QAction::triggered, this, [this, step] {
-            const NodeId id = nextMarkedMove(controller->tree(), controller->currentLine(),
-                                             controller->viewedNode(),
-                                             step == ui->actionNextMistake);
+            const NodeId id =
+                nextMarkedMove(controller->tree(), controller->currentLine(),
+                               controller->viewedNode(), step == ui->actionNextMistake);
             if (id != NoNode) controller->goTo(id);
         });
 
     connect(ui->actionSettings, &QAction::triggered, settings, &QWidget::show);
-    connect(ui->actionEngines, &QAction::triggered, this, &Quorvel::showEngines);
+    connect(ui->actionEngines, &QAction::triggered, this,
+            [this] { openEngineList(*store, *controller, this); });
     connect(ui->actionAbout, &QAction::triggered, this, [this] {
         auto* about = new About(this);
         // Closing deletes it; otherwise each click would keep a hidden dialog until the end.
@@ -227,8 +225,8 @@ void Quorvel::buildMenus() {
 
 // The panes first, then what the board shows of the analysis, then the layout's reset.
 void Quorvel::buildViewMenu() {
-    const QString texts[] = {tr("&Moves"),    tr("A&nalysis"), tr("Evaluation &graph"),
-                             tr("Re&view"),   tr("Me&ssages"), tr("Engine &output")};
+    const QString texts[] = {tr("&Moves"),  tr("A&nalysis"), tr("Evaluation &graph"),
+                             tr("Re&view"), tr("Me&ssages"), tr("Engine &output")};
     QAction* first = ui->menuView->actions().value(0);
     for (int i = 0; i < 6; ++i) {
         QAction* toggle = docks[i]->toggleViewAction();
@@ -366,59 +364,8 @@ void Quorvel::newGame() {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     if (const EngineEntry* chosen = values.engines.defaultEntry())
         dialog->setSeat(values.humanPlaysWhite ? Black : White, chosen->name);
-    connect(dialog, &QDialog::accepted, this, [this, dialog] { startNewGame(*dialog); });
-    dialog->open();
-}
-
-void Quorvel::startNewGame(const NewGameDialog& dialog) {
-    // Even from the current position a new game begins: the record's comments and tags go.
-    if (!doc->maySetGameAside()) return;
-    // The control chosen becomes the settings' own, as the General tab would set it.
-    if (const std::optional<TimeControl> control = dialog.timeControl();
-        control && *control != store->values().timeControl) {
-        SettingsValues values = store->values();
-        values.timeControl = *control;
-        store->apply(values);
-    }
-    std::optional<EngineConfig> seats[2];
-    for (const std::uint32_t side : {White, Black})
-        if (const std::optional<EngineEntry> entry = dialog.seat(int(side)))
-            seats[side] =
-                EngineConfig(entry->path, store->values().strength, entry->options, entry->name);
-    const bool withEngine = seats[White] || seats[Black];
-    if (dialog.start() == NewGameDialog::Start::Standard) {
-        // A game opened before would be played on: this one starts afresh.
-        controller->startPeople();
-    } else {
-        GameRecord record = controller->record();
-        if (dialog.start() == NewGameDialog::Start::Fen &&
-            !record.restart(dialog.fen().toStdString()))
-            return;
-        // Between people a game loaded goes on from where it stands; an engine joining plays
-        // it on from there.
-        controller->loadGame(record, {}, {});
-    }
-    if (withEngine) controller->startGame(seats[White], seats[Black]);
-}
-
-// The list goes to the store on OK; the game in play keeps its engines until the next one.
-void Quorvel::showEngines() {
-    auto* dialog = new EngineListDialog(store->values().engines, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &EngineListDialog::buttonPressed, this,
-            [this](const QString& path, const QString& option) {
-                for (const std::uint32_t side : {White, Black})
-                    if (const auto* seat =
-                            qobject_cast<const EnginePlayer*>(controller->player(side));
-                        seat && seat->config().path == path)
-                        seat->engine()->setOption(option);
-            });
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
-        SettingsValues values = store->values();
-        values.engines = dialog->list();
-        const EngineEntry* chosen = values.engines.defaultEntry();
-        values.enginePath = chosen ? chosen->path : QString();
-        store->apply(values);
+        if (doc->maySetGameAside()) startChosenGame(*dialog, *controller, *store);
     });
     dialog->open();
 }
@@ -447,20 +394,9 @@ void Quorvel::settingsApplied() {
     analysis->setReviewMoveTimeMs(values.reviewMoveTimeMs);
 }
 
-// A piece folder that lacks pictures (it changed since it was chosen, or the settings file was
-// written by hand): our own pictures stand in for them, and the messages say so at every game.
+// At every game the messages say what the piece folder lacks.
 void Quorvel::notePieces() {
-    const QStringList missing = pane->board()->pieces().missing();
-    // The default folder without any pictures is the usual case of a run directory: our own
-    // set is then simply the set.
-    const QString chosen = store->values().piecePath;
-    const bool defaultFolder = chosen.isEmpty() || chosen == QLatin1String("media");
-    const QString note =
-        missing.isEmpty() || (defaultFolder && missing.size() == 12)
-            ? QString()
-            : tr("The piece folder %1 lacks %2; Quorvel's own pictures stand in for them.")
-                  .arg(QDir::toNativeSeparators(boardLookOf(store->values()).pieceFolder),
-                       missing.join(QStringLiteral(", ")));
+    const QString note = missingPiecesNote(store->values(), pane->board()->pieces());
     if (note != pieceNote && !note.isEmpty()) messages->appendPlainText(note);
     pieceNote = note;
 }

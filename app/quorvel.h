@@ -18,7 +18,6 @@ class GameDocument;
 class GameSounds;
 class MessagePane;
 class MoveListView;
-class NewGameDialog;
 class QDockWidget;
 class QLabel;
 class ReviewPane;
@@ -100,10 +99,8 @@ private:
     void settingsApplied();
     void notePieces();
     void rememberView();
-    // New games: the dialog, and the menu's three quick starts, each after the save question.
+    // File → New game…, its game started after the save question.
     void newGame();
-    void startNewGame(const NewGameDialog& dialog);
-    void showEngines();
     void resign();
 
     Ui::Quorvel* ui;

@@ -64,8 +64,7 @@ void ReviewPane::started() {
 
 void ReviewPane::progress(int done, int total) {
     const int moves = std::max(total - 1, 1);
-    statusLabel->setText(
-        tr("Reviewing move %1 of %2").arg(std::clamp(done, 1, moves)).arg(moves));
+    statusLabel->setText(tr("Reviewing move %1 of %2").arg(std::clamp(done, 1, moves)).arg(moves));
     bar->setRange(0, total);
     bar->setValue(done);
 }

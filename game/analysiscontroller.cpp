@@ -33,7 +33,8 @@ AnalysisController::AnalysisController(GameController& controller, QObject* pare
     connect(&game, &GameController::recordReset, this, [this] {
         // Scores past the record's end go with a take-back.
         const std::size_t kept = std::size_t(game.record().plyCount()) + 1;
-        if (gameScores.size() > kept) setScores({gameScores.begin(), gameScores.begin() + long(kept)});
+        if (gameScores.size() > kept)
+            setScores({gameScores.begin(), gameScores.begin() + long(kept)});
         gameChanged();
     });
     connect(&game, &GameController::viewChanged, this, &AnalysisController::viewChanged);
@@ -205,8 +206,7 @@ void AnalysisController::clearHint() {
 
 bool AnalysisController::preview(int line, int move) {
     const QList<AnalysisLine>& shown = lines();
-    if (line < 0 || line >= shown.size() || move < 0 ||
-        move >= shown[line].line.moves.size())
+    if (line < 0 || line >= shown.size() || move < 0 || move >= shown[line].line.moves.size())
         return false;
     previewLine = line;
     previewMove = move;

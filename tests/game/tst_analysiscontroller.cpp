@@ -88,9 +88,9 @@ void AnalysisControllerTest::followsTheView_data() {
     QTest::newRow("a move") << Step([](GameController& g, AnalysisController&) {
         play(g, {"b8c6"});
     }) << "position startpos moves e2e4 e7e5 g1f3 b8c6";
-    QTest::newRow("the same node again") << Step([](GameController& g, AnalysisController&) {
-        g.goTo(g.viewedNode());
-    }) << QString();
+    QTest::newRow("the same node again")
+        << Step([](GameController& g, AnalysisController&) { g.goTo(g.viewedNode()); })
+        << QString();
     QTest::newRow("a preview") << Step([](GameController&, AnalysisController& a) {
         QVERIFY(a.preview(0, 0));
     }) << QString();
@@ -112,8 +112,7 @@ void AnalysisControllerTest::followsTheView() {
     QVERIFY(run.analysis.isAnalysing());
     // Black to move: the fake's White lines are no moves there; its second line neither.
     QTRY_VERIFY_WITH_TIMEOUT(fake.commands().contains("go infinite"), HangMarginMs);
-    QCOMPARE(fake.commands().filter("position").last(),
-             "position startpos moves e2e4 e7e5 g1f3");
+    QCOMPARE(fake.commands().filter("position").last(), "position startpos moves e2e4 e7e5 g1f3");
     if (position.isEmpty()) {
         // Lines to preview: back to the start, where the fake's lines are legal.
         run.game.lineStart();
@@ -142,15 +141,12 @@ using End = std::function<void(GameController&, AnalysisController&)>;
 void AnalysisControllerTest::previewAndItsEnd_data() {
     QTest::addColumn<End>("end");
     QTest::addColumn<bool>("viewMoves");
-    QTest::newRow("ended") << End([](GameController&, AnalysisController& a) {
-        a.endPreview();
-    }) << false;
-    QTest::newRow("the node viewed again (End)") << End([](GameController& g, AnalysisController&) {
-        g.goTo(g.viewedNode());
-    }) << false;
-    QTest::newRow("a step") << End([](GameController& g, AnalysisController&) {
-        g.stepForward();
-    }) << true;
+    QTest::newRow("ended") << End([](GameController&, AnalysisController& a) { a.endPreview(); })
+                           << false;
+    QTest::newRow("the node viewed again (End)")
+        << End([](GameController& g, AnalysisController&) { g.goTo(g.viewedNode()); }) << false;
+    QTest::newRow("a step") << End([](GameController& g, AnalysisController&) { g.stepForward(); })
+                            << true;
     QTest::newRow("analysis off") << End([](GameController&, AnalysisController& a) {
         a.setAnalysing(false);
     }) << false;
