@@ -18,6 +18,7 @@
 #include "materiallabel.h"
 #include "messagepane.h"
 #include "movelist.h"
+#include "movespane.h"
 #include "newgamedialog.h"
 #include "newgames.h"
 #include "playerbar.h"
@@ -33,7 +34,7 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QGuiApplication>
-#include <QLabel>
+
 #include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -52,10 +53,9 @@ Quorvel::Quorvel(QWidget* parent)
       analysis(new AnalysisController(*controller, this)),
       dialogs(std::make_unique<WindowDialogs>(*this)), ask(dialogs.get()), choose(dialogs.get()),
       doc(new GameDocument(*controller, *ask, *choose, this)), pane(new BoardPane(new Board2D)),
-      moveList(new MoveListView(*controller)), earlierMark(new QLabel),
-      analysisPanel(new AnalysisPanel), evalGraph(new EvalGraph),
-      reviewPane(new ReviewPane(*controller, *analysis)), messages(new MessagePane(*controller)),
-      infoTable(new EngineInfoTable) {
+      movesPane(new MovesPane(*controller)), analysisPanel(new AnalysisPanel),
+      evalGraph(new EvalGraph), reviewPane(new ReviewPane(*controller, *analysis)),
+      messages(new MessagePane(*controller)), infoTable(new EngineInfoTable) {
     ui->setupUi(this);
     setMinimumSize(MinimumWidth, MinimumHeight);
     setDockOptions(AnimatedDocks | AllowNestedDocks | AllowTabbedDocks);
@@ -65,20 +65,7 @@ Quorvel::Quorvel(QWidget* parent)
     setSoundPlayer(new EffectSoundPlayer(
         AppPaths::imagePath(QStringLiteral("media/sounds"), QStringLiteral("media/sounds"))));
 
-    // The move list with its note that an earlier position is shown while an engine plays.
-    earlierMark->setObjectName(QStringLiteral("earlierMark"));
-    earlierMark->setText(tr("Earlier position: press End to return to the game"));
-    earlierMark->setWordWrap(true);
-    earlierMark->setStyleSheet(
-        QStringLiteral("QLabel { background: #fff3b0; color: #5a4500; padding: 3px; }"));
-    earlierMark->hide();
-    auto* listBox = new QWidget;
-    auto* listLayout = new QVBoxLayout(listBox);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    listLayout->setSpacing(2);
-    listLayout->addWidget(earlierMark);
-    listLayout->addWidget(moveList);
-    addPane(Pane::Moves, tr("Moves"), listBox);
+    addPane(Pane::Moves, tr("Moves"), movesPane);
     addPane(Pane::Analysis, tr("Analysis"), analysisPanel);
     addPane(Pane::Graph, tr("Evaluation graph"), evalGraph);
     addPane(Pane::Review, tr("Review"), reviewPane);
@@ -99,7 +86,7 @@ Quorvel::Quorvel(QWidget* parent)
 
     controller->startPeople();
     // The keys that walk the game work from the start.
-    moveList->setFocus();
+    movesPane->moveList()->setFocus();
 }
 
 Quorvel::~Quorvel() {
@@ -259,11 +246,6 @@ void Quorvel::bindGame() {
     bindAnalysis(*analysis, *analysisPanel, *pane, *ui->actionBestMoveArrow, *ui->actionEvalBar);
     bindEvalGraph(*controller, *analysis, *evalGraph);
 
-    const auto showEarlierMark = [this] {
-        earlierMark->setVisible(controller->viewsEarlierPosition());
-    };
-    connect(controller, &GameController::viewChanged, this, showEarlierMark);
-    connect(controller, &GameController::stateChanged, this, showEarlierMark);
     connect(controller, &GameController::gameStarted, this, [this] {
         infoTable->restart();
         if (!pieceNote.isEmpty()) messages->appendPlainText(pieceNote);

@@ -17,7 +17,7 @@ class GameController;
 class GameDocument;
 class GameSounds;
 class MessagePane;
-class MoveListView;
+class MovesPane;
 class QDockWidget;
 class QLabel;
 class ReviewPane;
@@ -113,8 +113,7 @@ private:
     GameChooser* choose = nullptr;
     GameDocument* doc;
     BoardPane* pane;
-    MoveListView* moveList;
-    QLabel* earlierMark;
+    MovesPane* movesPane;
     AnalysisPanel* analysisPanel;
     EvalGraph* evalGraph;
     ReviewPane* reviewPane;

@@ -99,6 +99,12 @@ const OpeningName* OpeningNames::nameOf(const GameRecord& record, int plies) con
     return find(polyglotKey(record.startPosition()));
 }
 
+const OpeningName* OpeningNames::nameOf(const GameTree& tree, NodeId node) const {
+    for (NodeId at = node; tree.contains(at); at = tree.node(at).parent)
+        if (const OpeningName* name = find(polyglotKey(tree.position(at)))) return name;
+    return nullptr;
+}
+
 const OpeningName* OpeningNames::nameOf(const std::vector<std::uint64_t>& keys) const {
     for (auto key = keys.rbegin(); key != keys.rend(); ++key)
         if (const OpeningName* name = find(*key)) return name;

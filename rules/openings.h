@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gamerecord.h"
+#include "gametree.h"
 
 #include <cstdint>
 #include <string>
@@ -34,6 +35,8 @@ public:
     // The deepest named position of the record's line up to `plies` half-moves (all of them
     // when negative); null when no position of it is named.
     const OpeningName* nameOf(const GameRecord& record, int plies = -1) const;
+    // The same for the tree's line from its start to `node`.
+    const OpeningName* nameOf(const GameTree& tree, NodeId node) const;
     // The same for a line of position keys, the start's first.
     const OpeningName* nameOf(const std::vector<std::uint64_t>& keys) const;
 

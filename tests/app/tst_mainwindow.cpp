@@ -3,6 +3,7 @@
 #include "boardpane.h"
 #include "engineinfotable.h"
 #include "evalbar.h"
+#include "movespane.h"
 #include "playerbar.h"
 #include "gametest.h"
 #include "gamecontroller.h"
@@ -71,6 +72,7 @@ private slots:
     void firstStartSize();
     void namesFollowTheGame();
     void layoutKeptAndReset();
+    void openingNameFollowsTheView();
     void exitClosesTheWindow();
     void keyboardShortcuts();
     void aboutDialogs();
@@ -307,6 +309,23 @@ void MainWindowTest::layoutKeptAndReset() {
     QVERIFY(window.dock(Quorvel::Pane::Moves)->isVisible());
     QVERIFY(!window.dock(Quorvel::Pane::EngineOutput)->isFloating());
     QVERIFY(window.dock(Quorvel::Pane::EngineOutput)->isHidden());
+}
+
+// Over the move list, the opening of the position viewed, by position and while stepping.
+void MainWindowTest::openingNameFollowsTheView() {
+    Quorvel window;
+    auto* pane = window.findChild<MovesPane*>();
+    GameController* game = window.gameController();
+    QCOMPARE(pane->openingText(), QString());
+    for (const char* move : {"g1f3", "c7c5", "e2e4", "d7d6"}) {
+        const std::optional<uci::UciMove> read = uci::parseMove(QString::fromLatin1(move));
+        QVERIFY(game->enterMove(read->from, read->to));
+    }
+    QCOMPARE(pane->openingText(), QString("B50 Sicilian Defense: Modern Variations"));
+    game->goTo(game->currentLine()[0]);
+    QCOMPARE(pane->openingText(), QString("A04 Zukertort Opening"));
+    game->lineStart();
+    QCOMPARE(pane->openingText(), QString());
 }
 
 void MainWindowTest::exitClosesTheWindow() {

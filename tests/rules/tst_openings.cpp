@@ -31,6 +31,7 @@ private slots:
     void dataSetIsLegal();
     void names_data();
     void names();
+    void namesInATree();
     void brokenLinesAreTold();
 };
 
@@ -124,6 +125,21 @@ void OpeningsTest::names() {
     QFETCH(QString, expected);
     const OpeningName* name = OpeningNames::builtIn().nameOf(played(moves));
     QCOMPARE(name ? QString::fromStdString(name->eco + ' ' + name->name) : QString(), expected);
+}
+
+// A variation is named by its own line, the start by nothing.
+void OpeningsTest::namesInATree() {
+    GameTree tree;
+    const NodeId e4 = tree.addSan(GameTree::Root, "e4");
+    const NodeId d6 = tree.addSan(tree.addSan(tree.addSan(e4, "c5"), "Nf3"), "d6");
+    const NodeId e5 = tree.addSan(e4, "e5");
+    const NodeId a3 = tree.addSan(d6, "a3");
+    const OpeningNames& names = OpeningNames::builtIn();
+    QVERIFY(!names.nameOf(tree, GameTree::Root));
+    QCOMPARE(names.nameOf(tree, d6)->eco, std::string("B50"));
+    QCOMPARE(names.nameOf(tree, a3)->eco, std::string("B50"));
+    QCOMPARE(names.nameOf(tree, e5)->eco, std::string("C20"));
+    QCOMPARE(names.nameOf(tree, e4)->name, std::string("King's Pawn Game"));
 }
 
 void OpeningsTest::brokenLinesAreTold() {
